@@ -1,0 +1,19 @@
+#include "TemporaryConfigHome.h"
+
+#include "geometry/gslErrorHandling.h"
+#include "platform/installFontSubstitutions.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+  TemporaryConfigHome configHome;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  platform::installFontSubstitutions();
+  geometry::switchOffGslAbort();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
