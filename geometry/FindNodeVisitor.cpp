@@ -3,8 +3,7 @@
 FindNodeVisitor::FindNodeVisitor(const std::string& className, TraversalMode mode)
   : osg::NodeVisitor(mode)
   , m_className(className)
-{
-}
+{}
 
 void FindNodeVisitor::setNameFilter(const QString& text)
 {

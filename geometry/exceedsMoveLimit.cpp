@@ -21,7 +21,8 @@ bool exceedsMoveLimit(const osg::Node* tooth, osg::Matrixd matrix)
   const osg::Matrixd rotation = matrix * osg::Matrixd::translate(-moved);
   const osg::Quat q = rotation.getRotate();
   const osg::Vec3d angles = quatToEuler(q.x(), q.y(), q.z(), q.w());
-  const double largestAngleDeg = osg::RadiansToDegrees(maxAbsOfThree(angles[0], angles[1], angles[2]));
+  const double largestAngleDeg =
+    osg::RadiansToDegrees(maxAbsOfThree(angles[0], angles[1], angles[2]));
 
   return (moved - reference).length() > moveLimitMm || largestAngleDeg > rotationLimitDeg;
 }

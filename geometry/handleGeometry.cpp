@@ -42,13 +42,13 @@ osg::ref_ptr<osg::Geode> createAxisHandleGeode(const osg::Vec4& colour, const st
   osg::ref_ptr<osg::Geode> geode = new osg::Geode;
   osg::ref_ptr<osg::ShapeDrawable> tipDrawable;
   if (tip == "cone") {
-    geode->addDrawable(axisLine({0, 0, 0.35f}, {0, 0, 1}));
-    tipDrawable = new osg::ShapeDrawable(new osg::Cone({0, 0, 1}, 0.1f, 0.5f));
+    geode->addDrawable(axisLine({ 0, 0, 0.35f }, { 0, 0, 1 }));
+    tipDrawable = new osg::ShapeDrawable(new osg::Cone({ 0, 0, 1 }, 0.1f, 0.5f));
   } else if (tip == "box") {
-    geode->addDrawable(axisLine({0, 0, 0}, {1, 0, 0}));
-    tipDrawable = new osg::ShapeDrawable(new osg::Box({1, 0, 0}, 0.12f));
+    geode->addDrawable(axisLine({ 0, 0, 0 }, { 1, 0, 0 }));
+    tipDrawable = new osg::ShapeDrawable(new osg::Box({ 1, 0, 0 }, 0.12f));
   } else {
-    geode->addDrawable(axisLine({0, 0, 0}, {1, 0, 0}));
+    geode->addDrawable(axisLine({ 0, 0, 0 }, { 1, 0, 0 }));
   }
   if (tipDrawable) {
     colourTip(tipDrawable, colour);
@@ -67,8 +67,8 @@ osg::ref_ptr<osg::Geometry> createRingGeometry(float radius, int count)
     const float step = 2.0f * osg::PIf / static_cast<float>(count);
     float angle = 0.0f;
     for (int i = 0; i < count; ++i, angle += step) {
-      points->push_back({radius * std::cos(angle), radius * std::sin(angle), 0.0f});
-      normals->push_back({std::cos(angle), std::sin(angle), 0.0f});
+      points->push_back({ radius * std::cos(angle), radius * std::sin(angle), 0.0f });
+      normals->push_back({ std::cos(angle), std::sin(angle), 0.0f });
     }
   }
   ring->setVertexArray(points);
@@ -86,12 +86,12 @@ osg::ref_ptr<osg::Geode> createPlaneHandleGeode()
   constexpr float side = 0.35f;
   osg::ref_ptr<osg::Geometry> square = new osg::Geometry;
   osg::ref_ptr<osg::Vec3Array> corners = new osg::Vec3Array;
-  for (const osg::Vec3& corner :
-       {osg::Vec3(0, 0, side), osg::Vec3(0, 0, 0), osg::Vec3(side, 0, 0), osg::Vec3(side, 0, side)})
+  for (const osg::Vec3& corner : { osg::Vec3(0, 0, side), osg::Vec3(0, 0, 0), osg::Vec3(side, 0, 0),
+                                   osg::Vec3(side, 0, side) })
     corners->push_back(corner);
   square->setVertexArray(corners);
   osg::ref_ptr<osg::Vec3Array> normal = new osg::Vec3Array;
-  normal->push_back({0, -1, 0});
+  normal->push_back({ 0, -1, 0 });
   square->setNormalArray(normal, osg::Array::BIND_OVERALL);
   square->addPrimitiveSet(new osg::DrawArrays(osg::PrimitiveSet::QUADS, 0, 4));
   osg::StateSet* state = square->getOrCreateStateSet();

@@ -7,7 +7,7 @@ namespace geometry {
 
 double maxAbsOfThree(double a, double b, double c)
 {
-  return std::max({std::fabs(a), std::fabs(b), std::fabs(c)});
+  return std::max({ std::fabs(a), std::fabs(b), std::fabs(c) });
 }
 
 } // namespace geometry

@@ -2,8 +2,8 @@
 
 #include "geometry/toothFrame.h"
 
-#include <osg/Matrixf>
 #include <osg/MatrixTransform>
+#include <osg/Matrixf>
 
 namespace geometry {
 

@@ -10,10 +10,10 @@ namespace {
 const char* familyOf(FontFace face)
 {
   switch (face) {
-  case FontFace::Latin:
-    return "Liberation Sans";
-  case FontFace::ChineseBold:
-    return "WenQuanYi Micro Hei";
+    case FontFace::Latin:
+      return "Liberation Sans";
+    case FontFace::ChineseBold:
+      return "WenQuanYi Micro Hei";
   }
   return "sans-serif";
 }

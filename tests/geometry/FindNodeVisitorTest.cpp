@@ -76,15 +76,15 @@ TEST(FindNodeVisitor, sortsMatchesByVisitAndFiltersNamesWithoutCase)
     size_t geodes;
   };
   const Case cases[] = {
-    {"MatrixTransform", "", {"teeth_UR1", "teeth_UR1_attach0"}, {}, {}, 0},
+    { "MatrixTransform", "", { "teeth_UR1", "teeth_UR1_attach0" }, {}, {}, 0 },
     // the excluded attachment's own subtree is still searched, here for nothing more
-    {"MatrixTransform", "attach", {"teeth_UR1"}, {}, {}, 0},
-    {"MatrixTransform", "ATTACH", {"teeth_UR1"}, {}, {}, 0},
-    {"Group", "", {}, {"DESIGNMODEL", "gumpoints_UR1"}, {}, 0},
-    {"Geometry", "", {}, {}, {"crown", "attachment", "hidden"}, 0},
-    {"Geometry", "ATTACH", {}, {}, {"crown", "hidden"}, 0},
-    {"Geode", "", {}, {}, {}, 3},
-    {"geometry", "", {}, {}, {}, 0},
+    { "MatrixTransform", "attach", { "teeth_UR1" }, {}, {}, 0 },
+    { "MatrixTransform", "ATTACH", { "teeth_UR1" }, {}, {}, 0 },
+    { "Group", "", {}, { "DESIGNMODEL", "gumpoints_UR1" }, {}, 0 },
+    { "Geometry", "", {}, {}, { "crown", "attachment", "hidden" }, 0 },
+    { "Geometry", "ATTACH", {}, {}, { "crown", "hidden" }, 0 },
+    { "Geode", "", {}, {}, {}, 3 },
+    { "geometry", "", {}, {}, {}, 0 },
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.className) + " / " + c.filter);

@@ -7,7 +7,7 @@
 
 TEST(fitPolynomial, recoversTheCoefficientsOfExactData)
 {
-  const std::vector<double> xs = {-2, -1, 0, 1, 2};
+  const std::vector<double> xs = { -2, -1, 0, 1, 2 };
   std::vector<double> ys;
   for (double x : xs)
     ys.push_back(1 + 2 * x + 3 * x * x);
@@ -33,15 +33,16 @@ TEST(fitPolynomial, recoversTheCoefficientsOfExactData)
 
 TEST(fitPolynomial, impossibleFitsGiveAnEmptyResultAndNeverAbort)
 {
-  const double xs[] = {0, 1, 2, 3};
-  const double ys[] = {1, 2, 3, 4};
+  const double xs[] = { 0, 1, 2, 3 };
+  const double ys[] = { 1, 2, 3, 4 };
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  const double bad[] = {0, nan, 2, 3, 4, 5};
+  const double bad[] = { 0, nan, 2, 3, 4, 5 };
   EXPECT_TRUE(geometry::fitPolynomial(xs, ys, 4, 4).empty());
   EXPECT_TRUE(geometry::fitPolynomial(xs, ys, 0, 1).empty());
   EXPECT_TRUE(geometry::fitPolynomial(xs, ys, 4, -1).empty());
   EXPECT_TRUE(geometry::fitPolynomial(nullptr, ys, 4, 1).empty());
-  EXPECT_TRUE(geometry::fitPolynomial(std::vector<double>{1, 2}, std::vector<double>{1}, 0).empty());
+  EXPECT_TRUE(
+    geometry::fitPolynomial(std::vector<double>{ 1, 2 }, std::vector<double>{ 1 }, 0).empty());
   // NaN input reaches the solver; whatever it answers, the process carries on.
   (void)geometry::fitPolynomial(bad, bad, 6, 2);
   SUCCEED();

@@ -50,7 +50,8 @@ TEST(materials, translucentMaterialBlendsByConstantAlphaUnlit)
   ASSERT_TRUE(blend);
   EXPECT_EQ(blend->getSource(), GLenum(osg::BlendFunc::CONSTANT_ALPHA));
   EXPECT_EQ(blend->getDestinationAlpha(), GLenum(osg::BlendFunc::ONE_MINUS_CONSTANT_ALPHA));
-  auto* colour = dynamic_cast<osg::BlendColor*>(state->getAttribute(osg::StateAttribute::BLENDCOLOR));
+  auto* colour =
+    dynamic_cast<osg::BlendColor*>(state->getAttribute(osg::StateAttribute::BLENDCOLOR));
   ASSERT_TRUE(colour);
   EXPECT_EQ(colour->getConstantColor(), osg::Vec4(0.2f, 0.4f, 0.6f, 0.3f));
   ASSERT_TRUE(materialOf(state));
@@ -87,12 +88,12 @@ TEST(handleGeometry, ringPointsLieOnTheCircle)
   auto ring = geometry::createRingGeometry(2.0f, 4);
   const osg::Vec3Array* points = verticesOf(ring);
   ASSERT_EQ(points->size(), 4u);
-  const osg::Vec3 expected[] = {{2, 0, 0}, {0, 2, 0}, {-2, 0, 0}, {0, -2, 0}};
+  const osg::Vec3 expected[] = { { 2, 0, 0 }, { 0, 2, 0 }, { -2, 0, 0 }, { 0, -2, 0 } };
   for (int i = 0; i < 4; ++i)
     EXPECT_NEAR(((*points)[i] - expected[i]).length(), 0, 1e-6) << i;
   EXPECT_EQ(ring->getPrimitiveSet(0)->getMode(), GLenum(osg::PrimitiveSet::LINE_LOOP));
 
-  for (int empty : {0, -3}) {
+  for (int empty : { 0, -3 }) {
     auto none = geometry::createRingGeometry(2.0f, empty);
     EXPECT_TRUE(verticesOf(none)->empty());
     EXPECT_EQ(none->getPrimitiveSet(0)->getNumIndices(), 0u);
@@ -101,7 +102,7 @@ TEST(handleGeometry, ringPointsLieOnTheCircle)
 
 TEST(nodeBuilders, sphereMarkerAndLabel)
 {
-  auto marker = geometry::createSphereMarker({1, 2, 3}, {0.6, 0.6, 1, 1}, 0.25);
+  auto marker = geometry::createSphereMarker({ 1, 2, 3 }, { 0.6, 0.6, 1, 1 }, 0.25);
   ASSERT_EQ(marker->getNumDrawables(), 1u);
   auto* sphere = dynamic_cast<const osg::Sphere*>(
     static_cast<osg::ShapeDrawable*>(marker->getDrawable(0))->getShape());
@@ -110,7 +111,7 @@ TEST(nodeBuilders, sphereMarkerAndLabel)
   EXPECT_EQ(sphere->getRadius(), 0.25f);
   EXPECT_TRUE(materialOf(marker->getStateSet()));
 
-  auto label = geometry::createTextLabel({0, 0, 5}, QStringLiteral("0.3mm 上左3"), true);
+  auto label = geometry::createTextLabel({ 0, 0, 5 }, QStringLiteral("0.3mm 上左3"), true);
   EXPECT_EQ(label->getText().createUTF8EncodedString(), "0.3mm 上左3");
   EXPECT_EQ(label->getDrawMode(), osgText::Text::TEXT | osgText::Text::BOUNDINGBOX);
   EXPECT_EQ(label->getPosition(), osg::Vec3(0, 0, 5));

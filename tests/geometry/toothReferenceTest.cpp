@@ -54,10 +54,16 @@ TEST(toothPositionText, readsJawSideAndDigitFromUntrustedNames)
     const char* text;
   };
   const Case cases[] = {
-    {"teeth_UL1", "上右1"},     {"teeth_LR7", "下左7"},       {"teeth_UR3_locked", "上左3"},
-    {"teeth_LL5", "下右5"},     {"teeth_uR2", "下左2"},       {"teeth_", "下右"},
-    {"", "下右"},               {"teeth_U", "上右"},          {"teeth_UR", "上左"},
-    {"teeth_UR3_attach0", "上左3"},
+    { "teeth_UL1", "上右1" },
+    { "teeth_LR7", "下左7" },
+    { "teeth_UR3_locked", "上左3" },
+    { "teeth_LL5", "下右5" },
+    { "teeth_uR2", "下左2" },
+    { "teeth_", "下右" },
+    { "", "下右" },
+    { "teeth_U", "上右" },
+    { "teeth_UR", "上左" },
+    { "teeth_UR3_attach0", "上左3" },
   };
   for (const Case& c : cases)
     EXPECT_EQ(geometry::toothPositionText(QString::fromUtf8(c.name)), QString::fromUtf8(c.text))
@@ -73,15 +79,15 @@ TEST(descriptionPoint, parsesSlashSeparatedTextAndFallsBackToZero)
     osg::Vec3d point;
   };
   const Case cases[] = {
-    {"1.5/-2/3.25", {1.5, -2, 3.25}}, {"4/5", {4, 5, 0}},     {"", {0, 0, 0}},
-    {"1/2/3/9", {1, 2, 3}},           {"a/2/b", {0, 2, 0}},   {" 7 / 8 /9", {7, 8, 9}},
-    {"1,5/2/3", {0, 2, 3}},           {"nonsense", {0, 0, 0}},
+    { "1.5/-2/3.25", { 1.5, -2, 3.25 } }, { "4/5", { 4, 5, 0 } },      { "", { 0, 0, 0 } },
+    { "1/2/3/9", { 1, 2, 3 } },           { "a/2/b", { 0, 2, 0 } },    { " 7 / 8 /9", { 7, 8, 9 } },
+    { "1,5/2/3", { 0, 2, 3 } },           { "nonsense", { 0, 0, 0 } },
   };
   for (const Case& c : cases) {
-    auto node = toothWithDescriptions("teeth_UR1", {c.text});
+    auto node = toothWithDescriptions("teeth_UR1", { c.text });
     EXPECT_EQ(geometry::descriptionPoint(node, 0), c.point) << c.text;
   }
-  auto node = toothWithDescriptions("teeth_UR1", {"1/2/3"});
+  auto node = toothWithDescriptions("teeth_UR1", { "1/2/3" });
   EXPECT_EQ(geometry::descriptionPoint(node, 1), osg::Vec3d());
   EXPECT_EQ(geometry::descriptionPoint(node, -1), osg::Vec3d());
   EXPECT_EQ(geometry::descriptionPoint(nullptr, 0), osg::Vec3d());
@@ -91,9 +97,9 @@ TEST(toothFrame, buildsRightHandedAxesFromTheFourFramePoints)
 {
   auto tooth = toothWithFrame("teeth_UR1", "0/0/0", "2/0/0", "0/0/0", "0/1/0");
   const osg::Matrixd frame = geometry::toothFrame(tooth);
-  expectRow(frame, 0, {1, 0, 0});
-  expectRow(frame, 1, {0, -1, 0});
-  expectRow(frame, 2, {0, 0, -1});
+  expectRow(frame, 0, { 1, 0, 0 });
+  expectRow(frame, 1, { 0, -1, 0 });
+  expectRow(frame, 2, { 0, 0, -1 });
   EXPECT_EQ(frame.getTrans(), osg::Vec3d());
   EXPECT_EQ(frame(3, 3), 1.0);
 
@@ -109,12 +115,12 @@ TEST(toothFrame, buildsRightHandedAxesFromTheFourFramePoints)
 
 TEST(toothFrame, degenerateOrMissingPointsGiveZeroRowsNotNaN)
 {
-  for (auto tooth : {toothWithFrame("teeth_UR1", "1/1/1", "1/1/1", "0/0/0", "0/1/0"),
-                     toothWithDescriptions("teeth_UR1", {})}) {
+  for (auto tooth : { toothWithFrame("teeth_UR1", "1/1/1", "1/1/1", "0/0/0", "0/1/0"),
+                      toothWithDescriptions("teeth_UR1", {}) }) {
     const osg::Matrixd frame = geometry::toothFrame(tooth);
     EXPECT_FALSE(frame.isNaN());
-    expectRow(frame, 1, {0, 0, 0});
-    expectRow(frame, 2, {0, 0, 0});
+    expectRow(frame, 1, { 0, 0, 0 });
+    expectRow(frame, 2, { 0, 0, 0 });
   }
 }
 
@@ -127,7 +133,7 @@ TEST(toothWorldFrame, translationIsTheMeshCentreCarriedByTheToothMatrix)
   tooth->setMatrix(osg::Matrixd::rotate(osg::PI_2, 0, 0, 1) * osg::Matrixd::translate(0, 0, 5));
 
   const osg::Matrixd frame = geometry::toothWorldFrame(tooth);
-  expectRow(frame, 0, {1, 0, 0}); // the scanned frame, not turned by the tooth's rotation
+  expectRow(frame, 0, { 1, 0, 0 }); // the scanned frame, not turned by the tooth's rotation
   EXPECT_NEAR((frame.getTrans() - osg::Vec3d(0, 10, 5)).length(), 0, 1e-5);
 }
 
@@ -147,19 +153,19 @@ TEST(exceedsMoveLimit, refusesMovesJustBeyondEightMillimetresOrSixtyDegrees)
     bool refused;
   };
   const Case cases[] = {
-    {"identity", osg::Matrixd::identity(), false},
-    {"7.99 mm", osg::Matrixd::translate(7.99, 0, 0), false},
-    {"8.01 mm", osg::Matrixd::translate(8.01, 0, 0), true},
-    {"8.01 mm diagonal", osg::Matrixd::translate(osg::Vec3d(1, 1, 1) * (8.01 / std::sqrt(3.0))),
-     true},
-    {"59.9 deg about X", turnAboutReference(59.9, {1, 0, 0}), false},
-    {"60.1 deg about X", turnAboutReference(60.1, {1, 0, 0}), true},
-    {"59.9 deg about Y", turnAboutReference(59.9, {0, 1, 0}), false},
-    {"60.1 deg about Y", turnAboutReference(60.1, {0, 1, 0}), true},
-    {"59.9 deg about Z", turnAboutReference(59.9, {0, 0, 1}), false},
-    {"60.1 deg about Z", turnAboutReference(60.1, {0, 0, 1}), true},
+    { "identity", osg::Matrixd::identity(), false },
+    { "7.99 mm", osg::Matrixd::translate(7.99, 0, 0), false },
+    { "8.01 mm", osg::Matrixd::translate(8.01, 0, 0), true },
+    { "8.01 mm diagonal", osg::Matrixd::translate(osg::Vec3d(1, 1, 1) * (8.01 / std::sqrt(3.0))),
+      true },
+    { "59.9 deg about X", turnAboutReference(59.9, { 1, 0, 0 }), false },
+    { "60.1 deg about X", turnAboutReference(60.1, { 1, 0, 0 }), true },
+    { "59.9 deg about Y", turnAboutReference(59.9, { 0, 1, 0 }), false },
+    { "60.1 deg about Y", turnAboutReference(60.1, { 0, 1, 0 }), true },
+    { "59.9 deg about Z", turnAboutReference(59.9, { 0, 0, 1 }), false },
+    { "60.1 deg about Z", turnAboutReference(60.1, { 0, 0, 1 }), true },
     // Turning about the origin carries the reference point far away.
-    {"50 deg about the origin", osg::Matrixd::rotate(osg::DegreesToRadians(50.0), 0, 0, 1), true},
+    { "50 deg about the origin", osg::Matrixd::rotate(osg::DegreesToRadians(50.0), 0, 0, 1), true },
   };
   for (const Case& c : cases)
     EXPECT_EQ(geometry::exceedsMoveLimit(tooth, c.matrix), c.refused) << c.what;
@@ -168,7 +174,7 @@ TEST(exceedsMoveLimit, refusesMovesJustBeyondEightMillimetresOrSixtyDegrees)
 TEST(exceedsMoveLimit, attachmentsAndCurvePointsAreNeverLimited)
 {
   const osg::Matrixd far = osg::Matrixd::translate(100, 0, 0) * osg::Matrixd::rotate(2.0, 1, 0, 0);
-  for (const char* name : {"teeth_UR1_attach0", "curve_U3", "attach"}) {
+  for (const char* name : { "teeth_UR1_attach0", "curve_U3", "attach" }) {
     auto node = toothWithFrame(name, "0/0/0", "1/0/0", "0/0/0", "0/1/0");
     EXPECT_FALSE(geometry::exceedsMoveLimit(node, far)) << name;
   }

@@ -41,8 +41,9 @@ TEST(quatToEuler, singleAxisRotationsLandInTheirSlot)
     osg::Vec3d axis;
     osg::Vec3d expected;
   };
-  for (const Case& c : {Case{{1, 0, 0}, {0, theta, 0}}, Case{{0, 1, 0}, {theta, 0, 0}},
-                        Case{{0, 0, 1}, {0, 0, theta}}, Case{{0, 0, 1}, {0, 0, theta}}}) {
+  for (const Case& c :
+       { Case{ { 1, 0, 0 }, { 0, theta, 0 } }, Case{ { 0, 1, 0 }, { theta, 0, 0 } },
+         Case{ { 0, 0, 1 }, { 0, 0, theta } }, Case{ { 0, 0, 1 }, { 0, 0, theta } } }) {
     const osg::Quat q(theta, c.axis);
     const osg::Vec3d e = geometry::quatToEuler(q.x(), q.y(), q.z(), q.w());
     EXPECT_NEAR((e - c.expected).length(), 0, 1e-12) << c.axis.x() << c.axis.y() << c.axis.z();
@@ -53,12 +54,12 @@ TEST(quatToEuler, singleAxisRotationsLandInTheirSlot)
 TEST(quatToEuler, polesUseTheSameFormulaForTheThirdAngle)
 {
   const osg::Quat northPole(osg::PI_2, osg::Vec3d(1, 0, 0)); // t = 0.5
-  const osg::Vec3d n = geometry::quatToEuler(northPole.x(), northPole.y(), northPole.z(),
-                                             northPole.w());
+  const osg::Vec3d n =
+    geometry::quatToEuler(northPole.x(), northPole.y(), northPole.z(), northPole.w());
   EXPECT_EQ(n, osg::Vec3d(0, osg::PI_2, 2 * std::atan2(northPole.y(), northPole.w())));
   const osg::Quat southPole(-osg::PI_2, osg::Vec3d(1, 0, 0));
-  const osg::Vec3d s = geometry::quatToEuler(southPole.x(), southPole.y(), southPole.z(),
-                                             southPole.w());
+  const osg::Vec3d s =
+    geometry::quatToEuler(southPole.x(), southPole.y(), southPole.z(), southPole.w());
   EXPECT_EQ(s, osg::Vec3d(0, -osg::PI_2, 2 * std::atan2(southPole.y(), southPole.w())));
 }
 

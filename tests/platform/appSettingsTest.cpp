@@ -25,7 +25,7 @@ TEST(appSettings, clearingRemovesEveryValue)
 {
   auto settings = platform::appSettings();
   settings->setValue("userPickPoint", "0");
-  settings->setValue("recentlyOpenedFiles", QStringList{"/a.ivex", "/b & c.ivex"});
+  settings->setValue("recentlyOpenedFiles", QStringList{ "/a.ivex", "/b & c.ivex" });
   settings->clear();
   settings->sync();
   EXPECT_TRUE(platform::appSettings()->allKeys().isEmpty());

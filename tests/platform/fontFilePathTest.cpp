@@ -10,8 +10,8 @@ TEST(fontFilePath, findsInstalledFilesForBothFaces)
     platform::FontFace face;
     const char* fileName;
   };
-  for (const Case& c : {Case{platform::FontFace::Latin, "LiberationSans-Regular.ttf"},
-                        Case{platform::FontFace::ChineseBold, "wqy-microhei.ttc"}}) {
+  for (const Case& c : { Case{ platform::FontFace::Latin, "LiberationSans-Regular.ttf" },
+                         Case{ platform::FontFace::ChineseBold, "wqy-microhei.ttc" } }) {
     const QString path = platform::fontFilePath(c.face);
     SCOPED_TRACE(c.fileName);
     EXPECT_TRUE(QFileInfo(path).isAbsolute());

@@ -9,7 +9,7 @@
 TEST(installFontSubstitutions, chineseFacesNamedByFormsResolveToTheInstalledFace)
 {
   platform::installFontSubstitutions();
-  for (const char* face : {"微软雅黑", "Microsoft YaHei", "宋体", "SimSun", "等线"}) {
+  for (const char* face : { "微软雅黑", "Microsoft YaHei", "宋体", "SimSun", "等线" }) {
     SCOPED_TRACE(face);
     EXPECT_EQ(QFont::substitute(QString::fromUtf8(face)).toLower(), "wenquanyi micro hei");
   }
