@@ -1,0 +1,118 @@
+#include "design/osgbCollision.h"
+
+#include <osg/Geometry>
+#include <osg/NodeVisitor>
+#include <osg/Transform>
+#include <osg/TriangleFunctor>
+
+#include <algorithm>
+
+namespace osgbCollision {
+namespace {
+
+struct TriangleCollector
+{
+  std::vector<osg::Vec3d>* triangles = nullptr;
+  osg::Matrixd matrix;
+
+  void operator()(const osg::Vec3& a, const osg::Vec3& b, const osg::Vec3& c)
+  {
+    triangles->push_back(osg::Vec3d(a) * matrix);
+    triangles->push_back(osg::Vec3d(b) * matrix);
+    triangles->push_back(osg::Vec3d(c) * matrix);
+  }
+};
+
+class GeometryTriangles : public osg::NodeVisitor
+{
+public:
+  explicit GeometryTriangles(std::vector<osg::Vec3d>* triangles)
+    : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN)
+    , m_triangles(triangles)
+  {}
+
+  void apply(osg::Geometry& geometry) override
+  {
+    // The path starts at the node the search began with; its own transform is left out.
+    osg::NodePath path = getNodePath();
+    if (!path.empty())
+      path.erase(path.begin());
+    osg::TriangleFunctor<TriangleCollector> collector;
+    collector.triangles = m_triangles;
+    collector.matrix = osg::computeLocalToWorld(path);
+    geometry.accept(collector);
+  }
+
+private:
+  std::vector<osg::Vec3d>* m_triangles;
+};
+
+} // namespace
+
+std::vector<osg::Vec3d> trianglesOfNode(osg::Node* node)
+{
+  std::vector<osg::Vec3d> triangles;
+  if (node) {
+    GeometryTriangles visitor(&triangles);
+    node->accept(visitor);
+  }
+  return triangles;
+}
+
+std::unique_ptr<btTriangleMesh> triangleMeshFromNode(osg::Node* node)
+{
+  const std::vector<osg::Vec3d> triangles = trianglesOfNode(node);
+  if (triangles.empty())
+    return nullptr;
+  auto mesh = std::make_unique<btTriangleMesh>(true, false);
+  for (size_t i = 0; i + 2 < triangles.size(); i += 3)
+    mesh->addTriangle(asBtVector3(triangles[i]), asBtVector3(triangles[i + 1]),
+                      asBtVector3(triangles[i + 2]), false);
+  return mesh;
+}
+
+std::unique_ptr<btConvexHullShape> convexHullFromNode(osg::Node* node)
+{
+  // Each corner is shared by about six triangles; the hull query runs over every point it holds.
+  std::vector<osg::Vec3d> corners = trianglesOfNode(node);
+  std::sort(corners.begin(), corners.end());
+  corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+  auto hull = std::make_unique<btConvexHullShape>();
+  for (const osg::Vec3d& corner : corners)
+    hull->addPoint(asBtVector3(corner), false);
+  hull->recalcLocalAabb();
+  return hull;
+}
+
+btTransform asBtTransform(const osg::Matrixd& matrix)
+{
+  btTransform transform;
+  btScalar values[16];
+  for (int i = 0; i < 16; ++i)
+    values[i] = static_cast<btScalar>(matrix.ptr()[i]);
+  transform.setFromOpenGLMatrix(values);
+  return transform;
+}
+
+osg::Matrixd asOsgMatrix(const btTransform& transform)
+{
+  btScalar values[16];
+  transform.getOpenGLMatrix(values);
+  osg::Matrixd matrix;
+  for (int i = 0; i < 16; ++i)
+    matrix.ptr()[i] = values[i];
+  return matrix;
+}
+
+btVector3 asBtVector3(const osg::Vec3d& v)
+{
+  return btVector3(static_cast<btScalar>(v.x()), static_cast<btScalar>(v.y()),
+                   static_cast<btScalar>(v.z()));
+}
+
+osg::Vec3d asOsgVec3(const btVector3& v)
+{
+  return osg::Vec3d(v.x(), v.y(), v.z());
+}
+
+} // namespace osgbCollision

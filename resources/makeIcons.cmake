@@ -1,0 +1,50 @@
+# Writes the icon files of the resource bundle and its .qrc (run by the build with cmake -P).
+# In: ICON_LIST (icons.txt), OWN_DIR, BREEZE_DIR, OUT_DIR, QRC, PICTURES (;-separated file names
+# that the build renders into OUT_DIR/Resources beside the icons).
+#
+# Breeze icons draw with the theme's text colour #232629; our own icons use the same ink, so one
+# replacement gives every icon of a tone the same colour.
+cmake_minimum_required(VERSION 3.18)
+
+set(ink "#232629")
+set(grey "#7f8c8d")
+
+file(STRINGS "${ICON_LIST}" lines)
+set(entries "")
+foreach(line IN LISTS lines)
+  string(STRIP "${line}" line)
+  if(line STREQUAL "" OR line MATCHES "^#")
+    continue()
+  endif()
+  string(REGEX REPLACE "[ \t]+" ";" fields "${line}")
+  list(LENGTH fields count)
+  list(GET fields 0 name)
+  list(GET fields 1 source)
+  set(tone ink)
+  if(count GREATER 2)
+    list(GET fields 2 tone)
+  endif()
+  if(source MATCHES "^breeze:(.*)$")
+    set(path "${BREEZE_DIR}/${CMAKE_MATCH_1}")
+  elseif(source MATCHES "^own:(.*)$")
+    set(path "${OWN_DIR}/${CMAKE_MATCH_1}")
+  else()
+    message(FATAL_ERROR "${ICON_LIST}: unknown source '${source}' for ${name}")
+  endif()
+  if(NOT EXISTS "${path}")
+    message(FATAL_ERROR "${name}: ${path} is missing (is breeze-icon-theme installed?)")
+  endif()
+  file(READ "${path}" content)
+  if(tone STREQUAL "grey")
+    string(REPLACE "${ink}" "${grey}" content "${content}")
+  elseif(NOT tone STREQUAL "ink")
+    message(FATAL_ERROR "${name}: unknown tone '${tone}'")
+  endif()
+  file(WRITE "${OUT_DIR}/Resources/${name}" "${content}")
+  string(APPEND entries "    <file>Resources/${name}</file>\n")
+endforeach()
+foreach(picture IN LISTS PICTURES)
+  string(APPEND entries "    <file>Resources/${picture}</file>\n")
+endforeach()
+
+file(WRITE "${QRC}" "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n  <qresource prefix=\"/\">\n${entries}  </qresource>\n</RCC>\n")

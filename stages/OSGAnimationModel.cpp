@@ -1,0 +1,8 @@
+#include "stages/OSGAnimationModel.h"
+
+OSGAnimationModel::OSGAnimationModel()
+{
+  setName("ANIMATIONMODEL");
+}
+
+OSGAnimationModel::~OSGAnimationModel() = default;
