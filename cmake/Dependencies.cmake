@@ -30,6 +30,9 @@ find_package(CGAL REQUIRED)
 add_library(sorvane_mesh INTERFACE)
 target_link_libraries(sorvane_mesh INTERFACE OpenMeshCore CGAL::CGAL Eigen3::Eigen)
 target_compile_definitions(sorvane_mesh INTERFACE _USE_MATH_DEFINES CGAL_EIGEN3_ENABLED)
+# Adding a vertex default-constructs OpenMesh's point, whose coordinates are unset by design until
+# written; GCC 12 flags that inside the library's inlined code in every user.
+target_compile_options(sorvane_mesh INTERFACE -Wno-maybe-uninitialized)
 
 find_package(Bullet REQUIRED)
 add_library(sorvane_bullet INTERFACE)

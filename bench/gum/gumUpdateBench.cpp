@@ -1,0 +1,135 @@
+#include "geometry/gum/BorderPointSet.h"
+#include "geometry/gum/SurfaceArrayUpdate.h"
+#include "geometry/gum/toothCode.h"
+#include "tools/dentition/buildDentition.h"
+
+#include <osg/Group>
+#include <osg/MatrixTransform>
+
+#include <QCoreApplication>
+#include <QString>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The upper jaw of the synthetic dentition with its gum pieces built once, as after loading a
+// case: every piece is listed in the piece map, so design updates rebuild all of them.
+struct UpperJaw
+{
+  UpperJaw()
+  {
+    dentition = dentition::buildDentition();
+    for (const osg::ref_ptr<osg::Group>& group : dentition.borderGroups) {
+      const QString code = QString::fromStdString(group->getName()).mid(13, 3);
+      if (!code.startsWith(QLatin1Char('U')))
+        continue;
+      for (const osg::ref_ptr<osg::MatrixTransform>& tooth : dentition.teeth) {
+        if (geometry::toothCode(tooth.get()) == code) {
+          owned.push_back(std::make_unique<BorderPointSet>(group.get(), tooth.get()));
+          sets.push_back(owned.back().get());
+        }
+      }
+    }
+    gum = new osg::Group;
+    updater = std::make_unique<SurfaceArrayUpdate>(sets, gum.get(), &pieces);
+    updater->setUpdateMode(SurfaceArrayUpdate::Stage);
+    updater->update();
+    for (unsigned int i = 0; i < gum->getNumChildren(); ++i)
+      pieces[QString::fromStdString(gum->getChild(i)->getName())] = {};
+  }
+
+  dentition::Dentition dentition;
+  std::vector<std::unique_ptr<BorderPointSet>> owned;
+  std::vector<BorderPointSet*> sets;
+  osg::ref_ptr<osg::Group> gum;
+  geometry::PieceMap pieces;
+  std::unique_ptr<SurfaceArrayUpdate> updater;
+};
+
+UpperJaw& upperJaw()
+{
+  static UpperJaw jaw;
+  return jaw;
+}
+
+// All teeth moved: every set placed by its tooth and every known piece rebuilt (grid 30).
+void BM_GumUpdateDesignFull(benchmark::State& state)
+{
+  UpperJaw& jaw = upperJaw();
+  jaw.updater->setSurfaceGroup(jaw.gum.get());
+  jaw.updater->setUpdateMode(SurfaceArrayUpdate::DesignFull);
+  for (auto _ : state)
+    jaw.updater->update();
+}
+BENCHMARK(BM_GumUpdateDesignFull)->Unit(benchmark::kMillisecond);
+
+// One tooth released after a drag, as with real-time gum calculation on.
+void BM_GumUpdateToothMoved(benchmark::State& state)
+{
+  UpperJaw& jaw = upperJaw();
+  BorderPointSet* moved = jaw.sets.at(4);
+  jaw.updater->setSurfaceGroup(jaw.gum.get());
+  jaw.updater->setUpdateMode(SurfaceArrayUpdate::ToothMoved);
+  double shift = 0.0;
+  for (auto _ : state) {
+    shift = shift > 0.5 ? 0.0 : shift + 0.1;
+    moved->toothNode->setMatrix(osg::Matrixd::translate(shift, 0.0, shift));
+    moved->transform(moved->toothNode->getMatrix());
+    jaw.updater->update();
+  }
+  moved->toothNode->setMatrix(osg::Matrixd::identity());
+  moved->transform(osg::Matrixd::identity());
+}
+BENCHMARK(BM_GumUpdateToothMoved)->Unit(benchmark::kMillisecond);
+
+// The deformation driver alone: mode 1 with no piece listed, so nothing is rebuilt.
+void BM_GumDeformOnly(benchmark::State& state)
+{
+  UpperJaw& jaw = upperJaw();
+  SurfaceArrayUpdate updater(jaw.sets, jaw.gum.get(), nullptr);
+  updater.setUpdateMode(SurfaceArrayUpdate::ToothMoved);
+  for (auto _ : state)
+    updater.update();
+}
+BENCHMARK(BM_GumDeformOnly)->Unit(benchmark::kMillisecond);
+
+// A stage of the animation into its own group (grid 15).
+void BM_GumUpdateStage(benchmark::State& state)
+{
+  UpperJaw& jaw = upperJaw();
+  auto stage = osg::ref_ptr<osg::Group>(new osg::Group);
+  jaw.updater->setSurfaceGroup(stage.get());
+  jaw.updater->setUpdateMode(SurfaceArrayUpdate::Stage);
+  for (auto _ : state)
+    jaw.updater->update();
+  jaw.updater->setSurfaceGroup(jaw.gum.get());
+}
+BENCHMARK(BM_GumUpdateStage)->Unit(benchmark::kMillisecond);
+
+// The printable gum with trimmed faces, bottoms, fills and end cuts.
+void BM_GumUpdateModelOutput(benchmark::State& state)
+{
+  UpperJaw& jaw = upperJaw();
+  auto print = osg::ref_ptr<osg::Group>(new osg::Group);
+  jaw.updater->setSurfaceGroup(print.get());
+  jaw.updater->setUpdateMode(SurfaceArrayUpdate::ModelOutput);
+  jaw.updater->setPrintBase(-2.0, 1.0);
+  for (auto _ : state)
+    jaw.updater->update();
+  jaw.updater->setSurfaceGroup(jaw.gum.get());
+}
+BENCHMARK(BM_GumUpdateModelOutput)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

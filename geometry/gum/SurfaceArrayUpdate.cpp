@@ -1,0 +1,529 @@
+#include "geometry/gum/SurfaceArrayUpdate.h"
+
+#include "geometry/angleDegrees.h"
+#include "geometry/descriptionPoint.h"
+#include "geometry/gum/BorderPointSet.h"
+#include "geometry/gum/GumMesh.h"
+#include "geometry/gum/capCutPlane.h"
+#include "geometry/gum/capSectionPolyline.h"
+#include "geometry/gum/chordAndCurve.h"
+#include "geometry/gum/createPrintGumPiece.h"
+#include "geometry/gum/nearestSampleIndices.h"
+#include "geometry/keepLeadingFraction.h"
+#include "geometry/keepTrailingFraction.h"
+#include "geometry/occt/createGumFillSurface.h"
+#include "geometry/occt/createOrReplaceGumPiece.h"
+#include "geometry/occt/makeBSplineCurve.h"
+#include "geometry/occt/makeSurfaceFromBoundaries.h"
+#include "geometry/occt/sampleCurveByStep.h"
+#include "geometry/occt/updateGumPiece.h"
+#include "geometry/replaceNamedChild.h"
+#include "geometry/reversePoints.h"
+
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_Surface.hxx>
+#include <Standard_Failure.hxx>
+#include <osg/Group>
+#include <osg/MatrixTransform>
+
+#include <QDebug>
+
+#include <algorithm>
+#include <stdexcept>
+
+using geometry::BoundaryList;
+using Vec3dArrayRef = osg::ref_ptr<osg::Vec3dArray>;
+
+namespace {
+
+constexpr std::size_t minUsableSets = 3;
+// The cap curves take base samples 10, 5 and 0 from each end of the base curves.
+constexpr std::size_t capSampleOffsets[] = { 10, 5, 0 };
+constexpr std::size_t minBaseSamples = 11;
+constexpr unsigned int capPointEntry = 15;
+// Rows kept of a border row when a printable gum is shortened at a tooth's gap.
+constexpr double printLeadingFraction = 0.4;
+constexpr double printTrailingFraction = 0.6;
+constexpr int printTrimStep = 1;
+// The base plane of a printable gum lies this far inside the base (mm).
+constexpr double basePlaneInsetMm = 0.01;
+constexpr double sameDirectionMaxDeg = 90.0;
+
+bool usable(const BorderPointSet* set)
+{
+  return set && set->isValid() && set->toothNode && set->toothNode->getNumChildren() > 0;
+}
+
+Vec3dArrayRef newArray()
+{
+  return Vec3dArrayRef(new osg::Vec3dArray);
+}
+
+// Points first..last of the samples, inclusive; `last` is cut to the last sample and a range
+// running backwards is empty.
+Vec3dArrayRef segment(const osg::Vec3dArray& samples, int first, int last)
+{
+  if (first < 0 || static_cast<std::size_t>(first) >= samples.size())
+    throw std::out_of_range("gum segment starts outside its curve");
+  const int end = std::min(last, static_cast<int>(samples.size()) - 1);
+  Vec3dArrayRef result = newArray();
+  result->reserve(static_cast<std::size_t>(std::max(end - first + 1, 0)));
+  for (int i = first; i <= end; ++i)
+    result->push_back(samples[static_cast<std::size_t>(i)]);
+  return result;
+}
+
+// Appends the points, moved by `offset`, leaving out any that would repeat the point before:
+// the kernel cannot interpolate two coincident points in a row, which touching teeth produce.
+void appendPoint(osg::Vec3dArray& list, const osg::Vec3d& point)
+{
+  if (list.empty() || (point - list.back()).length() >= BorderPointSet::minPointSpacingMm)
+    list.push_back(point);
+}
+
+void appendPoints(osg::Vec3dArray& list, const osg::Vec3dArray& points, const osg::Vec3d& offset)
+{
+  for (const osg::Vec3d& p : points)
+    appendPoint(list, p + offset);
+}
+
+Vec3dArrayRef sampledCurve(const osg::Vec3dArray& points)
+{
+  Vec3dArrayRef samples = geometry::sampleCurveByStep(geometry::makeBSplineCurve(&points));
+  if (!samples || samples->empty())
+    throw std::runtime_error("gum curve cannot be interpolated");
+  return samples;
+}
+
+osg::Vec3f toVec3f(const osg::Vec3d& p)
+{
+  return osg::Vec3f(static_cast<float>(p.x()), static_cast<float>(p.y()),
+                    static_cast<float>(p.z()));
+}
+
+// Centre of the tooth's mesh carried by the tooth's own matrix, in single precision.
+osg::Vec3d movedCentre(const osg::MatrixTransform* tooth)
+{
+  return osg::Vec3d(toVec3f(tooth->getChild(0)->getBound().center() * tooth->getMatrix()));
+}
+
+// c + s·(x - c): the border point pushed out from the tooth centre by the wall scale.
+osg::Vec3d scaled(const osg::Vec3d& x, const osg::Vec3d& centre, double scale)
+{
+  return centre + (x - centre) * scale;
+}
+
+Vec3dArrayRef column(const osg::Vec3d& border, const osg::Vec3d& centre, double scale,
+                     const osg::Vec3d& ring1, const osg::Vec3d& ring2, const osg::Vec3d& base)
+{
+  Vec3dArrayRef result = newArray();
+  result->push_back(border);
+  result->push_back(scaled(border, centre, scale));
+  result->push_back(ring1);
+  result->push_back(ring2);
+  result->push_back(base);
+  return result;
+}
+
+// Three points from a to b through their midpoint.
+Vec3dArrayRef chord(const osg::Vec3d& a, const osg::Vec3d& b)
+{
+  Vec3dArrayRef result = newArray();
+  result->push_back(a);
+  result->push_back((a + b) * 0.5);
+  result->push_back(b);
+  return result;
+}
+
+const osg::Vec3d& at(const osg::Vec3dArray& points, std::size_t index)
+{
+  if (index >= points.size())
+    throw std::out_of_range("gum point index outside its row");
+  return points[index];
+}
+
+osg::Vec3d rowDirection(const osg::Vec3dArray& row)
+{
+  return row.empty() ? osg::Vec3d() : osg::Vec3d(toVec3f(row.front()) - toVec3f(row.back()));
+}
+
+// The plane just inside the base of a printable gum, (0, 1, 0, w): y = y0 - 0.01 mm for an
+// upper gum (base above the occlusal plane, y0 > 0), y = y0 + 0.01 mm otherwise, y0 being the
+// height where the begin cap curve starts.
+osg::Vec4f basePlane(const osg::Vec3dArray& beginCapCurve)
+{
+  const double y0 = at(beginCapCurve, 0).y();
+  const double w = y0 > 0.0 ? basePlaneInsetMm - y0 : -y0 - basePlaneInsetMm;
+  return osg::Vec4f(0.0f, 1.0f, 0.0f, static_cast<float>(w));
+}
+
+// Runs one piece's build; a failure is logged and only costs that piece.
+template<typename Build>
+void guarded(const QString& piece, Build&& build)
+{
+  try {
+    build();
+  } catch (const Standard_Failure& failure) {
+    qWarning() << "Gum piece" << piece << "not built:" << failure.GetMessageString();
+  } catch (const std::exception& failure) {
+    qWarning() << "Gum piece" << piece << "not built:" << failure.what();
+  }
+}
+
+// Builds a printable piece and puts it in place of its namesake under the group.
+void placePrintPiece(osg::Group* group, const QString& name, const BoundaryList& boundaries,
+                     const std::vector<osg::Vec4f>& cuts)
+{
+  guarded(name, [&] {
+    geometry::replaceNamedChild(name, geometry::createPrintGumPiece(boundaries, cuts).get(), group);
+  });
+}
+
+} // namespace
+
+SurfaceArrayUpdate::SurfaceArrayUpdate(const std::vector<BorderPointSet*>& borderSets,
+                                       osg::Group* surfaceGroup, geometry::PieceMap* pieceMap)
+  : m_surfaceGroup(surfaceGroup)
+  , m_pieceMap(pieceMap)
+{
+  std::copy_if(borderSets.begin(), borderSets.end(), std::back_inserter(m_borderSets), usable);
+  if (m_borderSets.size() < minUsableSets) {
+    qInfo() << "Gum updater inert:" << m_borderSets.size() << "usable border sets";
+    return;
+  }
+  try {
+    buildFixedParts();
+    m_valid = true;
+  } catch (const Standard_Failure& failure) {
+    qWarning() << "Gum updater inert:" << failure.GetMessageString();
+  } catch (const std::exception& failure) {
+    qWarning() << "Gum updater inert:" << failure.what();
+  }
+}
+
+SurfaceArrayUpdate::~SurfaceArrayUpdate() = default;
+
+void SurfaceArrayUpdate::buildFixedParts()
+{
+  m_frontBasePoints = newArray();
+  m_backBasePoints = newArray();
+  m_frontMarginPoints = newArray();
+  m_backMarginPoints = newArray();
+  for (const BorderPointSet* set : m_borderSets) {
+    m_frontBasePoints->push_back(set->baseFront);
+    m_backBasePoints->push_back(set->baseBack);
+    m_frontMarginPoints->push_back(set->marginFront);
+    m_backMarginPoints->push_back(set->marginBack);
+  }
+
+  m_frontBaseCurve = sampledCurve(*m_frontBasePoints);
+  m_backBaseCurve = sampledCurve(*m_backBasePoints);
+  if (m_frontBaseCurve->size() < minBaseSamples || m_backBaseCurve->size() < minBaseSamples)
+    throw std::out_of_range("gum base curve too short");
+  m_frontBaseIndices = geometry::nearestSampleIndices(*m_frontBasePoints, *m_frontBaseCurve);
+  m_backBaseIndices = geometry::nearestSampleIndices(*m_backBasePoints, *m_backBaseCurve);
+
+  const osg::Vec3dArray& front = *m_frontBaseCurve;
+  const osg::Vec3dArray& back = *m_backBaseCurve;
+  const std::size_t frontLast = front.size() - 1;
+  const std::size_t backLast = back.size() - 1;
+  const Vec3dArrayRef beginPoints = newArray();
+  const Vec3dArrayRef endPoints = newArray();
+  for (const std::size_t offset : capSampleOffsets) {
+    beginPoints->push_back(front[offset]);
+    endPoints->push_back(front[frontLast - offset]);
+  }
+  beginPoints->push_back(
+    geometry::descriptionPoint(m_borderSets.front()->toothNode, capPointEntry));
+  endPoints->push_back(geometry::descriptionPoint(m_borderSets.back()->toothNode, capPointEntry));
+  for (auto it = std::rbegin(capSampleOffsets); it != std::rend(capSampleOffsets); ++it) {
+    beginPoints->push_back(back[*it]);
+    endPoints->push_back(back[backLast - *it]);
+  }
+  m_beginCapCurve = sampledCurve(*beginPoints);
+  m_endCapCurve = sampledCurve(*endPoints);
+
+  m_frontGumMesh = std::make_unique<GumMesh>(m_borderSets, true);
+  m_backGumMesh = std::make_unique<GumMesh>(m_borderSets, false);
+}
+
+void SurfaceArrayUpdate::setUpdateMode(int mode)
+{
+  if (mode < DesignFull || mode > ModelOutput) {
+    qWarning() << "Gum update mode" << mode << "ignored";
+    return;
+  }
+  m_updateMode = mode;
+}
+
+void SurfaceArrayUpdate::setPrintBase(double h, double d)
+{
+  m_printOffset = osg::Vec3d(0.0, h, 0.0);
+  m_crestHeight = d;
+}
+
+void SurfaceArrayUpdate::update()
+{
+  if (!m_valid)
+    return;
+  // A failure while deforming stops before any piece changes; pieces guard themselves.
+  try {
+    deformGum();
+    buildSurfaces();
+  } catch (const Standard_Failure& failure) {
+    qWarning() << "Gum update stopped:" << failure.GetMessageString();
+  } catch (const std::exception& failure) {
+    qWarning() << "Gum update stopped:" << failure.what();
+  }
+}
+
+void SurfaceArrayUpdate::deformGum()
+{
+  const std::vector<BorderPointSet*>& sets = m_borderSets;
+  const std::size_t n = sets.size();
+  const bool print = m_updateMode == ModelOutput;
+  const osg::Vec3d offset = print ? m_printOffset : osg::Vec3d();
+
+  if (m_updateMode == DesignFull) {
+    for (BorderPointSet* set : sets)
+      set->transform(set->toothNode->getMatrix());
+  }
+
+  // Border lists, pair by pair, along the arch.
+  const Vec3dArrayRef frontList = newArray();
+  const Vec3dArrayRef backList = newArray();
+  for (std::size_t k = 0; k + 1 < n; ++k) {
+    Vec3dArrayRef first = sets[k]->workingArrays[BorderPointSet::First];
+    Vec3dArrayRef second = sets[k + 1]->workingArrays[BorderPointSet::Second];
+    Vec3dArrayRef fouth = sets[k]->workingArrays[BorderPointSet::Fouth];
+    Vec3dArrayRef third = sets[k + 1]->workingArrays[BorderPointSet::Third];
+    if (print) {
+      if (first->size() > printShortenAbovePoints)
+        first = geometry::keepLeadingFraction(first.get(), printLeadingFraction, printTrimStep);
+      if (third->size() > printShortenAbovePoints)
+        third = geometry::keepLeadingFraction(third.get(), printLeadingFraction, printTrimStep);
+      if (fouth->size() > printShortenAbovePoints)
+        fouth = geometry::keepTrailingFraction(fouth.get(), printTrailingFraction, printTrimStep);
+      if (second->size() > printShortenAbovePoints)
+        second = geometry::keepTrailingFraction(second.get(), printTrailingFraction, printTrimStep);
+    }
+    appendPoints(*frontList, *first, offset);
+    appendPoints(*frontList, *second, offset);
+    appendPoints(*backList, *geometry::reversePoints(fouth.get()), offset);
+    appendPoints(*backList, *geometry::reversePoints(third.get()), offset);
+  }
+  const Vec3dArrayRef frontBorder = sampledCurve(*frontList);
+  const Vec3dArrayRef backBorder = sampledCurve(*backList);
+  const osg::Vec3dArray& wf = *frontBorder;
+  const osg::Vec3dArray& wb = *backBorder;
+
+  const std::vector<int> mf = geometry::nearestSampleIndices(*m_frontMarginPoints, wf);
+  const std::vector<int> mb = geometry::nearestSampleIndices(*m_backMarginPoints, wb);
+
+  std::vector<osg::Vec3f> frontTargets;
+  std::vector<osg::Vec3f> backTargets;
+  for (std::size_t k = 0; k < n; ++k) {
+    frontTargets.push_back(toVec3f(at(wf, static_cast<std::size_t>(mf.at(k)))));
+    backTargets.push_back(toVec3f(at(wb, static_cast<std::size_t>(mb.at(k)))));
+  }
+  m_frontGumMesh->deform(frontTargets);
+  m_backGumMesh->deform(backTargets);
+
+  const Vec3dArrayRef f1 = newArray();
+  const Vec3dArrayRef f2 = newArray();
+  const Vec3dArrayRef b1 = newArray();
+  const Vec3dArrayRef b2 = newArray();
+  m_frontGumMesh->appendRingPositions(f1.get(), f2.get());
+  m_backGumMesh->appendRingPositions(b1.get(), b2.get());
+
+  std::vector<osg::Vec3d> centres;
+  for (const BorderPointSet* set : sets)
+    centres.push_back(movedCentre(set->toothNode));
+
+  const osg::Vec3dArray& bf = *m_frontBaseCurve;
+  const osg::Vec3dArray& bb = *m_backBaseCurve;
+  const auto frontColumn = [&](std::size_t tooth, const osg::Vec3d& border,
+                               const osg::Vec3d& base) {
+    return column(border, centres.at(tooth), sets[tooth]->borderScale, at(*f1, tooth),
+                  at(*f2, tooth), base);
+  };
+  const auto backColumn = [&](std::size_t tooth, const osg::Vec3d& border, const osg::Vec3d& base) {
+    return column(border, centres.at(tooth), sets[tooth]->borderScale, at(*b1, tooth),
+                  at(*b2, tooth), base);
+  };
+  const auto index = [](const std::vector<int>& indices, std::size_t tooth) {
+    return static_cast<std::size_t>(indices.at(tooth));
+  };
+
+  m_frontPairBoundaries.clear();
+  m_backPairBoundaries.clear();
+  m_beginCapBoundaries.clear();
+  m_endCapBoundaries.clear();
+  for (std::size_t k = 0; k + 1 < n; ++k) {
+    const std::size_t j = k + 1;
+    m_frontPairBoundaries.push_back(
+      { segment(wf, mf.at(k), mf.at(j)),
+        frontColumn(k, at(wf, index(mf, k)), at(bf, index(m_frontBaseIndices, k))),
+        frontColumn(j, at(wf, index(mf, j)), at(bf, index(m_frontBaseIndices, j))),
+        segment(bf, m_frontBaseIndices.at(k), m_frontBaseIndices.at(j)) });
+    m_backPairBoundaries.push_back(
+      { segment(wb, mb.at(k), mb.at(j)),
+        backColumn(k, at(wb, index(mb, k)), at(bb, index(m_backBaseIndices, k))),
+        backColumn(j, at(wb, index(mb, j)), at(bb, index(m_backBaseIndices, j))),
+        segment(bb, m_backBaseIndices.at(k), m_backBaseIndices.at(j)) });
+  }
+
+  // The end lines run round the outer side of the first and last tooth on the full rows.
+  const BorderPointSet& firstSet = *sets.front();
+  const BorderPointSet& lastSet = *sets.back();
+  const std::size_t last = n - 1;
+  Vec3dArrayRef beginLine = newArray();
+  beginLine->push_back(wb.front());
+  appendPoints(*beginLine, *firstSet.workingArrays[BorderPointSet::Third], offset);
+  appendPoints(*beginLine, *firstSet.workingArrays[BorderPointSet::Second], offset);
+  appendPoint(*beginLine, wf.front());
+  m_beginCapBoundaries = { beginLine, frontColumn(0, wf.front(), bf.front()),
+                           backColumn(0, wb.front(), bb.front()), m_beginCapCurve };
+
+  Vec3dArrayRef endLine = newArray();
+  endLine->push_back(wf.back());
+  appendPoints(*endLine, *lastSet.workingArrays[BorderPointSet::First], offset);
+  appendPoints(*endLine, *lastSet.workingArrays[BorderPointSet::Fouth], offset);
+  appendPoint(*endLine, wb.back());
+  m_endCapBoundaries = { endLine, frontColumn(last, wf.back(), bf.back()),
+                         backColumn(last, wb.back(), bb.back()), m_endCapCurve };
+}
+
+void SurfaceArrayUpdate::buildSurfaces()
+{
+  const std::vector<BorderPointSet*>& sets = m_borderSets;
+  osg::Group* group = m_surfaceGroup;
+  const int mode = m_updateMode;
+
+  // The piece builder of the mode for the fill-surface pieces of modes 0 to 2.
+  const auto fillPiece = [&](const QString& name, const BoundaryList& boundaries) {
+    guarded(name, [&] {
+      if (mode == Stage)
+        geometry::createOrReplaceGumPiece(name, boundaries, group);
+      else if (m_pieceMap)
+        geometry::updateGumPiece(name, boundaries, *m_pieceMap, group);
+    });
+  };
+
+  const osg::Vec4f base = basePlane(*m_beginCapCurve);
+  for (std::size_t k = 0; k < m_frontPairBoundaries.size(); ++k) {
+    const BoundaryList& front = m_frontPairBoundaries[k];
+    const BoundaryList& back = m_backPairBoundaries.at(k);
+    const QString pair = sets.at(k)->code + QLatin1Char('_') + sets.at(k + 1)->code;
+    const QString frontName = QStringLiteral("gumsurfaceF_") + pair;
+    const QString backName = QStringLiteral("gumsurfaceB_") + pair;
+    const QString topName = QStringLiteral("gumsurfaceC_T_") + pair;
+
+    if (mode != ModelOutput) {
+      const osg::Vec3dArray& frontBorder = *front.at(0);
+      const osg::Vec3dArray& backBorder = *back.at(0);
+      BoundaryList top;
+      guarded(topName, [&] {
+        top = { front.at(0), back.at(0), chord(at(frontBorder, 0), at(backBorder, 0)),
+                chord(at(frontBorder, frontBorder.size() - 1),
+                      at(backBorder, backBorder.size() - 1)) };
+      });
+      fillPiece(frontName, front);
+      fillPiece(backName, back);
+      if (!top.empty())
+        fillPiece(topName, top);
+      continue;
+    }
+
+    placePrintPiece(group, frontName, front, { base });
+    placePrintPiece(group, backName, back, { base });
+    guarded(topName, [&] {
+      // Per tooth of the pair: front border point, the raised middle, back border point.
+      const auto crest = [&](std::size_t columnIndex) {
+        const osg::Vec3dArray& frontColumn = *front.at(columnIndex);
+        const osg::Vec3dArray& backColumn = *back.at(columnIndex);
+        const osg::Vec3d& f0 = at(frontColumn, 0);
+        const osg::Vec3d& b0 = at(backColumn, 0);
+        osg::Vec3d down = ((at(frontColumn, frontColumn.size() - 1) - f0) +
+                           (at(backColumn, backColumn.size() - 1) - b0)) *
+                          0.5;
+        if (down.length() > 0.0)
+          down.normalize();
+        Vec3dArrayRef row = newArray();
+        row->push_back(f0);
+        row->push_back((f0 + b0) * 0.5 - down * m_crestHeight);
+        row->push_back(b0);
+        return row;
+      };
+      placePrintPiece(group, topName, { front.at(0), back.at(0), crest(1), crest(2) }, {});
+    });
+    const QString bottomName = QStringLiteral("gumsurfaceC_B_") + pair;
+    guarded(bottomName, [&] {
+      const osg::Vec3dArray& frontBase = *front.at(3);
+      const osg::Vec3dArray& backBase = *back.at(3);
+      placePrintPiece(
+        group, bottomName,
+        { front.at(3), back.at(3), chord(at(frontBase, 0), at(backBase, 0)),
+          chord(at(frontBase, frontBase.size() - 1), at(backBase, backBase.size() - 1)) },
+        {});
+    });
+  }
+
+  const QString beginName = QStringLiteral("gumsurfaceBE_") + sets.front()->code;
+  const QString endName = QStringLiteral("gumsurfaceBE_") + sets.back()->code;
+  if (mode != ModelOutput) {
+    fillPiece(beginName, m_beginCapBoundaries);
+    fillPiece(endName, m_endCapBoundaries);
+    return;
+  }
+  buildPrintEnds();
+}
+
+void SurfaceArrayUpdate::buildPrintEnds()
+{
+  osg::Group* group = m_surfaceGroup;
+  const QString firstCode = m_borderSets.front()->code;
+  const QString lastCode = m_borderSets.back()->code;
+
+  const double baseY = at(*m_frontBaseCurve, 0).y();
+  const osg::Vec4f beginCut =
+    geometry::capCutPlane(m_borderSets.front()->toothNode, geometry::beginCapCutDeg, baseY);
+  const osg::Vec4f endCut =
+    geometry::capCutPlane(m_borderSets.back()->toothNode, geometry::endCapCutDeg, baseY);
+  const osg::Vec4f base = basePlane(*m_beginCapCurve);
+
+  BoundaryList beginFill;
+  BoundaryList endFill;
+  geometry::chordAndCurve(beginFill, m_beginCapCurve);
+  geometry::chordAndCurve(endFill, m_endCapCurve);
+
+  placePrintPiece(group, QStringLiteral("gumsurfaceBE_") + firstCode, m_beginCapBoundaries,
+                  { beginCut, base });
+  placePrintPiece(group, QStringLiteral("gumsurfaceBE_") + lastCode, m_endCapBoundaries,
+                  { endCut, base });
+  placePrintPiece(group, QStringLiteral("gumsurfaceFill_Begin_B") + firstCode, beginFill,
+                  { beginCut });
+  placePrintPiece(group, QStringLiteral("gumsurfaceFill_End_B") + lastCode, endFill, { endCut });
+
+  // The end cuts close the printable gum between the cap piece and the base fill: the sections
+  // of both with the cut plane bound the cut face.
+  const auto section = [](const BoundaryList& boundaries, const osg::Vec4f& plane) {
+    const osg::ref_ptr<osg::Geode> surface = geometry::createGumFillSurface(
+      geometry::makeSurfaceFromBoundaries(boundaries), QString(), geometry::designGumGrid);
+    return geometry::capSectionPolyline(surface.get(), plane);
+  };
+  const auto cutPiece = [&](const QString& name, const BoundaryList& cap, const BoundaryList& fill,
+                            const osg::Vec4f& plane) {
+    guarded(name, [&] {
+      Vec3dArrayRef capSection = section(cap, plane);
+      const Vec3dArrayRef fillSection = section(fill, plane);
+      if (geometry::angleDegrees(rowDirection(*capSection), rowDirection(*fillSection)) >
+          sameDirectionMaxDeg)
+        capSection = geometry::reversePoints(capSection.get());
+      geometry::replaceNamedChild(
+        name, geometry::createPrintGumPiece({ capSection, fillSection }, {}).get(), group);
+    });
+  };
+  cutPiece(QStringLiteral("gumsurfaceCut1"), m_beginCapBoundaries, beginFill, beginCut);
+  cutPiece(QStringLiteral("gumsurfaceCut2"), m_endCapBoundaries, endFill, endCut);
+}

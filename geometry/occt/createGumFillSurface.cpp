@@ -1,0 +1,100 @@
+#include "geometry/occt/createGumFillSurface.h"
+
+#include "geometry/occt/curveParameterRange.h"
+
+#include <Geom_Surface.hxx>
+#include <gp_Pnt.hxx>
+#include <osg/Geometry>
+#include <osg/Material>
+#include <osgUtil/DelaunayTriangulator>
+#include <osgUtil/SmoothingVisitor>
+
+#include <algorithm>
+
+namespace geometry {
+namespace {
+
+const osg::Vec4 gumColour(0.74f, 0.55f, 0.53f, 1.0f);
+const char* const reversedPieceMarks[] = { "gumsurfaceB_", "gumsurfaceC_T_", "gumsurfaceFill_End" };
+
+double finiteLow(double bound)
+{
+  return bound <= -infiniteParameterBound ? -1.0 : bound;
+}
+
+double finiteHigh(double bound)
+{
+  return bound >= infiniteParameterBound ? 1.0 : bound;
+}
+
+} // namespace
+
+osg::ref_ptr<osg::Geode> createGumFillSurface(const opencascade::handle<Geom_Surface>& surface,
+                                              const QString& name, int n)
+{
+  if (surface.IsNull())
+    return nullptr;
+  const int intervals = std::max(n, 1);
+
+  double uMin = 0.0;
+  double uMax = 0.0;
+  double vMin = 0.0;
+  double vMax = 0.0;
+  surface->Bounds(uMin, uMax, vMin, vMax);
+  uMin = finiteLow(uMin);
+  uMax = finiteHigh(uMax);
+  vMin = finiteLow(vMin);
+  vMax = finiteHigh(vMax);
+  const double du = (uMax - uMin) / intervals;
+  const double dv = (vMax - vMin) / intervals;
+
+  auto parameters = osg::ref_ptr<osg::Vec3Array>(new osg::Vec3Array);
+  parameters->reserve(static_cast<std::size_t>((intervals + 1) * (intervals + 1)));
+  for (int i = 0; i <= intervals; ++i) {
+    for (int j = 0; j <= intervals; ++j)
+      parameters->push_back(osg::Vec3f(uMin + i * du, vMin + j * dv, 0.0f));
+  }
+  auto triangulator = osg::ref_ptr<osgUtil::DelaunayTriangulator>(
+    new osgUtil::DelaunayTriangulator(parameters.get()));
+  triangulator->triangulate();
+
+  // The triangulator sorts the parameter points; its triangles index the order it leaves.
+  const osg::Vec3Array* sorted = triangulator->getInputPointArray();
+  auto vertices = osg::ref_ptr<osg::Vec3Array>(new osg::Vec3Array);
+  vertices->reserve(sorted->size());
+  for (const osg::Vec3f& uv : *sorted) {
+    const gp_Pnt p = surface->Value(uv.x(), uv.y());
+    vertices->push_back(osg::Vec3f(p.X(), p.Y(), p.Z()));
+  }
+
+  auto geometry = osg::ref_ptr<osg::Geometry>(new osg::Geometry);
+  geometry->setVertexArray(vertices.get());
+  geometry->addPrimitiveSet(triangulator->getTriangles());
+  auto geode = osg::ref_ptr<osg::Geode>(new osg::Geode);
+  geode->addDrawable(geometry.get());
+  osgUtil::SmoothingVisitor smoothing;
+  geode->accept(smoothing);
+
+  const bool reversed =
+    std::any_of(std::begin(reversedPieceMarks), std::end(reversedPieceMarks),
+                [&](const char* mark) { return name.contains(QLatin1String(mark)); });
+  auto* normals = dynamic_cast<osg::Vec3Array*>(geometry->getNormalArray());
+  if (reversed && normals) {
+    for (osg::Vec3f& normal : *normals)
+      normal = -normal;
+    normals->dirty();
+    geometry->dirtyGLObjects();
+  }
+
+  auto material = osg::ref_ptr<osg::Material>(new osg::Material);
+  material->setAmbient(osg::Material::FRONT, gumColour);
+  material->setDiffuse(osg::Material::FRONT, gumColour);
+  material->setColorMode(osg::Material::AMBIENT_AND_DIFFUSE);
+  osg::StateSet* state = geode->getOrCreateStateSet();
+  state->setAttributeAndModes(material.get(), osg::StateAttribute::ON);
+  state->setMode(GL_DEPTH_TEST, osg::StateAttribute::ON);
+  geode->setName(name.toStdString());
+  return geode;
+}
+
+} // namespace geometry

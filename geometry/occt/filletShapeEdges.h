@@ -1,0 +1,14 @@
+#pragma once
+
+class TopoDS_Shape;
+
+namespace geometry {
+
+// Rounds the edges of a solid with the first radius from 0.15 to 0.25 mm (steps of 0.01) that
+// the kernel can build. With `allEdges`, every edge is rounded; otherwise an edge whose chord
+// (first to last point) is exactly parallel to z stays sharp, so an attachment keeps its sharp
+// foot on the tooth. A null shape, or a solid that no radius can fillet, gives the null shape;
+// kernel errors other than a failed fillet are thrown (Standard_Failure).
+TopoDS_Shape filletShapeEdges(const TopoDS_Shape& shape, bool allEdges);
+
+} // namespace geometry

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "geometry/BoundaryList.h"
+
+#include <Standard_Handle.hxx>
+
+class Geom_Surface;
+
+namespace geometry {
+
+// A B-spline surface spanned by boundary rows, each interpolated by `makeBSplineCurve`: four
+// rows (in order, meeting end to end) give a constrained filling (degree up to 5, at most 2
+// segments); two rows give the stretch-style surface between the two curves. Any other count,
+// or a null row or one of fewer than 3 points, gives a null handle. Rows whose curves do not
+// meet, or with two equal consecutive points, make the kernel throw (Standard_Failure).
+opencascade::handle<Geom_Surface> makeSurfaceFromBoundaries(const BoundaryList& boundaries);
+
+} // namespace geometry

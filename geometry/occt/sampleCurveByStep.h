@@ -1,0 +1,16 @@
+#pragma once
+
+#include <Standard_Handle.hxx>
+#include <osg/Array>
+#include <osg/ref_ptr>
+
+class Geom_Curve;
+
+namespace geometry {
+
+// Points of the curve every `curveSampleStep` of its parameter from the first parameter while
+// not past the last (infinite bounds taken as -1 and 1), rounded to single precision and kept as
+// doubles. A null curve gives null.
+osg::ref_ptr<osg::Vec3dArray> sampleCurveByStep(const opencascade::handle<Geom_Curve>& curve);
+
+} // namespace geometry

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <osg/Array>
+#include <osg/ref_ptr>
+#include <osgText/Text>
+
+#include <vector>
+
+namespace geometry {
+
+// Stripping amount (mm) from which a gap's label is shown.
+constexpr double strippingLabelThresholdMm = 0.3;
+
+// Moves label `index` of a jaw after its teeth moved. When amounts[index] is at least
+// `strippingLabelThresholdMm`, the label goes 2 mm beyond the midpoint m of curve points index
+// and index + 1, away from the scene origin along m, and shows half the amount with one
+// decimal and "mm" in a box (0.8 shows "0.4mm"). Otherwise it moves to the origin with an
+// empty text. Does nothing when the index is out of range of either list or index + 1 of the
+// points.
+void updateStrippingLabel(int index, const osg::Vec3dArray* curvePoints,
+                          const std::vector<osg::ref_ptr<osgText::Text>>& labels,
+                          const std::vector<double>& amounts);
+
+} // namespace geometry
