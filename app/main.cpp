@@ -1,18 +1,99 @@
+#include "app/MainWindow.h"
+#include "app/fillAvailableScreen.h"
+#include "app/mainWindowInstance.h"
+#include "app/restartProgram.h"
+#include "app/splashSize.h"
 #include "geometry/gslErrorHandling.h"
+#include "online/LoginDialog.h"
 #include "platform/installFontSubstitutions.h"
 #include "platform/setCompatibilitySurfaceFormat.h"
+#include "resources/registerResources.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QDesktopWidget>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QSplashScreen>
+#include <QTranslator>
 
+// Start-up runs in a fixed order: later steps rely on earlier ones (the OpenGL check needs the
+// shown window, the argument actions the finished one).
 int main(int argc, char* argv[])
 {
   platform::setCompatibilitySurfaceFormat();
   QApplication app(argc, argv);
+  QCoreApplication::setOrganizationName(QStringLiteral("sorvane"));
+  QCoreApplication::setApplicationName(QStringLiteral("sorvane"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("sorvane"));
+  app::captureProgramPath();
+  resources::registerResources();
   platform::installFontSubstitutions();
   geometry::switchOffGslAbort();
+  // An ELF file has no icon of its own; the program's logo stands in for it.
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/Resources/sorvane-logo-gray.png")));
 
-  QMainWindow window;
+  QTranslator ownTexts;
+  if (ownTexts.load(QStringLiteral(":/sorvane_system_zh.qm")))
+    QCoreApplication::installTranslator(&ownTexts);
+  QTranslator qtTexts;
+  if (qtTexts.load(QStringLiteral(":/qt_zh_CN.qm")))
+    QCoreApplication::installTranslator(&qtTexts);
+
+  const QStringList arguments = QCoreApplication::arguments();
+  const QString arg = arguments.value(1);
+
+  if (arg == QLatin1String("applyupdate")) {
+    // Installing a downloaded update needs the update dialog, which this build does not have:
+    // nothing is shown and the process ends at once.
+    qInfo("applyupdate: no update to apply");
+    return 0;
+  }
+  if (arg == QLatin1String("openglfail")) {
+    QMessageBox::critical(
+      nullptr, QStringLiteral("严重错误"),
+      QStringLiteral("若要继续运行此程序，请升级您的图形硬件（GPU）或设备驱动程序"),
+      QMessageBox::Ok);
+    return 0;
+  }
+
+  QPixmap splashPicture(QStringLiteral(":/Resources/splashscreen.png"));
+  const QSize splashBox = app::splashSize(QApplication::desktop()->width(), splashPicture.size());
+  if (!splashBox.isEmpty())
+    splashPicture = splashPicture.scaled(splashBox, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  QSplashScreen splash(splashPicture);
+  splash.show();
+  QCoreApplication::processEvents();
+
+  UserInfo userInfo;
+  auto* login = new LoginDialog(&userInfo);
+  login->setAttribute(Qt::WA_DeleteOnClose); // the dialog deletes itself when it closes
+  login->setModal(true);
+  splash.finish(login);
+  login->show();
+  login->setArgument(arg);
+  login->loginIfAutoLogin();
+  if (login->exec() != QDialog::Accepted)
+    return 0;
+
+  MainWindow window(userInfo);
   window.showMaximized();
-  return app.exec();
+  window.checkOpenGL();
+  app::fillAvailableScreen(window);
+  mainWindowInstance = &window;
+
+  if (arg == QLatin1String("reset")) {
+    QMessageBox::information(nullptr, QStringLiteral("提示"), QStringLiteral("软件重置完成！"),
+                             QMessageBox::Ok);
+  }
+  if (arg == QLatin1String("update")) {
+    QMessageBox::information(nullptr, QStringLiteral("提示"), QStringLiteral("软件更新完成！"),
+                             QMessageBox::Ok);
+  }
+
+  window.setMinimumSize(window.size());
+  window.setMaximumSize(QApplication::desktop()->size());
+  qInfo("主程序启动完成");
+  return QApplication::exec();
 }

@@ -7,6 +7,7 @@
 static void initBundle()
 {
   Q_INIT_RESOURCE(sorvane);
+  Q_INIT_RESOURCE(translations);
 }
 
 namespace resources {

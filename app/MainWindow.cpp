@@ -1,0 +1,393 @@
+#include "app/MainWindow.h"
+
+#include "app/restartProgram.h"
+#include "app/windowMetrics.h"
+#include "design/AttachmentMenu.h"
+#include "online/deleteDirectory.h"
+#include "platform/appSettings.h"
+#include "scene/styles/setToolBarButtonStyle.h"
+
+#include "ui_MainWindow.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QOpenGLContext>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUndoStack>
+#include <QWidgetAction>
+
+#include <cstdlib>
+
+namespace {
+
+// How long the OpenGL check waits for the 3D view's first frame.
+constexpr int firstFrameTimeoutMs = 5000;
+
+constexpr int treeStretch = 60;
+constexpr int propertyStretch = 40;
+constexpr int fullStretch = 100;
+constexpr int treeColumnWidths[] = { 80, 40, 40, 40, 80, 80, 80 };
+constexpr int propertyNameColumnWidth = 150;
+
+// Trim icons per tool, in the order XTrimUp, XTrimDown, YTrimUp, YTrimDown, ZTrimUp, ZTrimDown.
+const char* const generalTrimIcons[6] = {
+  "move-right-24px.svg", "move-left-24px.svg", "move-up-24px.svg",
+  "move-down-24px.svg",  "move-in-24px.svg",   "move-out-24px.svg",
+};
+const char* const attachmentTrimIcons[6] = {
+  "attach-move-right-24px.svg", "attach-move-left-24px.svg", "attach-move-up-24px.svg",
+  "attach-move-down-24px.svg",  "attach-crossz-up-24px.svg", "attach-crossz-down-24px.svg",
+};
+
+QIcon resourceIcon(const char* name)
+{
+  return QIcon(QStringLiteral(":/Resources/") + QString::fromUtf8(name));
+}
+
+QSize desktopSize()
+{
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->geometry().size() : QSize();
+}
+
+// Commands that never need an open case keep their state when the case commands are switched.
+bool keepsStateWithoutCase(const QString& objectName)
+{
+  static const QStringList names = {
+    "actionOpen",        "actionQuit",       "actionAbout",        "actionQuickHelp",
+    "actionCheckUpdate", "actionOpenSample", "actionFixInstall",   "actionReset",
+    "actionFeedBack",    "menuRecentOpen",   "actionHelpDocument",
+  };
+  return names.contains(objectName);
+}
+
+// A drop-down tool button whose menu opens on press; it becomes the widget of `action`.
+QToolButton* addDropDownButton(QWidgetAction* action, const char* icon, const QString& toolTip,
+                               QMenu* menu)
+{
+  auto* button = new QToolButton;
+  action->setDefaultWidget(button); // the action owns the button from here
+  button->setIcon(resourceIcon(icon));
+  button->setToolTip(toolTip);
+  button->setMenu(menu);
+  button->setPopupMode(QToolButton::InstantPopup);
+  return button;
+}
+
+// Adds `action` to `toolBar` and names the button the bar shows for it, which picks its style.
+void addNamed(QToolBar* toolBar, QAction* action, const char* buttonName)
+{
+  toolBar->addAction(action);
+  toolBar->widgetForAction(action)->setObjectName(QString::fromLatin1(buttonName));
+}
+
+void hostToolBar(QWidget* host, QToolBar* toolBar)
+{
+  auto* layout = new QHBoxLayout(host);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(toolBar);
+  layout->setAlignment(Qt::AlignCenter);
+}
+
+} // namespace
+
+MainWindow::MainWindow(UserInfo userInfo, QWidget* parent)
+  : QMainWindow(parent)
+  , m_ui(std::make_unique<Ui::MainWindow>())
+  , m_undoStack(new QUndoStack(this))
+  , m_topToolBar(new QToolBar(this))
+  , m_topToolBar2(new QToolBar(this))
+  , m_leftToolBar(new QToolBar(this))
+  , m_leftToolBar2(new QToolBar(this))
+  , m_attachAddAction(new QWidgetAction(this))
+  , m_attachEditAction(new QWidgetAction(this))
+  , m_compareAction(new QWidgetAction(this))
+  , m_autoDesignAction(new QWidgetAction(this))
+  , m_attachmentMenu(new AttachmentMenu(this))
+  , m_recentMenu(new QMenu(QStringLiteral("最近打开"), this))
+{
+  Ui::MainWindow& ui = *m_ui;
+  ui.setupUi(this);
+  setWindowTitle(appTitle() + QLatin1Char(' ') + appVersion());
+
+  {
+    const auto settings = platform::appSettings();
+    m_recentFiles = settings->value(QStringLiteral("recentlyOpenedFiles")).toStringList();
+    m_userDir = settings->value(QStringLiteral("userDirPath")).toString();
+  }
+  if (m_userDir.isEmpty())
+    m_userDir = QCoreApplication::applicationDirPath();
+
+  ui.vicesplitter->setStretchFactor(0, treeStretch);
+  ui.vicesplitter->setStretchFactor(1, propertyStretch);
+  for (int column = 0; column < static_cast<int>(std::size(treeColumnWidths)); ++column)
+    ui.treeView->setColumnWidth(column, treeColumnWidths[column]);
+  ui.treeView->header()->show();
+  ui.propertyTable->setColumnWidth(0, propertyNameColumnWidth);
+  ui.player->hide();
+  ui.verticalLayout->setStretchFactor(ui.sceneView, fullStretch);
+  ui.verticalLayout->setStretchFactor(ui.player, 0);
+  on_actionSideBar_triggered(false);
+
+  m_undoAction = m_undoStack->createUndoAction(this, QStringLiteral("撤销"));
+  m_undoAction->setObjectName(QStringLiteral("actionUndo"));
+  m_undoAction->setIcon(resourceIcon("edit-undo-24px.svg"));
+  m_undoAction->setShortcut(QKeySequence::Undo);
+  m_redoAction = m_undoStack->createRedoAction(this, QStringLiteral("重做"));
+  m_redoAction->setObjectName(QStringLiteral("actionRedo"));
+  m_redoAction->setIcon(resourceIcon("edit-redo-24px.svg"));
+  m_redoAction->setShortcut(QKeySequence::Redo);
+
+  m_recentMenu->setIcon(resourceIcon("file-open-24px.svg"));
+
+  ui.menuFile->addAction(ui.actionOpen);
+  ui.menuFile->addMenu(m_recentMenu)->setObjectName(QStringLiteral("menuRecentOpen"));
+  ui.menuFile->addActions({ ui.actionSave, ui.actionSave_as, ui.actionSaveReset, ui.actionPrint,
+                            ui.actionClose, ui.actionQuit });
+  ui.menuEdit->addActions({ m_undoAction, m_redoAction });
+  ui.menuHelp->addActions({ ui.actionAbout, ui.actionQuickHelp, ui.actionHelpDocument,
+                            ui.actionOpenSample, ui.actionReset, ui.actionFeedBack,
+                            ui.actionFixInstall, ui.actionCheckUpdate });
+
+  const struct
+  {
+    QToolBar* toolBar;
+    const char* name;
+    Qt::Orientation orientation;
+  } toolBars[] = {
+    { m_topToolBar, "topTool", Qt::Vertical },
+    { m_topToolBar2, "topTool2", Qt::Vertical },
+    { m_leftToolBar, "leftTool", Qt::Horizontal },
+    { m_leftToolBar2, "leftTool2", Qt::Horizontal },
+  };
+  for (const auto& entry : toolBars) {
+    entry.toolBar->setObjectName(QString::fromLatin1(entry.name));
+    entry.toolBar->setMovable(false);
+    entry.toolBar->setOrientation(entry.orientation);
+  }
+
+  setupToolButtons();
+  setupToolBars();
+  setDesignMode(0);
+
+  hostToolBar(ui.leftTool, m_topToolBar);
+  hostToolBar(ui.general, m_leftToolBar);
+  hostToolBar(ui.attachment, m_leftToolBar2);
+  hostToolBar(ui.rightTool, m_topToolBar2);
+
+  setActionsEnabled(false);
+  m_userInfo = std::move(userInfo);
+}
+
+MainWindow::~MainWindow()
+{
+  platform::appSettings()->setValue(QStringLiteral("recentlyOpenedFiles"), m_recentFiles);
+
+  // The data folder is scratch space (crash records, report copies), cleared at every normal
+  // exit. It is removed only when it is clearly our own folder inside the user's data home, so
+  // an odd environment can never point the removal at shared data.
+  const QString dataFolder =
+    QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+  const QString dataHome =
+    QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+  const QString appName = QCoreApplication::applicationName();
+  if (!dataFolder.isEmpty() && !dataHome.isEmpty() && !appName.isEmpty() &&
+      dataFolder.startsWith(dataHome + QLatin1Char('/')) &&
+      QFileInfo(dataFolder).fileName() == appName)
+    online::deleteDirectory(dataFolder);
+}
+
+QString MainWindow::appTitle()
+{
+  return QStringLiteral("Sorvane System 口腔模拟软件");
+}
+
+QString MainWindow::appVersion()
+{
+  return QStringLiteral("2.8.0");
+}
+
+void MainWindow::setupToolButtons()
+{
+  Ui::MainWindow& ui = *m_ui;
+  auto* attachAddMenu = new QMenu(this);
+  attachAddMenu->addActions(
+    { ui.actionRectangle, ui.actionTrapezium, ui.actionEllipsoid, ui.actionCrossShape });
+  m_attachAddButton = addDropDownButton(m_attachAddAction, "attachment-select-24px.svg",
+                                        QStringLiteral("添加附件"), attachAddMenu);
+
+  addDropDownButton(m_attachEditAction, "action-attachedit.svg", QStringLiteral("调整附件"),
+                    m_attachmentMenu);
+
+  auto* compareMenu = new QMenu(this);
+  compareMenu->addActions({ ui.actionActiveCompare, ui.actionOrignalCurve });
+  m_compareButton = addDropDownButton(m_compareAction, "compare-active-24px.svg",
+                                      QStringLiteral("对比视图"), compareMenu);
+
+  auto* autoDesignMenu = new QMenu(this);
+  autoDesignMenu->addActions(
+    { ui.actionAutoDesign, ui.actionAutoAttachments, ui.actionAutoAttachments2 });
+  m_autoDesignButton = addDropDownButton(m_autoDesignAction, "auto-move-24px.svg",
+                                         QStringLiteral("自动辅助设计"), autoDesignMenu);
+}
+
+void MainWindow::setupToolBars()
+{
+  Ui::MainWindow& ui = *m_ui;
+
+  QToolBar* top = m_topToolBar;
+  addNamed(top, ui.actionAllModle, "top-radius");
+  addNamed(top, ui.actionUpperModle, "general");
+  addNamed(top, ui.actionLowerModle, "bottom-radius");
+  top->addSeparator();
+  addNamed(top, ui.actionShowCurve, "top-radius");
+  addNamed(top, ui.actionShowStripping, "general");
+  addNamed(top, ui.actionOcclusion, "general");
+  addNamed(top, ui.actionShowNumber, "general");
+  addNamed(top, ui.actionCreateAnimation, "general");
+  addNamed(top, ui.actionMeasure, "general");
+  addNamed(top, m_compareAction, "bottom-radius");
+  top->addSeparator();
+  addNamed(top, m_autoDesignAction, "top-radius");
+  addNamed(top, ui.actionEditDescription, "general");
+  addNamed(top, ui.actionViewReport, "general");
+  addNamed(top, ui.actionSettings, "general");
+  addNamed(top, ui.actionDataBase, "bottom-radius");
+  top->addSeparator();
+  addNamed(top, ui.actionSwapDesignMode, "swap");
+
+  m_topToolBar2->addActions({ ui.actionFullScreen, ui.actionSideBar, ui.actionScreenshot,
+                              ui.actionHomeView, ui.actionTopView, ui.actionBottomView,
+                              ui.actionLeftView, ui.actionRightView, ui.actionFrontView,
+                              ui.actionBackView });
+
+  // The tooth tools appear on both pages; the same actions share their state and icons.
+  auto addToothTools = [&ui](QToolBar* bar) {
+    addNamed(bar, ui.actionMove, "left-radius");
+    addNamed(bar, ui.actionRotate, "general");
+    addNamed(bar, ui.actionClearMatrix, "right-radius");
+    bar->addSeparator();
+    addNamed(bar, ui.actionXTrimUp, "left-radius");
+    addNamed(bar, ui.actionXTrimDown, "general");
+    addNamed(bar, ui.actionYTrimUp, "general");
+    addNamed(bar, ui.actionYTrimDown, "general");
+    addNamed(bar, ui.actionZTrimUp, "general");
+    addNamed(bar, ui.actionZTrimDown, "right-radius");
+  };
+  addToothTools(m_leftToolBar);
+
+  QToolBar* attach = m_leftToolBar2;
+  addNamed(attach, m_attachAddAction, "left-radius");
+  addNamed(attach, m_attachEditAction, "general");
+  addNamed(attach, ui.actionFillet, "general");
+  addNamed(attach, ui.actionDelete_Attachment, "general");
+  addNamed(attach, ui.actionDeleteAllAttachments, "right-radius");
+  attach->addSeparator();
+  addToothTools(attach);
+}
+
+void MainWindow::setTrimIcons(const char* const (&names)[6])
+{
+  Ui::MainWindow& ui = *m_ui;
+  QAction* const trims[6] = { ui.actionXTrimUp,   ui.actionXTrimDown, ui.actionYTrimUp,
+                              ui.actionYTrimDown, ui.actionZTrimUp,   ui.actionZTrimDown };
+  for (int i = 0; i < 6; ++i)
+    trims[i]->setIcon(resourceIcon(names[i]));
+}
+
+void MainWindow::setActionsEnabled(bool enable)
+{
+  const auto menus = m_ui->menuBar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly);
+  for (QMenu* menu : menus) {
+    for (QAction* action : menu->actions()) {
+      if (!keepsStateWithoutCase(action->objectName()))
+        action->setEnabled(enable);
+    }
+  }
+  for (QAction* action : m_topToolBar->actions()) {
+    if (action != m_ui->actionDataBase && action != m_ui->actionSettings)
+      action->setEnabled(enable);
+  }
+  for (QAction* action : m_leftToolBar->actions())
+    action->setEnabled(enable);
+  for (QAction* action : m_topToolBar2->actions())
+    action->setEnabled(enable);
+}
+
+void MainWindow::setDesignMode(int mode)
+{
+  Ui::MainWindow& ui = *m_ui;
+  switch (mode) {
+    case 0:
+      setTrimIcons(generalTrimIcons);
+      ui.centerTool->setCurrentIndex(0);
+      ui.centerTool->setVisible(true);
+      break;
+    case 1:
+      ui.centerTool->setVisible(false);
+      break;
+    case 2:
+      setTrimIcons(attachmentTrimIcons);
+      ui.centerTool->setCurrentIndex(1);
+      ui.centerTool->setVisible(true);
+      m_attachEditAction->setEnabled(false);
+      break;
+    default:
+      break;
+  }
+}
+
+bool MainWindow::hasUsableOpenGL()
+{
+  QOpenGLWidget* view = m_ui->sceneView;
+  if (!view->context()) {
+    // The context appears with the view's first paint; on X11 that follows the window
+    // manager's map of the window, so wait for it instead of looking right after show.
+    QEventLoop loop;
+    QTimer::singleShot(firstFrameTimeoutMs, &loop, &QEventLoop::quit);
+    connect(view, &QOpenGLWidget::frameSwapped, &loop, &QEventLoop::quit);
+    view->update();
+    loop.exec();
+  }
+  const QOpenGLContext* context = view->context();
+  return context && context->isValid() && context->format().majorVersion() >= 2;
+}
+
+void MainWindow::checkOpenGL()
+{
+  if (hasUsableOpenGL())
+    return;
+  if (app::restartProgram({ QStringLiteral("openglfail") }))
+    std::_Exit(0);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+  QMainWindow::resizeEvent(event);
+  move(0, 0);
+  const app::WindowMetrics metrics = app::windowMetrics(desktopSize());
+  const QSize icon(metrics.iconSize, metrics.iconSize);
+  for (QToolBar* bar : { m_topToolBar, m_topToolBar2, m_leftToolBar, m_leftToolBar2 })
+    bar->setIconSize(icon);
+  for (QToolButton* button : { m_attachAddButton, m_compareButton, m_autoDesignButton })
+    button->setIconSize(icon);
+  m_ui->horizontalLayout_3->setContentsMargins(metrics.stripMargin, metrics.stripMargin,
+                                               metrics.stripMargin, metrics.stripMargin);
+  for (QToolBar* bar : { m_topToolBar, m_leftToolBar, m_leftToolBar2 })
+    scene::setToolBarButtonStyle(bar, metrics.buttonPadding);
+}
+
+void MainWindow::on_actionSideBar_triggered(bool checked)
+{
+  Ui::MainWindow& ui = *m_ui;
+  const int sideBar = checked ? app::windowMetrics(desktopSize()).sideBarStretch : 0;
+  ui.vicesplitter->setVisible(checked);
+  ui.horizontalLayout->setStretch(0, fullStretch - sideBar);
+  ui.horizontalLayout->setStretch(1, sideBar);
+}

@@ -1,0 +1,3 @@
+#include "app/mainWindowInstance.h"
+
+MainWindow* mainWindowInstance = nullptr;

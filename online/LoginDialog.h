@@ -1,0 +1,49 @@
+#pragma once
+
+#include "online/UserInfo.h"
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class LoginDialog;
+}
+
+// The first window the user sees: log in to the web service or work offline. Accepting leaves
+// the caller's UserInfo filled after a login and untouched offline; closing rejects. The ticks of
+// "记住用户名和密码" and "自动登录系统" and the remembered user name live in the settings.
+class LoginDialog : public QDialog
+{
+  Q_OBJECT
+
+public:
+  // `userInfo` belongs to the caller and must outlive the dialog.
+  explicit LoginDialog(UserInfo* userInfo, QWidget* parent = nullptr);
+  ~LoginDialog() override;
+
+  // Keeps the program's start-up argument; "recovery" makes closing ask first.
+  void setArgument(const QString& argument);
+  // Starts a login at once when "自动登录系统" is ticked.
+  void loginIfAutoLogin();
+  // Enables or disables the inputs, both buttons and both boxes together; the close button
+  // always stays usable.
+  void setInputsEnabled(bool enabled);
+  // Ends a login that could not reach the service: inputs back, spinner stopped, a warning.
+  void showConnectionFailed();
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+
+private slots:
+  void on_login_clicked();
+  void on_offLine_clicked();
+  void on_pushButton_clicked();
+  void on_saveString_toggled(bool checked);
+  void on_autoLogin_toggled(bool checked);
+
+private:
+  std::unique_ptr<Ui::LoginDialog> m_ui;
+  UserInfo* m_userInfo = nullptr;
+  QString m_argument;
+};
