@@ -55,6 +55,8 @@ UpperJaw& upperJaw()
   return jaw;
 }
 
+// The fill pieces are built on several threads, so these figures are wall-clock time.
+
 // All teeth moved: every set placed by its tooth and every known piece rebuilt (grid 30).
 void BM_GumUpdateDesignFull(benchmark::State& state)
 {
@@ -64,7 +66,7 @@ void BM_GumUpdateDesignFull(benchmark::State& state)
   for (auto _ : state)
     jaw.updater->update();
 }
-BENCHMARK(BM_GumUpdateDesignFull)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GumUpdateDesignFull)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One tooth released after a drag, as with real-time gum calculation on.
 void BM_GumUpdateToothMoved(benchmark::State& state)
@@ -83,7 +85,7 @@ void BM_GumUpdateToothMoved(benchmark::State& state)
   moved->toothNode->setMatrix(osg::Matrixd::identity());
   moved->transform(osg::Matrixd::identity());
 }
-BENCHMARK(BM_GumUpdateToothMoved)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GumUpdateToothMoved)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The deformation driver alone: mode 1 with no piece listed, so nothing is rebuilt.
 void BM_GumDeformOnly(benchmark::State& state)
@@ -107,7 +109,7 @@ void BM_GumUpdateStage(benchmark::State& state)
     jaw.updater->update();
   jaw.updater->setSurfaceGroup(jaw.gum.get());
 }
-BENCHMARK(BM_GumUpdateStage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GumUpdateStage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The printable gum with trimmed faces, bottoms, fills and end cuts.
 void BM_GumUpdateModelOutput(benchmark::State& state)

@@ -23,13 +23,17 @@
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_Surface.hxx>
 #include <Standard_Failure.hxx>
+#include <osg/Geode>
 #include <osg/Group>
 #include <osg/MatrixTransform>
 
 #include <QDebug>
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 using geometry::BoundaryList;
 using Vec3dArrayRef = osg::ref_ptr<osg::Vec3dArray>;
@@ -48,6 +52,8 @@ constexpr int printTrimStep = 1;
 // The base plane of a printable gum lies this far inside the base (mm).
 constexpr double basePlaneInsetMm = 0.01;
 constexpr double sameDirectionMaxDeg = 90.0;
+// Threads, the calling one included, that build the fill pieces of one update side by side.
+constexpr unsigned int maxPieceBuildThreads = 8;
 
 bool usable(const BorderPointSet* set)
 {
@@ -167,6 +173,67 @@ void guarded(const QString& piece, Build&& build)
     qWarning() << "Gum piece" << piece << "not built:" << failure.GetMessageString();
   } catch (const std::exception& failure) {
     qWarning() << "Gum piece" << piece << "not built:" << failure.what();
+  }
+}
+
+bool hasChildNamed(const osg::Group* group, const QString& name)
+{
+  if (!group)
+    return false;
+  const std::string utf8Name = name.toStdString();
+  for (unsigned int i = 0; i < group->getNumChildren(); ++i) {
+    if (group->getChild(i)->getName() == utf8Name)
+      return true;
+  }
+  return false;
+}
+
+// Runs work(0) .. work(count - 1) on up to `maxPieceBuildThreads` threads, the calling one
+// included, and returns when all are done. The work must not throw.
+template<typename Work>
+void runSideBySide(std::size_t count, const Work& work)
+{
+  const unsigned int cores = std::max(std::thread::hardware_concurrency(), 1u);
+  const std::size_t threads = std::min<std::size_t>(count, std::min(cores, maxPieceBuildThreads));
+  std::atomic<std::size_t> next(0);
+  const auto drain = [&] {
+    for (std::size_t i = next++; i < count; i = next++)
+      work(i);
+  };
+  std::vector<std::thread> helpers;
+  for (std::size_t t = 1; t < threads; ++t) {
+    try {
+      helpers.emplace_back(drain);
+    } catch (const std::system_error&) {
+      break; // fewer helpers: the calling thread still does the rest
+    }
+  }
+  drain();
+  for (std::thread& helper : helpers)
+    helper.join();
+}
+
+// One fill piece of an update: what spans it, and what building it gave.
+struct FillPiece
+{
+  QString name;
+  BoundaryList boundaries;
+  osg::ref_ptr<osg::Geode> piece;
+  QString failure;
+};
+
+// Builds the piece's surface and mesh; a failure is kept for the calling thread to log.
+void buildFillPiece(FillPiece& fill, int grid)
+{
+  try {
+    fill.piece = geometry::createGumFillSurface(
+      geometry::makeSurfaceFromBoundaries(fill.boundaries), fill.name, grid);
+  } catch (const Standard_Failure& failure) {
+    fill.failure = QString::fromUtf8(failure.GetMessageString());
+  } catch (const std::exception& failure) {
+    fill.failure = QString::fromUtf8(failure.what());
+  } catch (...) {
+    fill.failure = QStringLiteral("unknown failure");
   }
 }
 
@@ -396,19 +463,12 @@ void SurfaceArrayUpdate::deformGum()
 
 void SurfaceArrayUpdate::buildSurfaces()
 {
+  if (m_updateMode != ModelOutput) {
+    buildFillPieces();
+    return;
+  }
   const std::vector<BorderPointSet*>& sets = m_borderSets;
   osg::Group* group = m_surfaceGroup;
-  const int mode = m_updateMode;
-
-  // The piece builder of the mode for the fill-surface pieces of modes 0 to 2.
-  const auto fillPiece = [&](const QString& name, const BoundaryList& boundaries) {
-    guarded(name, [&] {
-      if (mode == Stage)
-        geometry::createOrReplaceGumPiece(name, boundaries, group);
-      else if (m_pieceMap)
-        geometry::updateGumPiece(name, boundaries, *m_pieceMap, group);
-    });
-  };
 
   const osg::Vec4f base = basePlane(*m_beginCapCurve);
   for (std::size_t k = 0; k < m_frontPairBoundaries.size(); ++k) {
@@ -418,22 +478,6 @@ void SurfaceArrayUpdate::buildSurfaces()
     const QString frontName = QStringLiteral("gumsurfaceF_") + pair;
     const QString backName = QStringLiteral("gumsurfaceB_") + pair;
     const QString topName = QStringLiteral("gumsurfaceC_T_") + pair;
-
-    if (mode != ModelOutput) {
-      const osg::Vec3dArray& frontBorder = *front.at(0);
-      const osg::Vec3dArray& backBorder = *back.at(0);
-      BoundaryList top;
-      guarded(topName, [&] {
-        top = { front.at(0), back.at(0), chord(at(frontBorder, 0), at(backBorder, 0)),
-                chord(at(frontBorder, frontBorder.size() - 1),
-                      at(backBorder, backBorder.size() - 1)) };
-      });
-      fillPiece(frontName, front);
-      fillPiece(backName, back);
-      if (!top.empty())
-        fillPiece(topName, top);
-      continue;
-    }
 
     placePrintPiece(group, frontName, front, { base });
     placePrintPiece(group, backName, back, { base });
@@ -469,14 +513,67 @@ void SurfaceArrayUpdate::buildSurfaces()
     });
   }
 
-  const QString beginName = QStringLiteral("gumsurfaceBE_") + sets.front()->code;
-  const QString endName = QStringLiteral("gumsurfaceBE_") + sets.back()->code;
-  if (mode != ModelOutput) {
-    fillPiece(beginName, m_beginCapBoundaries);
-    fillPiece(endName, m_endCapBoundaries);
-    return;
-  }
   buildPrintEnds();
+}
+
+void SurfaceArrayUpdate::buildFillPieces()
+{
+  const std::vector<BorderPointSet*>& sets = m_borderSets;
+  osg::Group* group = m_surfaceGroup;
+  const bool stage = m_updateMode == Stage;
+
+  // The pieces in the order they are placed: per pair front, back and top, then both ends.
+  std::vector<FillPiece> fills;
+  const auto add = [&](const QString& name, const BoundaryList& boundaries) {
+    FillPiece fill;
+    fill.name = name;
+    fill.boundaries = boundaries;
+    fills.push_back(std::move(fill));
+  };
+  for (std::size_t k = 0; k < m_frontPairBoundaries.size(); ++k) {
+    const BoundaryList& front = m_frontPairBoundaries[k];
+    const BoundaryList& back = m_backPairBoundaries.at(k);
+    const QString pair = sets.at(k)->code + QLatin1Char('_') + sets.at(k + 1)->code;
+    const QString topName = QStringLiteral("gumsurfaceC_T_") + pair;
+    BoundaryList top;
+    guarded(topName, [&] {
+      const osg::Vec3dArray& frontBorder = *front.at(0);
+      const osg::Vec3dArray& backBorder = *back.at(0);
+      top = { front.at(0), back.at(0), chord(at(frontBorder, 0), at(backBorder, 0)),
+              chord(at(frontBorder, frontBorder.size() - 1),
+                    at(backBorder, backBorder.size() - 1)) };
+    });
+    add(QStringLiteral("gumsurfaceF_") + pair, front);
+    add(QStringLiteral("gumsurfaceB_") + pair, back);
+    if (!top.empty())
+      add(topName, top);
+  }
+  add(QStringLiteral("gumsurfaceBE_") + sets.front()->code, m_beginCapBoundaries);
+  add(QStringLiteral("gumsurfaceBE_") + sets.back()->code, m_endCapBoundaries);
+
+  // Design updates rebuild only the pieces the map lists and the group shows.
+  std::vector<FillPiece*> wanted;
+  for (FillPiece& fill : fills) {
+    const bool shown =
+      stage ? group != nullptr
+            : m_pieceMap && m_pieceMap->count(fill.name) > 0 && hasChildNamed(group, fill.name);
+    if (shown)
+      wanted.push_back(&fill);
+  }
+
+  // The pieces do not depend on one another, and building them is most of an update: they are
+  // built side by side, and only placed, in order, on the calling thread.
+  const int grid = stage ? geometry::stageGumGrid : geometry::designGumGrid;
+  runSideBySide(wanted.size(), [&](std::size_t i) { buildFillPiece(*wanted[i], grid); });
+
+  for (const FillPiece& fill : fills) {
+    if (!fill.failure.isEmpty())
+      qWarning() << "Gum piece" << fill.name << "not built:" << fill.failure;
+    if (stage)
+      geometry::createOrReplaceGumPiece(fill.name, fill.piece.get(), group);
+    else if (m_pieceMap)
+      geometry::updateGumPiece(fill.name, fill.boundaries, *m_pieceMap, group, fill.piece.get());
+  }
 }
 
 void SurfaceArrayUpdate::buildPrintEnds()

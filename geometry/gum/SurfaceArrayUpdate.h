@@ -105,6 +105,7 @@ private:
   void buildFixedParts();
   void deformGum();
   void buildSurfaces();
+  void buildFillPieces();
   void buildPrintEnds();
 
   osg::ref_ptr<osg::Vec3dArray> m_frontBaseCurve;

@@ -5,8 +5,9 @@
 #include <QString>
 
 namespace osg {
+class Geode;
 class Group;
-}
+} // namespace osg
 
 namespace geometry {
 
@@ -16,5 +17,10 @@ namespace geometry {
 // (Standard_Failure).
 void createOrReplaceGumPiece(const QString& name, const BoundaryList& boundaries,
                              osg::Group* group);
+
+// The same placement of a piece already built (`createGumFillSurface`, `stageGumGrid`), so that a
+// caller can build several pieces side by side: the piece replaces the first child named `name`
+// and copies of it any further ones, or is appended. A null piece changes nothing.
+void createOrReplaceGumPiece(const QString& name, osg::Geode* piece, osg::Group* group);
 
 } // namespace geometry

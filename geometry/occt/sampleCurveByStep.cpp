@@ -3,6 +3,7 @@
 #include "geometry/occt/curveParameterRange.h"
 #include "geometry/occt/sampleCurve.h"
 
+#include <GeomAdaptor_Curve.hxx>
 #include <Geom_Curve.hxx>
 #include <gp_Pnt.hxx>
 
@@ -26,9 +27,16 @@ osg::ref_ptr<osg::Vec3dArray> sampleCurveByStep(const opencascade::handle<Geom_C
   if (curve.IsNull())
     return nullptr;
   const CurveParameterRange range = curveParameterRange(curve);
+  // Some twenty samples fall in each span of a gum curve: the adaptor keeps the polynomial of the
+  // current span instead of locating and rebuilding it for every point.
+  const GeomAdaptor_Curve adaptor(curve);
   auto samples = osg::ref_ptr<osg::Vec3dArray>(new osg::Vec3dArray);
+  // A gum border curve has some 17000 samples: growing the array step by step cost more than
+  // evaluating the curve. The loop below still decides the count.
+  if (range.last >= range.first)
+    samples->reserve(static_cast<std::size_t>((range.last - range.first) / curveSampleStep) + 2);
   for (long long k = 0; range.first + k * curveSampleStep <= range.last; ++k) {
-    samples->push_back(roundedToSingle(curve->Value(range.first + k * curveSampleStep)));
+    samples->push_back(roundedToSingle(adaptor.Value(range.first + k * curveSampleStep)));
   }
   return samples;
 }

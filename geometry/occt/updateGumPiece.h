@@ -5,8 +5,9 @@
 #include <QString>
 
 namespace osg {
+class Geode;
 class Group;
-}
+} // namespace osg
 
 namespace geometry {
 
@@ -17,5 +18,12 @@ namespace geometry {
 // no surface, the old pieces stay. Kernel failures of the filling are thrown (Standard_Failure).
 void updateGumPiece(const QString& name, const BoundaryList& boundaries, PieceMap& pieceMap,
                     osg::Group* group);
+
+// The same refresh with the piece already built from the boundaries (`createGumFillSurface`,
+// `designGumGrid`), so that a caller can build several pieces side by side and place them
+// afterwards: the piece replaces the first child of that name and copies of it any further ones.
+// A null piece (the boundaries spanned no surface, or building failed) only updates the map.
+void updateGumPiece(const QString& name, const BoundaryList& boundaries, PieceMap& pieceMap,
+                    osg::Group* group, osg::Geode* piece);
 
 } // namespace geometry

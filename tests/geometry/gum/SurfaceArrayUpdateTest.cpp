@@ -3,6 +3,7 @@
 #include "geometry/gum/GumMesh.h"
 #include "geometry/gum/SurfaceArrayUpdate.h"
 #include "geometry/gum/nearestSampleIndices.h"
+#include "geometry/occt/updateGumPiece.h"
 
 #include <osg/Geode>
 #include <osg/Geometry>
@@ -248,6 +249,43 @@ TEST(SurfaceArrayUpdate, DesignModesPlaceSetsAndRefreshOnlyKnownPieces)
   updater.update();
   EXPECT_EQ(jaw.sets[6]->workingArrays[BorderPointSet::First]->front(),
             jaw.sets[6]->storedArrays[BorderPointSet::First]->front());
+}
+
+// The pieces of an update are built side by side: each must still be the piece of its own
+// boundaries, as the one-piece builder makes it from what the map now lists.
+TEST(SurfaceArrayUpdate, ToothMovedPiecesEqualPiecesBuiltOneByOne)
+{
+  GumJaw jaw = makeGumJaw(true);
+  auto design = osg::ref_ptr<osg::Group>(new osg::Group);
+  geometry::PieceMap pieces;
+  SurfaceArrayUpdate updater(jaw.sets, design.get(), &pieces);
+  updater.setUpdateMode(SurfaceArrayUpdate::Stage);
+  updater.update();
+  for (const std::string& name : fillPieceNames(jaw.sets))
+    pieces[QString::fromStdString(name)] = {};
+
+  jaw.tooth(3)->setMatrix(osg::Matrixd::translate(0.4, 0.0, 0.3));
+  jaw.sets[3]->transform(jaw.tooth(3)->getMatrix());
+  updater.setUpdateMode(SurfaceArrayUpdate::ToothMoved);
+  updater.update();
+
+  ASSERT_EQ(design->getNumChildren(), pieces.size());
+  for (unsigned int i = 0; i < design->getNumChildren(); ++i) {
+    const osg::Node* piece = design->getChild(i);
+    SCOPED_TRACE(piece->getName());
+    const QString name = QString::fromStdString(piece->getName());
+    auto alone = osg::ref_ptr<osg::Group>(new osg::Group);
+    alone->addChild(new osg::Node);
+    alone->getChild(0)->setName(piece->getName());
+    geometry::PieceMap copy = pieces;
+    geometry::updateGumPiece(name, pieces.at(name), copy, alone.get());
+    const osg::Geometry* expected = alone->getChild(0)->asGeode()->getDrawable(0)->asGeometry();
+    const osg::Geometry* actual = piece->asGeode()->getDrawable(0)->asGeometry();
+    EXPECT_EQ(static_cast<const osg::Vec3Array*>(actual->getVertexArray())->asVector(),
+              static_cast<const osg::Vec3Array*>(expected->getVertexArray())->asVector());
+    EXPECT_EQ(static_cast<const osg::Vec3Array*>(actual->getNormalArray())->asVector(),
+              static_cast<const osg::Vec3Array*>(expected->getNormalArray())->asVector());
+  }
 }
 
 TEST(SurfaceArrayUpdate, StageModeKeepsPiecesOrderAndVertexCountsAndItsOwnGroup)

@@ -5,6 +5,7 @@
 #include <osg/Geometry>
 #include <osg/Group>
 #include <osg/Material>
+#include <osgUtil/DelaunayTriangulator>
 
 #include <Geom_Plane.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
@@ -91,6 +92,41 @@ TEST(CreateGumFillSurface, SamplesAGridOfTheParameterRectangle)
   EXPECT_FALSE(geometry::createGumFillSurface(nullptr, "gumsurfaceF_x", 2));
 }
 
+// Each grid is triangulated once; every piece, the first and the later ones, must still carry the
+// triangulator's own result: its point order and its triangles.
+TEST(CreateGumFillSurface, CarriesTheTriangulatorsResultForEveryPiece)
+{
+  const opencascade::handle<Geom_Surface> surface = unitSquareInPlaneZ2();
+  for (const int n : { 30, 7, 30 }) {
+    SCOPED_TRACE(n);
+    osg::ref_ptr<osg::Vec3Array> grid = new osg::Vec3Array;
+    for (int i = 0; i <= n; ++i) {
+      for (int j = 0; j <= n; ++j)
+        grid->push_back(osg::Vec3(i * (1.0 / n), j * (1.0 / n), 0.0f));
+    }
+    osg::ref_ptr<osgUtil::DelaunayTriangulator> triangulator =
+      new osgUtil::DelaunayTriangulator(grid.get());
+    triangulator->triangulate();
+    const osg::Vec3Array& expectedOrder = *triangulator->getInputPointArray();
+    const osg::DrawElementsUInt& expectedTriangles = *triangulator->getTriangles();
+
+    for (int call = 0; call < 2; ++call) {
+      osg::ref_ptr<osg::Geode> piece = geometry::createGumFillSurface(surface, "gumsurfaceF_a", n);
+      const osg::Vec3Array& vertices = verticesOf(piece);
+      ASSERT_EQ(vertices.size(), expectedOrder.size());
+      for (std::size_t i = 0; i < vertices.size(); ++i) {
+        EXPECT_FLOAT_EQ(vertices[i].x(), expectedOrder[i].x()) << i;
+        EXPECT_FLOAT_EQ(vertices[i].y(), expectedOrder[i].y()) << i;
+      }
+      const auto* triangles =
+        dynamic_cast<const osg::DrawElementsUInt*>(pieceGeometry(piece).getPrimitiveSet(0));
+      ASSERT_NE(triangles, nullptr);
+      EXPECT_EQ(triangles->getMode(), GLenum(GL_TRIANGLES));
+      EXPECT_EQ(triangles->asVector(), expectedTriangles.asVector());
+    }
+  }
+}
+
 TEST(CreateGumFillSurface, ReversesNormalsOfInnerPiecesOnly)
 {
   const opencascade::handle<Geom_Surface> surface = unitSquareInPlaneZ2();
@@ -143,6 +179,41 @@ TEST(UpdateGumPiece, RefreshesOnlyRegisteredPiecesThatAreShown)
   osg::Node* shown = group->getChild(0);
   geometry::updateGumPiece("gumsurfaceF_UR1_UR2", { rows[0], rows[1], rows[2] }, pieces, group);
   EXPECT_EQ(group->getChild(0), shown);
+}
+
+// A piece built beforehand (as the gum updater builds several side by side) is placed as the
+// builders place their own: each child of the name gets a piece of its own.
+TEST(UpdateGumPiece, PlacesAPieceBuiltBeforehand)
+{
+  const geometry::BoundaryList rows = squareRows();
+  osg::ref_ptr<osg::Group> group = new osg::Group;
+  for (const char* name : { "gumsurfaceF_UR1_UR2", "other", "gumsurfaceF_UR1_UR2" })
+    group->addChild(namedNode(name));
+  geometry::PieceMap pieces;
+  pieces["gumsurfaceF_UR1_UR2"] = {};
+
+  // No piece (its surface failed): the map follows, the group keeps its children.
+  osg::Node* stale = group->getChild(0);
+  geometry::updateGumPiece("gumsurfaceF_UR1_UR2", rows, pieces, group, nullptr);
+  EXPECT_EQ(pieces["gumsurfaceF_UR1_UR2"].size(), 4u);
+  EXPECT_EQ(group->getChild(0), stale);
+
+  osg::ref_ptr<osg::Geode> built = new osg::Geode;
+  built->setName("gumsurfaceF_UR1_UR2");
+  built->addDrawable(new osg::Geometry);
+  geometry::updateGumPiece("gumsurfaceF_UR1_UR2", rows, pieces, group, built.get());
+  EXPECT_EQ(group->getChild(0), built.get());
+  ASSERT_NE(group->getChild(2)->asGeode(), nullptr);
+  EXPECT_NE(group->getChild(2), built.get());
+  EXPECT_EQ(group->getChild(2)->getName(), "gumsurfaceF_UR1_UR2");
+  EXPECT_NE(group->getChild(2)->asGeode()->getDrawable(0), built->getDrawable(0));
+
+  osg::ref_ptr<osg::Group> stage = new osg::Group;
+  geometry::createOrReplaceGumPiece("gumsurfaceF_UR1_UR2", nullptr, stage);
+  EXPECT_EQ(stage->getNumChildren(), 0u);
+  geometry::createOrReplaceGumPiece("gumsurfaceF_UR1_UR2", built.get(), stage);
+  ASSERT_EQ(stage->getNumChildren(), 1u);
+  EXPECT_EQ(stage->getChild(0), built.get());
 }
 
 TEST(CreateOrReplaceGumPiece, AppendsOnceThenReplaces)

@@ -154,6 +154,37 @@ TEST(MakeSurfaceFromBoundaries, SpansFourOrTwoRowsOnly)
     EXPECT_TRUE(geometry::makeSurfaceFromBoundaries(*rows).IsNull());
 }
 
+// Long rows are interpolated once and their curves reused: a row edited in place must still give
+// the surface of its new points.
+TEST(MakeSurfaceFromBoundaries, FollowsARowEditedInPlace)
+{
+  constexpr int rowPoints = 40;
+  geometry::BoundaryList rows;
+  const osg::Vec3d corners[5] = { { 0, 0, 0 }, { 4, 0, 0 }, { 4, 4, 0 }, { 0, 4, 0 }, { 0, 0, 0 } };
+  for (int side = 0; side < 4; ++side) {
+    osg::ref_ptr<osg::Vec3dArray> row = new osg::Vec3dArray;
+    for (int k = 0; k < rowPoints; ++k)
+      row->push_back(corners[side] + (corners[side + 1] - corners[side]) * (k / (rowPoints - 1.0)));
+    rows.push_back(row);
+  }
+  const auto heightNearFirstRow = [&] {
+    const opencascade::handle<Geom_Surface> surface = geometry::makeSurfaceFromBoundaries(rows);
+    double u0, u1, v0, v1;
+    surface->Bounds(u0, u1, v0, v1);
+    double highest = 0.0;
+    for (int i = 0; i <= 10; ++i) {
+      for (int j = 0; j <= 10; ++j)
+        highest =
+          std::max(highest, surface->Value(u0 + (u1 - u0) * i / 10, v0 + (v1 - v0) * j / 10).Z());
+    }
+    return highest;
+  };
+  ASSERT_NEAR(heightNearFirstRow(), 0.0, 1e-9);
+  for (int k = 1; k + 1 < rowPoints; ++k)
+    (*rows[0])[k].z() = 0.5 * std::sin(osg::PI * k / (rowPoints - 1.0));
+  EXPECT_GT(heightNearFirstRow(), 0.4);
+}
+
 TEST(MakeFaceFromBoundaries, DrapesTheRectangleOrGivesTheNullShape)
 {
   osg::ref_ptr<osg::Geode> plate = kernelFixtures::plate(2.0, 1.0);
