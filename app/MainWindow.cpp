@@ -1,5 +1,9 @@
 #include "app/MainWindow.h"
 
+#include "app/CaseSceneSink.h"
+#include "app/MessageBoxPrompts.h"
+#include "app/QtOSGSceneSink.h"
+#include "app/ReadNodeBuffer.h"
 #include "app/restartProgram.h"
 #include "app/windowMetrics.h"
 #include "design/AttachmentMenu.h"
@@ -9,20 +13,35 @@
 
 #include "ui_MainWindow.h"
 
+#include <osg/Node>
+#include <osgDB/ReaderWriter>
+#include <osgDB/Registry>
+#include <osgDB/WriteFile>
+
+#include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QOpenGLContext>
+#include <QProgressDialog>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUndoStack>
 #include <QWidgetAction>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdlib>
+#include <exception>
+#include <istream>
+#include <utility>
 
 namespace {
 
@@ -34,6 +53,27 @@ constexpr int propertyStretch = 40;
 constexpr int fullStretch = 100;
 constexpr int treeColumnWidths[] = { 80, 40, 40, 40, 80, 80, 80 };
 constexpr int propertyNameColumnWidth = 150;
+
+constexpr int maxRecentFiles = 10;
+// Patients of this age (years) or younger get the warning about milk teeth on opening.
+constexpr int youngPatientAge = 14;
+// Steps of the save progress dialog: composed record (5), file opened (6), done (7).
+constexpr int saveProgressComposed = 5;
+constexpr int saveProgressOpened = 6;
+constexpr int saveProgressDone = 7;
+
+enum PendingAction
+{
+  NoPendingAction = 0,
+  CloseWindowAfterSave = 1,
+  CloseCaseAfterSave = 2,
+  RestartInRecoveryAfterSave = 3, // set and carried out by the crash recovery
+  OpenFileAfterSave = 4,
+};
+
+const QString caseFileFilter = QStringLiteral("数据文件(*.ivex)");
+const char* const filenameProperty = "filename";
+const char* const isResetProperty = "isreset";
 
 // Trim icons per tool, in the order XTrimUp, XTrimDown, YTrimUp, YTrimDown, ZTrimUp, ZTrimDown.
 const char* const generalTrimIcons[6] = {
@@ -111,9 +151,22 @@ MainWindow::MainWindow(UserInfo userInfo, QWidget* parent)
   , m_autoDesignAction(new QWidgetAction(this))
   , m_attachmentMenu(new AttachmentMenu(this))
   , m_recentMenu(new QMenu(QStringLiteral("最近打开"), this))
+  , m_prompts(std::make_unique<MessageBoxPrompts>())
+  , m_readWatcher(new QFutureWatcher<osg::ref_ptr<osg::Node>>(this))
+  , m_writeWatcher(new QFutureWatcher<QByteArray>(this))
 {
   Ui::MainWindow& ui = *m_ui;
   ui.setupUi(this);
+  m_sceneSink = std::make_unique<QtOSGSceneSink>(ui.sceneView);
+  m_readWatcher->setObjectName(QStringLiteral("readWatcher"));
+  m_writeWatcher->setObjectName(QStringLiteral("writeWatcher"));
+  connect(m_readWatcher, &QFutureWatcherBase::finished, this, &MainWindow::readNodesFinished);
+  connect(m_writeWatcher, &QFutureWatcherBase::finished, this, &MainWindow::writeNodesFinished);
+  connect(ui.menuFile, &QMenu::aboutToShow, this, &MainWindow::setupRecentFilesMenu);
+  connect(m_recentMenu, &QMenu::triggered, this, &MainWindow::recentFileActivated);
+  connect(ui.treeView, &QtOSGTree::checkStateChanged, this, &MainWindow::checkStateChanged);
+  connect(ui.treeView, &QtOSGTree::updateProperty, ui.propertyTable,
+          [table = ui.propertyTable](osg::Object* object) { table->updateProperty(object); });
   setWindowTitle(appTitle() + QLatin1Char(' ') + appVersion());
 
   {
@@ -187,6 +240,9 @@ MainWindow::MainWindow(UserInfo userInfo, QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+  // The tasks take their input by value; waiting only keeps their results from outliving us.
+  m_readWatcher->waitForFinished();
+  m_writeWatcher->waitForFinished();
   platform::appSettings()->setValue(QStringLiteral("recentlyOpenedFiles"), m_recentFiles);
 
   // The data folder is scratch space (crash records, report copies), cleared at every normal
@@ -390,4 +446,439 @@ void MainWindow::on_actionSideBar_triggered(bool checked)
   ui.vicesplitter->setVisible(checked);
   ui.horizontalLayout->setStretch(0, fullStretch - sideBar);
   ui.horizontalLayout->setStretch(1, sideBar);
+}
+
+void MainWindow::setCaseSceneSink(std::unique_ptr<CaseSceneSink> sink)
+{
+  m_sceneSink = std::move(sink);
+}
+
+void MainWindow::setUserPrompts(std::unique_ptr<UserPrompts> prompts)
+{
+  m_prompts = std::move(prompts);
+}
+
+bool MainWindow::ioRunning() const
+{
+  return m_readWatcher->isRunning() || m_writeWatcher->isRunning();
+}
+
+void MainWindow::openFile(const QString& path)
+{
+  if (!m_sceneSink->hasCase()) {
+    m_currentPath = path;
+    loadCaseFile(m_currentPath);
+    return;
+  }
+  if (m_prompts->question(this, QStringLiteral("警告"), QStringLiteral("是否打开新文件?"),
+                          QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    return;
+  if (m_sceneSink->isModified() &&
+      m_prompts->question(this, QStringLiteral("警告：文件更改未保存"),
+                          QStringLiteral("是否保存当前文件?"),
+                          QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+    m_pendingAction = OpenFileAfterSave;
+    m_pendingOpenPath = path;
+    saveFile(m_currentPath, false);
+    return;
+  }
+  replaceCase(path);
+}
+
+void MainWindow::replaceCase(const QString& path)
+{
+  // The shown case is closed only once the new file has proved to be a case file, so a file
+  // that is refused leaves the user with the case they had.
+  CaseFile::DecodeResult read = readCaseFile(path);
+  if (!read.ok())
+    return;
+  closeCase();
+  setActionsEnabled(true);
+  m_currentPath = path;
+  startCase(path, std::move(read.record));
+}
+
+void MainWindow::saveFile(const QString& path, bool reset)
+{
+  osg::ref_ptr<osg::Node> scene = m_sceneSink->sceneToStore(reset);
+  if (scene)
+    startWriteNodes(path, scene, reset);
+}
+
+void MainWindow::closeCase()
+{
+  Ui::MainWindow& ui = *m_ui;
+  ui.player->hide();
+  ui.verticalLayout->setStretchFactor(ui.sceneView, fullStretch);
+  ui.verticalLayout->setStretchFactor(ui.player, 0);
+  on_actionSideBar_triggered(false);
+  m_sceneSink->removeStages();
+  m_sceneSink->clearCase();
+  ui.treeView->clear();
+  ui.propertyTable->resetTable();
+  ui.statusBar->clearMessage();
+  for (QAction* action :
+       { ui.actionFullScreen, ui.actionShowCurve, ui.actionShowStripping, ui.actionShowNumber,
+         ui.actionCreateAnimation, ui.actionMeasure, ui.actionOrignalCurve, ui.actionActiveCompare,
+         ui.actionOcclusion, ui.actionSideBar }) {
+    const QSignalBlocker blocker(action);
+    action->setChecked(false);
+  }
+  m_undoStack->clear();
+  m_caseInfo.clear();
+  m_caseImages.clear();
+  m_screenshotNumber = 1;
+  setDesignMode(0);
+}
+
+void MainWindow::loadCaseFile(const QString& path)
+{
+  CaseFile::DecodeResult read = readCaseFile(path);
+  if (read.ok())
+    startCase(path, std::move(read.record));
+}
+
+CaseFile::DecodeResult MainWindow::readCaseFile(const QString& path)
+{
+  // Refused before anything is read: the maps belong to the case being read or saved.
+  if (ioRunning()) {
+    m_prompts->warning(this, QStringLiteral("I/O 端口冲突"),
+                       QStringLiteral("请等待当前文件加载完成"));
+    return { {}, {}, CaseFile::Error::CannotOpen };
+  }
+  CaseFile::DecodeResult read = CaseFile::readFile(path);
+  if (read.error != CaseFile::Error::None && read.error != CaseFile::Error::CannotOpen) {
+    qInfo("case file %s refused: %s", qUtf8Printable(path), CaseFile::errorText(read.error));
+    m_prompts->warning(this, QStringLiteral("加载失败"),
+                       path + QStringLiteral("与此版本的Sorvane System不兼容"));
+  }
+  return read;
+}
+
+void MainWindow::startCase(const QString& path, CaseFile record)
+{
+  m_caseInfo = std::move(record.caseInfo);
+  m_caseImages = std::move(record.caseImages);
+  m_stageMatrices = std::move(record.stageMatrices);
+  m_stageAttachments = std::move(record.stageAttachments);
+  startReadNodes(path, record.sceneData);
+}
+
+void MainWindow::addRecentFile(const QString& path, QStringList& list)
+{
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  if (list.contains(absolute))
+    return;
+  while (list.size() >= maxRecentFiles)
+    list.removeLast();
+  list.prepend(absolute);
+  platform::appSettings()->setValue(QStringLiteral("recentlyOpenedFiles"), list);
+}
+
+void MainWindow::setupRecentFilesMenu()
+{
+  m_recentMenu->clear();
+  m_recentMenu->setEnabled(!m_recentFiles.isEmpty());
+  for (const QString& path : m_recentFiles) {
+    // A "&" in a path would be taken for a mnemonic: the text doubles it, the data keeps it.
+    QAction* action = m_recentMenu->addAction(QString(path).replace(QLatin1Char('&'), "&&"));
+    action->setData(path);
+  }
+}
+
+void MainWindow::recentFileActivated(QAction* action)
+{
+  const QString path = action->data().toString();
+  if (path.isEmpty())
+    return;
+  if (QFileInfo::exists(path))
+    openFile(path);
+  else
+    m_prompts->critical(this, QStringLiteral("错误"), path + QStringLiteral("不存在或已被删除"));
+}
+
+void MainWindow::checkStateChanged(QTreeWidgetItem* item, int column, bool f)
+{
+  const QString text = item->text(0);
+  switch (column) {
+    case 1:
+      m_sceneSink->setToothHidden(text, f);
+      break;
+    case 2:
+      m_sceneSink->setToothLocked(text, f);
+      break;
+    case 3:
+      m_sceneSink->setToothAlone(text, f);
+      break;
+    default:
+      break;
+  }
+}
+
+void MainWindow::startReadNodes(const QString& path, const QByteArray& sceneBytes)
+{
+  if (ioRunning()) {
+    m_prompts->warning(this, QStringLiteral("I/O 端口冲突"),
+                       QStringLiteral("请等待当前文件加载完成"));
+    return;
+  }
+  m_ui->statusBar->showMessage(QStringLiteral("加载 %1").arg(path));
+  m_readWatcher->setProperty(filenameProperty, path);
+  m_readWatcher->setFuture(QtConcurrent::run(&MainWindow::readNodes, sceneBytes));
+}
+
+osg::ref_ptr<osg::Node> MainWindow::readNodes(QByteArray sceneBytes)
+{
+  osgDB::ReaderWriter* reader = osgDB::Registry::instance()->getReaderWriterForExtension("ive");
+  if (!reader)
+    return {};
+  // The scene bytes come from a file anyone may have written: a declared size can make the
+  // reader allocate beyond memory. That is a file that cannot be read, not a program failure.
+  try {
+    ReadNodeBuffer buffer(sceneBytes);
+    std::istream stream(&buffer);
+    osgDB::ReaderWriter::ReadResult result = reader->readNode(stream);
+    return osg::ref_ptr<osg::Node>(result.takeNode());
+  } catch (const std::exception& error) {
+    qInfo("scene bytes could not be read: %s", error.what());
+    return {};
+  }
+}
+
+void MainWindow::readNodesFinished()
+{
+  const osg::ref_ptr<osg::Node> node = m_readWatcher->result();
+  const QString filename = m_readWatcher->property(filenameProperty).toString();
+  const QFileInfo file(filename);
+  if (!node) {
+    m_prompts->warning(this, QStringLiteral("加载失败"),
+                       QStringLiteral("文件 %1 读取失败").arg(filename));
+    return;
+  }
+  if (file.suffix() == QLatin1String("bak"))
+    m_prompts->information(
+      this, QStringLiteral("恢复成功"),
+      QStringLiteral("文件 %1 已从软件运行错误中恢复成功").arg(file.baseName()));
+
+  if (m_ui->treeView->buildTree(node.get())) {
+    m_sceneSink->loadCase(node.get());
+    m_sceneSink->showStages(&m_stageMatrices, &m_stageAttachments);
+    const auto age = m_caseInfo.constFind(QStringLiteral("患者年龄"));
+    if (age != m_caseInfo.constEnd() && age->toInt() <= youngPatientAge)
+      m_prompts->warning(
+        this, QStringLiteral("警告"),
+        QStringLiteral("患者年龄过小，请核对患者乳牙是否更换完毕，并谨慎的设计方案，"
+                       "以配合患者颌骨发育"));
+  }
+  addRecentFile(m_currentPath, m_recentFiles);
+  const QString done = QStringLiteral("加载 '%1'' 完成...").arg(filename);
+  m_ui->statusBar->showMessage(done);
+  qInfo().noquote() << done;
+  setWindowTitle(appTitle() + QLatin1Char(' ') + appVersion() + QStringLiteral(" - ") +
+                 file.baseName());
+  setActionsEnabled(true);
+}
+
+void MainWindow::startWriteNodes(const QString& path, osg::ref_ptr<osg::Node> node, bool reset)
+{
+  if (ioRunning()) {
+    m_prompts->warning(this, QStringLiteral("I/O 端口冲突"),
+                       QStringLiteral("请等待当前文件保存完成"));
+    return;
+  }
+  m_ui->statusBar->showMessage(QStringLiteral("正在保存 %1").arg(path));
+  m_writeWatcher->setProperty(filenameProperty, path);
+  m_writeWatcher->setProperty(isResetProperty, reset);
+
+  m_saveSnapshot = CaseFile();
+  m_saveSnapshot.caseInfo = m_caseInfo;
+  m_saveSnapshot.caseImages = m_caseImages;
+  if (!reset) {
+    m_sceneSink->commitEmptyStage(true);
+    m_saveSnapshot.stageMatrices = m_stageMatrices;
+    m_saveSnapshot.stageAttachments = m_stageAttachments;
+    m_sceneSink->commitEmptyStage(false);
+  }
+  m_writeWatcher->setFuture(QtConcurrent::run(&MainWindow::writeNodes, std::move(node)));
+}
+
+QByteArray MainWindow::writeNodes(osg::ref_ptr<osg::Node> node)
+{
+  if (!node)
+    return {};
+  try {
+    // The ive writer wants a file; the temporary one goes when this task ends.
+    QTemporaryFile file(
+      QDir::tempPath() + QDir::separator() +
+      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss")) +
+      QStringLiteral("-XXXXXX.ive"));
+    if (!file.open())
+      return {};
+    const QString name = file.fileName();
+    file.close();
+    if (!osgDB::writeNodeFile(*node, name.toUtf8().toStdString()))
+      return {};
+    QFile written(name);
+    if (!written.open(QIODevice::ReadOnly))
+      return {};
+    return written.readAll();
+  } catch (const std::exception& error) {
+    qInfo("scene could not be written: %s", error.what());
+    return {};
+  }
+}
+
+void MainWindow::writeNodesFinished()
+{
+  QProgressDialog progress(QStringLiteral("正在保存文件"), QStringLiteral("取消"), 0,
+                           saveProgressDone, this);
+  progress.setWindowTitle(QStringLiteral("保存进度"));
+  progress.setCancelButton(nullptr);
+  progress.setFont(QFont(QStringLiteral("微软雅黑")));
+  progress.show();
+  progress.setValue(0);
+  QCoreApplication::processEvents();
+
+  const QString filename = m_writeWatcher->property(filenameProperty).toString();
+  const bool reset = m_writeWatcher->property(isResetProperty).toBool();
+  const QByteArray sceneBytes = m_writeWatcher->result();
+  auto fail = [this, &filename] {
+    m_prompts->warning(this, QStringLiteral("错误"), QStringLiteral("保存 %1 失败").arg(filename));
+  };
+  if (sceneBytes.isEmpty()) {
+    fail();
+    return;
+  }
+
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  CaseFile record = std::move(m_saveSnapshot);
+  m_saveSnapshot = CaseFile();
+  record.sceneData = sceneBytes;
+  const QByteArray fileBytes =
+    record.encode(reset ? CaseFile::Layout::FreshCopy : CaseFile::Layout::Normal);
+  progress.setValue(saveProgressComposed);
+  progress.setValue(saveProgressOpened);
+  // Written through a temporary file that replaces the target only when complete, so a full
+  // disk or a crash never leaves a half-written case behind.
+  if (CaseFile::writeFile(filename, fileBytes) != CaseFile::Error::None) {
+    QApplication::restoreOverrideCursor();
+    fail();
+    return;
+  }
+  const QString saved = QStringLiteral("保存 %1 成功").arg(filename);
+  m_ui->statusBar->showMessage(saved);
+  qInfo().noquote() << saved;
+
+  QCoreApplication::processEvents();
+  progress.setValue(saveProgressDone);
+  // A fresh copy saved the case nowhere: the open case keeps its unsaved changes.
+  if (!reset)
+    m_sceneSink->setModified(false);
+  QApplication::restoreOverrideCursor();
+  carryOutPendingAction();
+}
+
+void MainWindow::carryOutPendingAction()
+{
+  const int action = m_pendingAction;
+  m_pendingAction = NoPendingAction;
+  switch (action) {
+    case CloseWindowAfterSave:
+      close();
+      break;
+    case CloseCaseAfterSave:
+      closeCase();
+      setActionsEnabled(false);
+      break;
+    case OpenFileAfterSave:
+      replaceCase(std::exchange(m_pendingOpenPath, QString()));
+      break;
+    default:
+      break;
+  }
+}
+
+void MainWindow::on_actionOpen_triggered()
+{
+  const QString path =
+    m_prompts->openFileName(this, QStringLiteral("选择文件"), m_userDir, caseFileFilter);
+  if (path.isEmpty())
+    return;
+  if (QFileInfo::exists(path))
+    openFile(path);
+  else
+    m_prompts->warning(this, QStringLiteral("文件打开失败"),
+                       QStringLiteral("文件 '%1' 不存在").arg(path));
+}
+
+void MainWindow::on_actionOpenSample_triggered()
+{
+  const QString path = QCoreApplication::applicationDirPath() + QDir::separator() +
+                       QStringLiteral("sorvanesystem_sample.ivex");
+  if (QFileInfo::exists(path))
+    openFile(path);
+  else
+    m_prompts->warning(this, QStringLiteral("警告"),
+                       QStringLiteral("示例文件缺失，请重新安装或修复安装后再次尝试打开"));
+}
+
+void MainWindow::on_actionSave_triggered()
+{
+  saveFile(m_currentPath, false);
+}
+
+void MainWindow::on_actionSave_as_triggered()
+{
+  const QString path =
+    m_prompts->saveFileName(this, QStringLiteral("文件另存为"), m_userDir, caseFileFilter);
+  if (!path.isEmpty())
+    saveFile(path, false);
+}
+
+void MainWindow::on_actionSaveReset_triggered()
+{
+  const QString suggestion = m_userDir + QDir::separator() + QFileInfo(m_currentPath).baseName() +
+                             QStringLiteral("（全新副本）.ivex");
+  const QString path =
+    m_prompts->saveFileName(this, QStringLiteral("导出全新副本文件"), suggestion, caseFileFilter);
+  if (!path.isEmpty())
+    saveFile(path, true);
+}
+
+void MainWindow::on_actionClose_triggered()
+{
+  if (m_sceneSink->isModified()) {
+    const auto answer = m_prompts->question(
+      this, QStringLiteral("警告：文件更改未保存"), QStringLiteral("是否保存文件?"),
+      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Yes) {
+      m_pendingAction = CloseCaseAfterSave;
+      saveFile(m_currentPath, false);
+      return;
+    }
+    if (answer != QMessageBox::No)
+      return;
+  }
+  closeCase();
+  setActionsEnabled(false);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+  if (!m_sceneSink->isModified()) {
+    event->accept();
+    return;
+  }
+  const auto answer = m_prompts->question(this, QStringLiteral("警告"),
+                                          QStringLiteral("文件更改未保存，是否保存文件?"),
+                                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  if (answer == QMessageBox::Yes) {
+    event->ignore();
+    m_pendingAction = CloseWindowAfterSave;
+    saveFile(m_currentPath, false);
+  } else if (answer == QMessageBox::No) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
 }

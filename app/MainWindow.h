@@ -1,13 +1,25 @@
 #pragma once
 
+#include "app/CaseFile.h"
 #include "online/UserInfo.h"
+#include "stages/StageMaps.h"
 
+#include <osg/ref_ptr>
+
+#include <QByteArray>
+#include <QFutureWatcher>
+#include <QImage>
 #include <QMainWindow>
+#include <QMap>
 #include <QStringList>
 
 #include <memory>
 
 class AttachmentMenu;
+class CaseSceneSink;
+class QCloseEvent;
+class QTreeWidgetItem;
+class UserPrompts;
 class QMenu;
 class QToolBar;
 class QToolButton;
@@ -16,6 +28,10 @@ class QWidgetAction;
 
 namespace Ui {
 class MainWindow;
+}
+
+namespace osg {
+class Node;
 }
 
 // The application's only main window: the 3D view with its three floating tool strips, the
@@ -54,16 +70,86 @@ public:
   const QString& userDir() const { return m_userDir; }
   const QStringList& recentFiles() const { return m_recentFiles; }
 
+  // Replace how the window reaches the 3D view and asks the user (tests pass fakes). The window
+  // starts with the real view and Qt's message boxes.
+  void setCaseSceneSink(std::unique_ptr<CaseSceneSink> sink);
+  void setUserPrompts(std::unique_ptr<UserPrompts> prompts);
+
+  // The file of the case that is open, written by a plain save.
+  const QString& currentPath() const { return m_currentPath; }
+  // What the next successful save carries out: 0 nothing, 1 close the window, 2 close the case,
+  // 3 restart in recovery, 4 open the waiting file.
+  int pendingAction() const { return m_pendingAction; }
+  const QMap<QString, QString>& caseInfo() const { return m_caseInfo; }
+  const StageMatrices& stageMatrices() const { return m_stageMatrices; }
+  const StageAttachments& stageAttachments() const { return m_stageAttachments; }
+
+  // Opens the case at `path`. When a case is shown, asks whether to replace it and, when it is
+  // modified, whether to save it first; saving first opens the new file only once that save has
+  // succeeded.
+  void openFile(const QString& path);
+  // Starts writing the case to `path`, a fresh copy (no stage maps, the design reset) when
+  // `reset`. Nothing happens when the view gives no scene to store.
+  void saveFile(const QString& path, bool reset);
+  // Empties the window of the case: view, stage tabs, tree, property table, checked view
+  // commands, undo history and case information; back to general design mode.
+  void closeCase();
+  // Reads the case file at `path` into the case information, pictures and stage maps and starts
+  // reading its scene. A file that cannot be opened is ignored silently; a damaged or foreign
+  // file, or a read or save still running, is refused with a warning and changes nothing.
+  void loadCaseFile(const QString& path);
+  // Puts the absolute form of `path` at the front of `list` (at most 10 entries, the oldest
+  // dropped) and stores the list in the settings; a path already listed keeps its place and
+  // nothing is stored.
+  void addRecentFile(const QString& path, QStringList& list);
+
+  // Start turning the scene bytes of `path` into a scene, or the scene `node` into bytes for
+  // `path`, on the global thread pool. While either runs, both are refused with a warning.
+  void startReadNodes(const QString& path, const QByteArray& sceneBytes);
+  void startWriteNodes(const QString& path, osg::ref_ptr<osg::Node> node, bool reset);
+  // The worker tasks, callable from any thread: the scene root read from "ive" bytes (null when
+  // the bytes give none, also when the reader runs out of memory), and the "ive" bytes of a
+  // scene (empty when it cannot be written).
+  static osg::ref_ptr<osg::Node> readNodes(QByteArray sceneBytes);
+  static QByteArray writeNodes(osg::ref_ptr<osg::Node> node);
+
+public slots:
+  // Rebuilds the recent-files submenu, one entry per listed path; disabled when none.
+  void setupRecentFilesMenu();
+  // Opens the recent file of `action`; a file that is gone is reported and stays listed.
+  void recentFileActivated(QAction* action);
+  // A box of the scene tree row `item` changed: column 1 hides the tooth, 2 locks it, 3
+  // excludes it from automatic attachments; other columns do nothing.
+  void checkStateChanged(QTreeWidgetItem* item, int column, bool f);
+
 protected:
   void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
 private slots:
   void on_actionSideBar_triggered(bool checked);
+  void on_actionOpen_triggered();
+  void on_actionOpenSample_triggered();
+  void on_actionSave_triggered();
+  void on_actionSave_as_triggered();
+  void on_actionSaveReset_triggered();
+  void on_actionClose_triggered();
+  void readNodesFinished();
+  void writeNodesFinished();
 
 private:
   void setupToolButtons();
   void setupToolBars();
   void setTrimIcons(const char* const (&names)[6]);
+  bool ioRunning() const;
+  // Reads and checks the case file at `path`, reporting a busy window or a refused file; a file
+  // that cannot be opened is not reported. The result is ok only for a usable case file.
+  CaseFile::DecodeResult readCaseFile(const QString& path);
+  // Takes the maps of `record` as the case's and starts reading its scene.
+  void startCase(const QString& path, CaseFile record);
+  // Closes the shown case and opens `path` in its place, once `path` has proved readable.
+  void replaceCase(const QString& path);
+  void carryOutPendingAction();
 
   std::unique_ptr<Ui::MainWindow> m_ui;
   QUndoStack* m_undoStack = nullptr;
@@ -85,4 +171,22 @@ private:
   QToolButton* m_autoDesignButton = nullptr;
   QMenu* m_recentMenu = nullptr;
   QStringList m_recentFiles;
+
+  std::unique_ptr<CaseSceneSink> m_sceneSink;
+  std::unique_ptr<UserPrompts> m_prompts;
+  QString m_currentPath;
+  // The file that waits for the save before it (pending action 4); kept apart from
+  // m_currentPath so a failed save never lets a later save write the shown case there.
+  QString m_pendingOpenPath;
+  int m_pendingAction = 0;
+  int m_screenshotNumber = 1;
+  QMap<QString, QString> m_caseInfo;
+  QMap<QString, QImage> m_caseImages;
+  StageMatrices m_stageMatrices;
+  StageAttachments m_stageAttachments;
+  // The record being saved, taken when the save starts, so whatever happens to the case while
+  // the scene is written on the worker (even closing it) cannot change what reaches the file.
+  CaseFile m_saveSnapshot;
+  QFutureWatcher<osg::ref_ptr<osg::Node>>* m_readWatcher = nullptr;
+  QFutureWatcher<QByteArray>* m_writeWatcher = nullptr;
 };

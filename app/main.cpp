@@ -83,6 +83,10 @@ int main(int argc, char* argv[])
   app::fillAvailableScreen(window);
   mainWindowInstance = &window;
 
+  if (QFileInfo(arg).suffix() == QLatin1String("ivex"))
+    window.openFile(arg);
+  if (arg == QLatin1String("recovery"))
+    window.openFile(arguments.value(2));
   if (arg == QLatin1String("reset")) {
     QMessageBox::information(nullptr, QStringLiteral("提示"), QStringLiteral("软件重置完成！"),
                              QMessageBox::Ok);

@@ -1,23 +1,39 @@
 #pragma once
 
-#include "scene/DisPlayMode.h"
+#include "design/AttachmentModelPar.h"
+#include "design/JawDesign.h"
+#include "design/QuadrantMap.h"
+
+#include "geometry/BoundaryList.h"
+#include "geometry/FindNodeVisitor.h"
 #include "geometry/MatrixTransformList.h"
+#include "scene/DisPlayMode.h"
 
 #include <osg/Group>
 #include <osg/MatrixTransform>
 #include <osg/Matrixd>
+#include <osgFX/SpecularHighlights>
 
 #include <QObject>
 #include <QString>
 
+#include <array>
+#include <memory>
 #include <vector>
 
+class OSGAttachmentModel;
+class QProgressDialog;
 class QtOSGScene;
+class WorkingStage;
 
 // The treatment design of the open case: a Qt object that sends the design signals, and the
 // scene group "DESIGNMODEL" that the 3D view hangs under its root while a case is designed.
-// The view creates exactly one and keeps it for its whole life; a case fills it and closing the
-// case empties it. As a scene node it behaves as a plain group.
+// The view creates exactly one and keeps it for its whole life; a case fills it (`loadDesign`)
+// and closing the case empties it (`clearDesign`). As a scene node it behaves as a plain group.
+//
+// While a case is loaded every tooth is in exactly one quadrant map and in `teeth`, and is a
+// child of the specular effect; child 0 of a tooth is its geometry, the children after it its
+// attachments. Positions are world coordinates in mm, matrices row-vector (p' = p · M).
 class OSGDesignModel
   : public QObject
   , public osg::Group
@@ -25,10 +41,102 @@ class OSGDesignModel
   Q_OBJECT
 
 public:
+  // Tilt tables of the automatic arrangement (degrees), one entry per arch position.
+  static constexpr std::array<double, 12> upperAngleTable = { 0,  -3, -2, -3, 9,  15,
+                                                              15, 9,  -3, -2, -3, 0 };
+  static constexpr std::array<double, 12> lowerAngleTable = { 0,  -4, -3, -6, -5, -5,
+                                                              -5, -5, -6, -3, -4, 0 };
+
   // An empty design for `scene`. Its own edits set `*modifiedFlag` (the view's flag) to true;
   // both pointers must outlive the model.
   OSGDesignModel(QtOSGScene* scene, bool* modifiedFlag);
 
+  // Empties the model so that the next case can be loaded: children, teeth, quadrants, gum
+  // pieces and updaters, detectors, border sets, curves, values, the holding group of deleted
+  // attachments and the stage pointer. The real-time gum switch stays.
+  void clearDesign();
+
+  // The working stage of the open case (owned by its stage tabs), or null.
+  void setStageWidget(WorkingStage* stage) { m_stageWidget = stage; }
+  WorkingStage* stageWidget() const { return m_stageWidget; }
+
+  // Loads a case scene read from a case file: teeth by quadrant, attachments rebuilt from their
+  // stored names, border sets, gum pieces from the stored gum points, case information, jaw
+  // frames, reference heights, pair detectors with their stripping values, arch curves, and the
+  // gum of every jaw with a tooth away from its scanned pose. The progress dialog (may be null)
+  // is advanced as the steps go; it is the caller's, which sets its range to the root's
+  // children + 20. The scene is checked first (`design::checkCaseScene`): a scene that cannot
+  // be loaded leaves the model empty and gives false, and the caller reports "加载失败".
+  bool loadDesign(osg::Node* caseRoot, bool realTime, QProgressDialog* progress);
+
+  // The parts of the load, in the order `loadDesign` runs them; public so that each can be
+  // timed. They expect a checked scene on an empty model.
+  void buildFromScene(osg::Node* caseRoot, QProgressDialog* progress);
+  // Teeth, attachments and case information.
+  void buildTeethFromScene(osg::Node* caseRoot, QProgressDialog* progress);
+  // Border sets, gum updaters, gum pieces from the stored gum points, "BACKUP" groups.
+  void buildGumFromScene(osg::Node* caseRoot, QProgressDialog* progress);
+  // Reference heights, jaw frames, the incomplete flag, pair detectors and arch curves.
+  void computeArchReferences(QProgressDialog* progress);
+  // Rebuilds the gum (full design update) of each jaw with a tooth away from the identity.
+  void updateMovedGums(QProgressDialog* progress);
+
+  // Appends to `out` a border set for each tooth of the quadrant, by tooth number descending
+  // (`reverse`) or ascending, from the first "borderpoints_" group of its code in `groups`.
+  void collectBorderPointSets(const FindNodeVisitor::GroupList& groups, const QuadrantMap& map,
+                              bool reverse, std::vector<std::unique_ptr<BorderPointSet>>& out,
+                              QProgressDialog* progress);
+
+  // The molars-to-incisors frame of a jaw from the teeth numbered alike on both sides: the
+  // direction from the midpoint of the highest such pair to that of the lowest. Returns twice
+  // the number of such pairs; `frame` is written only when there is one.
+  static int computeJawFrame(const QuadrantMap& left, const QuadrantMap& right,
+                             osg::Matrixd& frame);
+
+  // Builds a pair detector for every two neighbouring teeth of a jaw in arch order (right n-1/n
+  // … right 1/2, right 1 with left 1, left 1/2 … left n-1/n) and appends the stored reference
+  // overlaps (`stored`, "/"-separated); each value is the pair's penetration depth beyond its
+  // reference, floored at 0 (mm).
+  static void buildArchPointArrays(
+    const QuadrantMap& left, const QuadrantMap& right,
+    std::vector<std::unique_ptr<OcclusionContactDetector>>& detectors, std::vector<double>& values,
+    std::vector<double>& references, const QString& stored);
+
+  // Arch points, the jaw's teeth appended to `teeth`, width sums and curves of one jaw; appends
+  // the anterior width, the width length and the projected curve's length (mm) to
+  // `archReferenceValues`.
+  void buildArchCurves(const QuadrantMap& left, const QuadrantMap& right, JawDesign& jaw);
+
+  // The case scene of a normal save: deep copies of the teeth posed and with the attachments
+  // shown as the working stage records them (a tooth the working stage does not hold keeps its
+  // current pose and attachments), their border sets, the gum points of the present gum, the
+  // "BACKUP" groups and the case information. Nothing in the model changes, and the tree shares
+  // nothing with it, so another thread may write it.
+  osg::ref_ptr<osg::Node> buildSaveScene() const;
+
+  // The case scene of a fresh copy: the untreated case (teeth at the identity without
+  // attachments, the "BACKUP" gum points both as such and as the active gum points) with the
+  // analysis values of the untreated teeth (Bolton ratios, crowding) and treatment time and
+  // opinion reset in the case information. A ratio over a zero width sum is left empty.
+  osg::ref_ptr<osg::Node> buildResetCopyScene() const;
+
+  const MatrixTransformList& teeth() const { return m_teeth; }
+  const QuadrantMap& quadrantUL() const { return m_quadrantUL; }
+  const QuadrantMap& quadrantUR() const { return m_quadrantUR; }
+  const QuadrantMap& quadrantLL() const { return m_quadrantLL; }
+  const QuadrantMap& quadrantLR() const { return m_quadrantLR; }
+  JawDesign& upperJaw() { return m_upper; }
+  JawDesign& lowerJaw() { return m_lower; }
+  const JawDesign& upperJaw() const { return m_upper; }
+  const JawDesign& lowerJaw() const { return m_lower; }
+  // Upper anterior width, width length, projected length, then the same for the lower jaw.
+  const std::vector<double>& archReferenceValues() const { return m_archReferenceValues; }
+  const geometry::PieceMap& gumPieceBoundaries() const { return m_gumPieceBoundaries; }
+  const std::vector<osg::ref_ptr<osg::Group>>& backupGumGroups() const { return m_backupGumGroups; }
+  osgFX::SpecularHighlights* specularEffect() const { return m_specularEffect.get(); }
+  osg::Group* deletedAttachments() const { return m_deletedAttachments.get(); }
+  bool incompleteDentition() const { return m_incompleteDentition; }
+  bool realTimeGum() const { return m_realTimeGum; }
   // Which jaws are shown; both after construction.
   DisPlayMode displayMode() const { return m_displayMode; }
 
@@ -44,12 +152,39 @@ signals:
   void showOperateTip(QString style, QString text);
   // The draggers are to be placed on their targets again.
   void updateDragMat();
+  // An attachment was moved or reset; its previous matrix and parameters.
+  void attachEdited(OSGAttachmentModel* movedGeode, osg::Matrixd& movedFromMatrix,
+                    AttachmentModelPar& editFromPar);
+  // The attachment editor is to read the parameters of its attachment again.
+  void updateParFromDrag();
 
 protected:
   ~OSGDesignModel() override;
 
 private:
-  QtOSGScene* m_scene = nullptr;
-  bool* m_modifiedFlag = nullptr;
+  QuadrantMap* quadrantOf(const QString& code);
+  void rebuildAttachments(osg::MatrixTransform* tooth);
+
+  JawDesign m_upper;
+  JawDesign m_lower;
+  osg::ref_ptr<osgFX::SpecularHighlights> m_specularEffect;
+  osg::ref_ptr<osg::Group> m_archCurveGroup;
+  osg::ref_ptr<osg::Group> m_standardCurveGroup;
+  osg::ref_ptr<osg::Group> m_strippingGroup;
+  osg::ref_ptr<osg::Group> m_toothNumberGroup;
+  osg::ref_ptr<osg::Group> m_deletedAttachments;
+  QuadrantMap m_quadrantUL;
+  QuadrantMap m_quadrantUR;
+  QuadrantMap m_quadrantLL;
+  QuadrantMap m_quadrantLR;
+  std::vector<double> m_archReferenceValues;
+  MatrixTransformList m_teeth;
+  geometry::PieceMap m_gumPieceBoundaries;
+  std::vector<osg::ref_ptr<osg::Group>> m_backupGumGroups;
+  bool m_incompleteDentition = false;
   DisPlayMode m_displayMode = BothJaws;
+  bool m_realTimeGum = false;
+  QtOSGScene* m_scene = nullptr;
+  WorkingStage* m_stageWidget = nullptr;
+  bool* m_modifiedFlag = nullptr;
 };

@@ -1,10 +1,20 @@
 #include "scene/QtOSGScene.h"
 
 #include "design/OSGDesignModel.h"
+#include "scene/AnimationModelPort.h"
+#include "scene/BaseDragger.h"
 #include "scene/CaptureDrawCallback.h"
+#include "scene/DesignModelPort.h"
+#include "scene/DraggerManager.h"
+#include "scene/LinearMeasure.h"
 #include "scene/OperateTip.h"
+#include "scene/PickNode.h"
+#include "scene/PickTriangle.h"
 #include "scene/SceneManipulator.h"
 #include "scene/SceneViewer.h"
+#include "scene/TemplateMoveDragger.h"
+#include "scene/TemplatePlaneDragger.h"
+#include "scene/TemplateRotateDragger.h"
 #include "scene/createAxisNode.h"
 #include "scene/createBackground.h"
 #include "scene/createGridNode.h"
@@ -15,6 +25,10 @@
 
 #include <osg/DisplaySettings>
 #include <osg/Multisample>
+#include <osgManipulator/RotateCylinderDragger>
+#include <osgManipulator/RotateSphereDragger>
+#include <osgManipulator/Translate1DDragger>
+#include <osgManipulator/Translate2DDragger>
 #include <osgUtil/IntersectionVisitor>
 #include <osgUtil/LineSegmentIntersector>
 #include <osgUtil/Optimizer>
@@ -41,6 +55,15 @@ constexpr double homeDistanceRadii = 2.5;
 constexpr double zoomReferenceRadii = 0.6;
 constexpr double gridUnitMm = 3.0;
 constexpr int topView = 2;
+constexpr unsigned int draggerIntersectionMask = 2;
+constexpr unsigned int draggerCameraOrder = 2;
+
+using MoveDragger =
+  TemplateMoveDragger<osgManipulator::Translate1DDragger, osgManipulator::Translate2DDragger>;
+using RotateDragger =
+  TemplateRotateDragger<osgManipulator::RotateCylinderDragger, osgManipulator::RotateSphereDragger>;
+using PlaneDragger =
+  TemplatePlaneDragger<osgManipulator::Translate1DDragger, osgManipulator::Translate2DDragger>;
 
 double desktopPixelRatio()
 {
@@ -67,8 +90,20 @@ QtOSGScene::QtOSGScene(QWidget* parent)
   , m_designModel(new OSGDesignModel(this, &m_modified))
   , m_animationModel(new OSGAnimationModel)
   , m_hudCamera(new osg::Camera)
+  , m_pickNode(new PickNode)
+  , m_pickTriangle(new PickTriangle)
+  , m_measure(new LinearMeasure)
+  , m_draggerManager(new DraggerManager)
   , m_manipulator(new SceneManipulator(osgGA::StandardManipulator::UPDATE_MODEL_SIZE |
                                        osgGA::StandardManipulator::PROCESS_MOUSE_WHEEL))
+  , m_moveDragger(new MoveDragger)
+  , m_rotateDragger(new RotateDragger)
+  , m_planeDragger(new PlaneDragger)
+  , m_draggerCamera(new osg::Camera)
+  , m_inertDesignPort(std::make_unique<DesignModelPort>())
+  , m_inertAnimationPort(std::make_unique<AnimationModelPort>())
+  , m_designPort(m_inertDesignPort.get())
+  , m_animationPort(m_inertAnimationPort.get())
   , m_pixelRatio(desktopPixelRatio())
 {
   osg::Camera* camera = mainCamera();
@@ -78,6 +113,8 @@ QtOSGScene::QtOSGScene(QWidget* parent)
   camera->setGraphicsContext(m_graphicsWindow.get());
   osg::DisplaySettings::instance()->setNumMultiSamples(multiSamples);
 
+  createDraggers();
+  m_pickNode->setPickMode(GeneralDesignMode);
   m_manipulator->setAllowThrow(false);
 
   // The HUD camera draws nothing in this program; it is kept with its set-up for overlays.
@@ -104,6 +141,9 @@ QtOSGScene::QtOSGScene(QWidget* parent)
   // event) as the end of the viewer, after which no frame is ever drawn again.
   m_viewer->setKeyEventSetsDone(0);
   m_viewer->setQuitEventSetsDone(false);
+  m_viewer->addSlave(m_draggerCamera.get(), osg::Matrixd::identity(), osg::Matrixd::identity(),
+                     false);
+  m_viewer->addEventHandler(m_pickNode.get());
   m_viewer->setCameraManipulator(m_manipulator.get(), true);
   m_viewer->setSceneData(m_background.get());
 
@@ -112,6 +152,36 @@ QtOSGScene::QtOSGScene(QWidget* parent)
   // Escape reaches the view once it has been clicked.
   setFocusPolicy(Qt::ClickFocus);
   setStyleSheet(QStringLiteral("QWidget{font-family:微软雅黑;}"));
+
+  connect(m_moveDragger.get(), &BaseDragger::showOperateTip, this, &QtOSGScene::showOperateTip);
+  connect(m_rotateDragger.get(), &BaseDragger::showOperateTip, this, &QtOSGScene::showOperateTip);
+}
+
+void QtOSGScene::createDraggers()
+{
+  // Drawn after the teeth with a fresh depth buffer, so the handles are never hidden by them.
+  m_draggerCamera->setClearMask(GL_DEPTH_BUFFER_BIT);
+  m_draggerCamera->setRenderOrder(osg::Camera::POST_RENDER, draggerCameraOrder);
+  m_draggerCamera->setAllowEventFocus(true);
+  m_draggerCamera->setViewport(0, 0, width(), height());
+  m_draggerCamera->setGraphicsContext(m_graphicsWindow.get());
+  m_draggerCamera->addChild(m_draggerManager->getSwitch());
+
+  const std::pair<BaseDragger*, const char*> draggers[] = {
+    { m_moveDragger.get(), "_mMoveDragger" },
+    { m_rotateDragger.get(), "_mRotateDragger" },
+    { m_planeDragger.get(), "plane" },
+  };
+  for (const auto& [dragger, name] : draggers) {
+    dragger->setName(name);
+    dragger->setIntersectionMask(draggerIntersectionMask);
+    dragger->setDraggerCamera(m_draggerCamera.get());
+    dragger->setupDefaultGeometry();
+    dragger->setHandleEvents(true);
+  }
+  for (const auto& entry : draggers)
+    m_draggerManager->addDragger(entry.first, false);
+  m_draggerManager->clearSelection();
 }
 
 QtOSGScene::~QtOSGScene()
@@ -120,12 +190,16 @@ QtOSGScene::~QtOSGScene()
     // Never drawn: nothing of this view lives in OpenGL, and without a context the library's
     // clean-up would call OpenGL all the same.
     mainCamera()->setGraphicsContext(nullptr);
+    m_draggerCamera->setGraphicsContext(nullptr);
     m_viewer = nullptr;
+    m_draggerCamera = nullptr;
     return;
   }
-  // The viewer releases its OpenGL objects when it goes; they belong to this widget's context.
+  // The viewer and the dragger camera release their OpenGL objects when they go; these belong
+  // to this widget's context.
   makeCurrent();
   m_viewer = nullptr;
+  m_draggerCamera = nullptr;
   doneCurrent();
 }
 

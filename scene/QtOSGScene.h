@@ -1,8 +1,8 @@
 #pragma once
 
+#include "geometry/MatrixTransformList.h"
 #include "scene/DesignMode.h"
 #include "scene/DisPlayMode.h"
-#include "geometry/MatrixTransformList.h"
 #include "scene/MouseMode.h"
 
 #include <osg/Camera>
@@ -13,16 +13,26 @@
 #include <osg/Projection>
 #include <osg/Vec3d>
 #include <osg/ref_ptr>
+#include <osgGA/GUIEventHandler>
 #include <osgViewer/GraphicsWindow>
 
+#include <QMessageBox>
 #include <QOpenGLWidget>
 #include <QString>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+class AnimationModelPort;
+class BaseDragger;
+class DesignModelPort;
+class DraggerManager;
+class LinearMeasure;
 class OSGAnimationModel;
 class OSGDesignModel;
+class PickNode;
+class PickTriangle;
 class SceneManipulator;
 class SceneViewer;
 
@@ -58,6 +68,80 @@ public:
   OSGAnimationModel* animationModel() const { return m_animationModel.get(); }
   SceneManipulator* manipulator() const { return m_manipulator.get(); }
   SceneViewer* viewer() const { return m_viewer.get(); }
+  // The pickers, the distance tool and the draggers, for the main window's pick handling, the
+  // scene tree and the design commands; they live as long as the view.
+  PickNode* pickNode() const { return m_pickNode.get(); }
+  PickTriangle* pickTriangle() const { return m_pickTriangle.get(); }
+  LinearMeasure* measure() const { return m_measure.get(); }
+  DraggerManager* draggerManager() const { return m_draggerManager.get(); }
+  BaseDragger* moveDragger() const { return m_moveDragger.get(); }
+  BaseDragger* rotateDragger() const { return m_rotateDragger.get(); }
+  BaseDragger* planeDragger() const { return m_planeDragger.get(); }
+  // The untreated teeth (compare mode) and the original arch curves: child 0 upper, 1 lower.
+  osg::Group* compareGroup() const { return m_compareGroup.get(); }
+  osg::Group* originalCurveGroup() const { return m_originalCurveGroup.get(); }
+  // The overlay camera that draws the draggers above the teeth.
+  osg::Camera* draggerCamera() const { return m_draggerCamera.get(); }
+
+  // The doors to the design and animation models used by the modes, trims and resets. Until
+  // their subsystems install theirs (the pointer must outlive the view, or be replaced first),
+  // inert ports stand in; null puts the inert port back.
+  void setDesignModelPort(DesignModelPort* port);
+  void setAnimationModelPort(AnimationModelPort* port);
+
+  // Design modes (general, arch curve, attachment): each switches the pickers, the draggers and
+  // the view and confirms with a tip; entering the present mode changes nothing.
+  void enterGeneralMode();
+  void enterCurveMode();
+  void enterAttachmentMode();
+
+  // Which jaws are shown. Showing one jaw hides a dragger that sits on the other.
+  void showAllJaws();
+  void showLowerJaw();
+  void showUpperJaw();
+
+  // The untreated teeth shown beside the design; a second enter without exit changes nothing.
+  void enterCompareMode();
+  void exitCompareMode();
+
+  // The distance tool on, and off with every measurement removed.
+  void enterMeasureMode();
+  void clearMeasurement();
+
+  // The stage animation in place of the design: refused with a message while no tooth has
+  // moved (false then); clearAnimation puts the design back.
+  bool createAnimation();
+  void clearAnimation();
+
+  // Overlays, sent to whichever model is shown.
+  void showArchCurve();
+  void hideArchCurve();
+  void showToothNumbers();
+  void hideToothNumbers();
+  void showStripping();
+  void hideStripping();
+  void showOriginalCurve();
+  void hideOriginalCurve();
+  // Switches the occlusal-contact display; true while it is on.
+  bool runOcclusionCheck(bool on);
+
+  // Shows the move or rotate dragger on the selected tooth or attachment; a message tells the
+  // user when nothing is selected or the tooth is locked.
+  void activateMoveDragger();
+  void activateRotateDragger();
+  // One fine step of the selected node along or about `axis` (1 X, 2 Y, 3 Z): 0.1 mm or 0.1
+  // radian, up when `increase`; a tooth step past the movement limit is refused with a tip.
+  void trimModel(bool increase, int axis);
+  // Applies `step` (row-vector convention, in the node's parent frame) to the node and reports
+  // it: for a tooth to the undo stack, the scene tree and the design; for an attachment to the
+  // design's placement check.
+  void applyTrimStep(const osg::Matrixd& step, osg::MatrixTransform* node);
+  // Puts the selected tooth back to its untreated pose, or the selected attachment to its
+  // default size and place, after the user confirms.
+  void clearToothDesign();
+  // Forgets a node that is leaving the scene (a deleted attachment): it leaves the selection,
+  // and the draggers leave it when it was among their targets.
+  void forgetNode(osg::MatrixTransform* node);
 
   // Installs a capture on the main camera and returns the image it fills at the end of every
   // frame drawn from now on (RGBA, bottom row first, the size of the view in device pixels). A
@@ -104,8 +188,16 @@ public slots:
   // Sets the view's cursor: 0 select, 1 orbit, 2 pan (hot spot top left); other values change
   // nothing. The mouse buttons keep their meaning.
   void setMouseMode(MouseMode mode);
+  // Puts the shown dragger back on its targets (after an undo or redo moved them).
+  void updateDragMat();
 
 protected:
+  // Shows a message box over the view and returns the button chosen; tests replace it.
+  virtual QMessageBox::StandardButton showMessageBox(
+    QMessageBox::Icon icon, const QString& title, const QString& text,
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
   void initializeGL() override;
   void paintGL() override;
   void resizeGL(int w, int h) override;
@@ -118,6 +210,15 @@ private:
   static int sceneButton(Qt::MouseButton button);
   void setSelectCursor();
   osg::Camera* mainCamera() const;
+  void createDraggers();
+  void addEventHandler(osgGA::GUIEventHandler* handler);
+  void removeEventHandler(osgGA::GUIEventHandler* handler);
+  void setGroupVisibility(osg::Group* group, DisPlayMode mode);
+  void hideDraggerOnJaw(char jaw);
+  bool reportMissingPick();
+  osg::MatrixTransform* lastPicked() const;
+  std::string currentDraggerName() const;
+  void activateDragger(const std::string& name);
 
   osg::ref_ptr<osgViewer::GraphicsWindowEmbedded> m_graphicsWindow;
   osg::ref_ptr<SceneViewer> m_viewer;
@@ -128,7 +229,19 @@ private:
   osg::ref_ptr<OSGDesignModel> m_designModel;
   osg::ref_ptr<OSGAnimationModel> m_animationModel;
   osg::ref_ptr<osg::Camera> m_hudCamera;
+  osg::ref_ptr<PickNode> m_pickNode;
+  osg::ref_ptr<PickTriangle> m_pickTriangle;
+  osg::ref_ptr<LinearMeasure> m_measure;
+  osg::ref_ptr<DraggerManager> m_draggerManager;
   osg::ref_ptr<SceneManipulator> m_manipulator;
+  osg::ref_ptr<BaseDragger> m_moveDragger;
+  osg::ref_ptr<BaseDragger> m_rotateDragger;
+  osg::ref_ptr<BaseDragger> m_planeDragger;
+  osg::ref_ptr<osg::Camera> m_draggerCamera;
+  std::unique_ptr<DesignModelPort> m_inertDesignPort;
+  std::unique_ptr<AnimationModelPort> m_inertAnimationPort;
+  DesignModelPort* m_designPort = nullptr;
+  AnimationModelPort* m_animationPort = nullptr;
   double m_pixelRatio = 1.0;
   bool m_modified = false;
   DesignMode m_designMode = GeneralDesignMode;

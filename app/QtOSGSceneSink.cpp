@@ -1,0 +1,52 @@
+#include "app/QtOSGSceneSink.h"
+
+#include "scene/QtOSGScene.h"
+
+#include <osg/Node>
+
+QtOSGSceneSink::QtOSGSceneSink(QtOSGScene* scene)
+  : m_scene(scene)
+{}
+
+bool QtOSGSceneSink::hasCase() const
+{
+  return m_scene->hasModel("ANIMATIONMODEL") || m_scene->hasModel("DESIGNMODEL") ||
+         m_scene->hasModel("DEFORMMODEL");
+}
+
+bool QtOSGSceneSink::isModified() const
+{
+  return m_scene->isModified();
+}
+
+void QtOSGSceneSink::setModified(bool modified)
+{
+  m_scene->setModified(modified);
+}
+
+void QtOSGSceneSink::loadCase(osg::Node*)
+{
+  m_scene->setContinuousUpdate(true);
+}
+
+void QtOSGSceneSink::clearCase()
+{
+  m_scene->setContinuousUpdate(false);
+}
+
+osg::ref_ptr<osg::Node> QtOSGSceneSink::sceneToStore(bool)
+{
+  return {};
+}
+
+void QtOSGSceneSink::showStages(StageMatrices*, StageAttachments*) {}
+
+void QtOSGSceneSink::removeStages() {}
+
+void QtOSGSceneSink::commitEmptyStage(bool) {}
+
+void QtOSGSceneSink::setToothHidden(const QString&, bool) {}
+
+void QtOSGSceneSink::setToothLocked(const QString&, bool) {}
+
+void QtOSGSceneSink::setToothAlone(const QString&, bool) {}

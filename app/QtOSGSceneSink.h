@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/CaseSceneSink.h"
+
+class QtOSGScene;
+
+// The case sink of the running program over the window's 3D view. Calls what the view, the
+// design model and the stage tabs offer; where a step has no counterpart in them yet it does
+// nothing, so a case read from a file is listed in the tree but not drawn.
+class QtOSGSceneSink : public CaseSceneSink
+{
+public:
+  // `scene` must outlive the sink.
+  explicit QtOSGSceneSink(QtOSGScene* scene);
+
+  bool hasCase() const override;
+  bool isModified() const override;
+  void setModified(bool modified) override;
+  void loadCase(osg::Node* root) override;
+  void clearCase() override;
+  osg::ref_ptr<osg::Node> sceneToStore(bool reset) override;
+  void showStages(StageMatrices* matrices, StageAttachments* attachments) override;
+  void removeStages() override;
+  void commitEmptyStage(bool add) override;
+  void setToothHidden(const QString& text, bool f) override;
+  void setToothLocked(const QString& text, bool f) override;
+  void setToothAlone(const QString& text, bool f) override;
+
+private:
+  QtOSGScene* m_scene = nullptr;
+};

@@ -1,0 +1,144 @@
+#include "design/buildStoredGumPieces.h"
+
+#include "geometry/FindNodeVisitor.h"
+#include "geometry/copyVertexArray.h"
+#include "geometry/occt/createGumFillSurface.h"
+#include "geometry/occt/makeSurfaceFromBoundaries.h"
+
+#include <osg/Group>
+
+#include <Geom_Surface.hxx>
+#include <Standard_Failure.hxx>
+
+#include <QtGlobal>
+
+#include <cmath>
+#include <exception>
+
+namespace design {
+namespace {
+
+// Characters of "gumpoints_" before the code in a group name.
+constexpr int codeStart = 10;
+constexpr int pairCodeLength = 7;
+constexpr int toothCodeLength = 3;
+constexpr int gapRows = 8;
+constexpr int endRows = 4;
+constexpr std::size_t minRowPoints = 3;
+
+bool usableRow(const osg::Vec3dArray* row)
+{
+  if (!row || row->size() < minRowPoints)
+    return false;
+  for (const osg::Vec3d& point : *row) {
+    if (!std::isfinite(point.x()) || !std::isfinite(point.y()) || !std::isfinite(point.z()))
+      return false;
+  }
+  return true;
+}
+
+// The three-point chord between the first points (or the last points) of two rows.
+osg::ref_ptr<osg::Vec3dArray> chord(const osg::Vec3d& a, const osg::Vec3d& b)
+{
+  osg::ref_ptr<osg::Vec3dArray> points = new osg::Vec3dArray;
+  points->push_back(a);
+  points->push_back((a + b) * 0.5);
+  points->push_back(b);
+  return points;
+}
+
+void addPiece(const geometry::BoundaryList& boundaries, const QString& name, osg::Group* group)
+{
+  try {
+    osg::ref_ptr<osg::Geode> piece = geometry::createGumFillSurface(
+      geometry::makeSurfaceFromBoundaries(boundaries), name, geometry::designGumGrid);
+    if (piece)
+      group->addChild(piece);
+    else
+      qWarning("Gum piece %s spans no surface", qPrintable(name));
+  } catch (const Standard_Failure& failure) {
+    qWarning("Gum piece %s not built: %s", qPrintable(name), failure.GetMessageString());
+  } catch (const std::exception& error) {
+    qWarning("Gum piece %s not built: %s", qPrintable(name), error.what());
+  }
+}
+
+void buildGapPieces(const QString& name, const geometry::BoundaryList& rows,
+                    const GumPieceTargets& targets)
+{
+  const QString pair = name.mid(codeStart, pairCodeLength);
+  const geometry::BoundaryList front(rows.begin(), rows.begin() + endRows);
+  const geometry::BoundaryList back(rows.begin() + endRows, rows.end());
+  const osg::Vec3dArray& f0 = *front[0];
+  const osg::Vec3dArray& b0 = *back[0];
+  const osg::Vec3dArray& f3 = *front[3];
+  const osg::Vec3dArray& b3 = *back[3];
+  const geometry::BoundaryList top = { front[0], back[0], chord(f0.front(), b0.front()),
+                                       chord(f0.back(), b0.back()) };
+  const geometry::BoundaryList bottom = { front[3], back[3], chord(f3.front(), b3.front()),
+                                          chord(f3.back(), b3.back()) };
+  const bool upper = name.contains(QLatin1String("UL")) || name.contains(QLatin1String("UR"));
+  osg::Group* group = upper ? targets.upperSurface : targets.lowerSurface;
+
+  const QString frontName = QStringLiteral("gumsurfaceF_") + pair;
+  const QString backName = QStringLiteral("gumsurfaceB_") + pair;
+  const QString topName = QStringLiteral("gumsurfaceC_T_") + pair;
+  addPiece(front, frontName, group);
+  addPiece(back, backName, group);
+  addPiece(top, topName, group);
+  addPiece(bottom, QStringLiteral("gumsurfaceC_B_") + pair, group);
+  // The bottom piece is rebuilt from the front and back rows; it is not kept.
+  (*targets.pieceMap)[frontName] = front;
+  (*targets.pieceMap)[backName] = back;
+  (*targets.pieceMap)[topName] = top;
+}
+
+void buildEndPieces(const QString& name, const geometry::BoundaryList& rows,
+                    const GumPieceTargets& targets)
+{
+  const QString code = name.mid(codeStart, toothCodeLength);
+  const osg::Vec3dArray& last = *rows[3];
+  const geometry::BoundaryList fill = { chord(last.front(), last.back()), rows[3] };
+  const bool archEnd = code == targets.upperEndCode || code == targets.lowerEndCode;
+  const QString fillName =
+    (archEnd ? QStringLiteral("gumsurfaceFill_End") : QStringLiteral("gumsurfaceFill_Begin")) +
+    code;
+  const QString edgeName = QStringLiteral("gumsurfaceBE_") + code;
+  osg::Group* group =
+    name.at(codeStart) == QLatin1Char('U') ? targets.upperSurface : targets.lowerSurface;
+  addPiece(fill, fillName, group);
+  addPiece(rows, edgeName, group);
+  (*targets.pieceMap)[edgeName] = rows;
+}
+
+} // namespace
+
+bool buildStoredGumPieces(osg::Group* gumPointsGroup, const GumPieceTargets& targets)
+{
+  if (!gumPointsGroup || !targets.upperSurface || !targets.lowerSurface || !targets.pieceMap)
+    return false;
+  const QString name = QString::fromStdString(gumPointsGroup->getName());
+  FindNodeVisitor finder("Geometry");
+  gumPointsGroup->accept(finder);
+  geometry::BoundaryList rows;
+  for (const osg::ref_ptr<osg::Geometry>& geometry : finder.foundGeometries()) {
+    rows.push_back(geometry::copyVertexArray(geometry.get()));
+    if (!usableRow(rows.back().get())) {
+      qWarning("Gum points %s hold an unusable row; left out", qPrintable(name));
+      return false;
+    }
+  }
+  const int count = static_cast<int>(rows.size());
+  if (count == gapRows && name.size() >= codeStart + pairCodeLength) {
+    buildGapPieces(name, rows, targets);
+    return true;
+  }
+  if (count == endRows && name.size() >= codeStart + toothCodeLength) {
+    buildEndPieces(name, rows, targets);
+    return true;
+  }
+  qWarning("Gum points %s hold %d rows; left out", qPrintable(name), count);
+  return false;
+}
+
+} // namespace design

@@ -1,0 +1,35 @@
+#include "design/sampleArchCurve.h"
+
+#include "geometry/occt/makeBSplineCurve.h"
+#include "geometry/occt/sampleCurve.h"
+
+#include <Geom_BSplineCurve.hxx>
+#include <Standard_Failure.hxx>
+
+#include <QtGlobal>
+
+namespace design {
+
+osg::ref_ptr<osg::Vec3Array> sampleArchCurve(const osg::Vec3dArray* points)
+{
+  osg::ref_ptr<osg::Vec3Array> samples;
+  try {
+    samples = geometry::sampleCurve(geometry::makeBSplineCurve(points), 0);
+  } catch (const Standard_Failure& failure) {
+    qWarning("Arch curve not interpolated: %s", failure.GetMessageString());
+    samples = nullptr;
+  }
+  return samples ? samples : osg::ref_ptr<osg::Vec3Array>(new osg::Vec3Array);
+}
+
+double polylineLength(const osg::Vec3Array* samples)
+{
+  double length = 0.0;
+  if (!samples)
+    return length;
+  for (std::size_t i = 1; i < samples->size(); ++i)
+    length += (osg::Vec3d((*samples)[i]) - osg::Vec3d((*samples)[i - 1])).length();
+  return length;
+}
+
+} // namespace design

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "scene/DisPlayMode.h"
+
+// What the 3D view asks of the stage animation: the narrow door between the view and the
+// animation model. Every operation has an inert default, so the view works with no animation
+// behind it; the stages subsystem installs a port that forwards to its model.
+class AnimationModelPort
+{
+public:
+  virtual ~AnimationModelPort() = default;
+
+  // Builds the animation from the design (real-time gum calculation when realTime).
+  virtual void loadAnimation(bool /*realTime*/) {}
+  virtual void clearAnimation() { m_displayMode = BothJaws; }
+
+  virtual void showBoth() { m_displayMode = BothJaws; }
+  virtual void showLower() { m_displayMode = LowerJawOnly; }
+  virtual void showUpper() { m_displayMode = UpperJawOnly; }
+  virtual DisPlayMode displayMode() const { return m_displayMode; }
+
+  virtual void showCurve() {}
+  virtual void clearCurve() {}
+  virtual void showNumber() {}
+  virtual void clearNumber() {}
+  virtual void showStripping() {}
+  virtual void clearStripping() {}
+
+private:
+  DisPlayMode m_displayMode = BothJaws;
+};

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "geometry/MatrixTransformList.h"
+#include "scene/DisPlayMode.h"
+
+#include <osg/Group>
+#include <osg/Matrixd>
+#include <osg/Node>
+#include <osg/ref_ptr>
+
+#include <QString>
+
+namespace osg {
+class MatrixTransform;
+}
+
+// What the 3D view's modes, trims and resets ask of the treatment design: the narrow door
+// between the view and the design model. Every operation has an inert default (nothing done,
+// nothing built, the standard curves always buildable and removable, both jaws shown unless
+// switched here), so the view works, and is tested, with no design behind it; the design
+// subsystem installs a port that forwards to its model.
+class DesignModelPort
+{
+public:
+  virtual ~DesignModelPort() = default;
+
+  // Builds the arch-curve control points; false when they exist already.
+  virtual bool createStandardCurves() { return true; }
+  // Removes them; true when none is left.
+  virtual bool removeStandardCurves() { return true; }
+
+  // Which jaws are shown, and the switches between them.
+  virtual DisPlayMode displayMode() const { return m_displayMode; }
+  virtual void showBothJaws() { m_displayMode = BothJaws; }
+  virtual void showLowerJawOnly() { m_displayMode = LowerJawOnly; }
+  virtual void showUpperJawOnly() { m_displayMode = UpperJawOnly; }
+
+  // Copies of one jaw's teeth in their untreated pose, and that jaw's original arch curve; null
+  // when there is nothing to show.
+  virtual osg::ref_ptr<osg::Node> createComparisonModel(bool /*upper*/) { return nullptr; }
+  virtual osg::ref_ptr<osg::Node> createOriginalCurve(bool /*upper*/) { return nullptr; }
+  // The group the original curves are shown in with the design; null when there is none.
+  virtual osg::Group* firstChildGroup() { return nullptr; }
+
+  // The overlays of the design.
+  virtual void showArchCurve() {}
+  virtual void hideArchCurve() {}
+  virtual void showToothNumbers() {}
+  virtual void hideToothNumbers() {}
+  virtual void showStripping() {}
+  virtual void hideStripping() {}
+  // Switches the occlusal-contact display; true while it is on.
+  virtual bool detectOcclusalContacts(bool /*on*/) { return false; }
+
+  // Every tooth of the case.
+  virtual MatrixTransformList teeth() const { return {}; }
+
+  // A tooth (node name, new whole matrix) moved: gum surface, then arch curve, overlaps and the
+  // stage record.
+  virtual void updateNurbsSurface(const QString& /*name*/, const osg::Matrixd& /*matrix*/) {}
+  virtual void updateGeneralCurve(osg::MatrixTransform* /*tooth*/) {}
+  // An attachment was moved from `movedFromMatrix`: the design checks the new place and either
+  // puts it back or reports the edit for the undo stack.
+  virtual void updateAttachment(osg::MatrixTransform* /*attachment*/,
+                                osg::Matrixd& /*movedFromMatrix*/)
+  {}
+  // Whether the node is one of the design's attachment models.
+  virtual bool isAttachmentModel(const osg::MatrixTransform* /*node*/) const { return false; }
+  // Puts an attachment model back to its default size and place.
+  virtual void resetAttachment(osg::MatrixTransform* /*attachment*/) {}
+
+private:
+  DisPlayMode m_displayMode = BothJaws;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// One stage's tooth poses: each tooth node name to its 4×4 matrix as 16 values in the scene-graph
+// library's storage order (row by row, translation in 12-14). Teeth only.
+using StageMatrixMap = QMap<QString, QVector<double>>;
+
+// One stage's attachments: each tooth node name to the names of its attachment children shown
+// in that stage (an empty list for a tooth without any).
+using StageAttachmentMap = QMap<QString, QStringList>;
+
+// Every stored stage by `stageKey`. Walk them in stage order (`stages::stageKeysInOrder`), never
+// in the maps' own text order, which puts stage 10 before stage 9.
+using StageMatrices = QMap<QString, StageMatrixMap>;
+using StageAttachments = QMap<QString, StageAttachmentMap>;

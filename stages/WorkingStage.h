@@ -1,0 +1,41 @@
+#pragma once
+
+#include "stages/StageMaps.h"
+
+class OSGDesignModel;
+
+// The last stage of the open case, the one being edited, kept apart from the stored stages: the
+// stage maps hold every stage but the last, whose poses and attachments live only here until a
+// save or a report puts them in for their duration. The stage tabs own one; the design model
+// records into it after every change and the case scene export reads it.
+class WorkingStage
+{
+public:
+  // The maps (owned by the main window) and the design model must outlive this object.
+  WorkingStage(StageMatrices* stageMatrices, StageAttachments* stageAttachments,
+               OSGDesignModel* designModel);
+
+  // Copies the design model's teeth as they stand into the working copy: every tooth's matrix
+  // and the names of its shown attachments. Entries of teeth no longer in the model stay.
+  void captureCurrentStage();
+
+  // With `add`, puts the working copy into both stage maps under `lastKey` (the key of the last
+  // tab), replacing what was there; without, takes that key out of both maps again.
+  void commitCurrentStage(const QString& lastKey, bool add);
+
+  // The same with two empty maps in place of the working copy: a saved case stores the last
+  // stage's name only, its content travels in the case scene.
+  void commitEmptyStage(const QString& lastKey, bool add);
+
+  // Keeps the stages pointing at a tooth whose node was renamed (locked, unlocked, excluded):
+  // its entries move from `from` to `to` in the working copy and in every stored stage.
+  void renameTooth(const QString& from, const QString& to);
+
+  StageMatrixMap workingMatrices;
+  StageAttachmentMap workingAttachments;
+
+private:
+  StageMatrices* m_stageMatrices = nullptr;
+  StageAttachments* m_stageAttachments = nullptr;
+  OSGDesignModel* m_designModel = nullptr;
+};
