@@ -1,5 +1,6 @@
 #include "app/QtOSGSceneSink.h"
 
+#include "design/OSGDesignModel.h"
 #include "scene/QtOSGScene.h"
 
 #include <osg/Node>
@@ -34,9 +35,13 @@ void QtOSGSceneSink::clearCase()
   m_scene->setContinuousUpdate(false);
 }
 
-osg::ref_ptr<osg::Node> QtOSGSceneSink::sceneToStore(bool)
+osg::ref_ptr<osg::Node> QtOSGSceneSink::sceneToStore(bool reset)
 {
-  return {};
+  // An empty design model would give an empty scene; writing it would wipe the case's file.
+  OSGDesignModel* design = m_scene->designModel();
+  if (!hasCase() || !design)
+    return {};
+  return reset ? design->buildResetCopyScene() : design->buildSaveScene();
 }
 
 void QtOSGSceneSink::showStages(StageMatrices*, StageAttachments*) {}

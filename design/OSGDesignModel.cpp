@@ -12,6 +12,7 @@
 #include "design/ratioPercentText.h"
 #include "design/referenceOverlaps.h"
 #include "design/sampleArchCurve.h"
+#include "design/toothMovement.h"
 #include "design/toothWorldCentre.h"
 #include "stages/WorkingStage.h"
 
@@ -24,6 +25,8 @@
 #include <osg/Material>
 #include <osg/Matrixf>
 
+#include <QCoreApplication>
+#include <QProgressDialog>
 #include <QStringList>
 #include <QtGlobal>
 
@@ -48,6 +51,13 @@ const osg::Vec4d keptAttachmentColour(0.5, 0.5, 1.0, 1.0);
 constexpr int archReferenceProgress = 5;
 constexpr int archCurveProgress = 5;
 constexpr int gumUpdateProgress = 5;
+// Values the stage switch's dialog reaches after the gums, the movement values and the curves.
+constexpr int stageRefreshGumStep = 2;
+constexpr int stageRefreshMovementStep = 3;
+constexpr int stageRefreshCurveStep = 4;
+// A tooth's node name holds its code (jaw letter, side letter, number) from this index on.
+constexpr int toothNameJawIndex = 6;
+constexpr int toothCodeLength = 3;
 
 // Tooth reference data: description 9 is the tooth's width (mm).
 constexpr unsigned int widthEntry = 9;
@@ -632,4 +642,102 @@ osg::ref_ptr<osg::Node> OSGDesignModel::buildResetCopyScene() const
     root->addChild(active);
   }
   return root;
+}
+
+void OSGDesignModel::updateNurbsSurface(QString s, osg::Matrixd m)
+{
+  if (!m_realTimeGum || s.size() <= toothNameJawIndex)
+    return;
+  const QChar jawLetter = s.at(toothNameJawIndex);
+  JawDesign* jaw = nullptr;
+  if (jawLetter == QLatin1Char('U'))
+    jaw = &m_upper;
+  else if (jawLetter == QLatin1Char('L'))
+    jaw = &m_lower;
+  if (!jaw)
+    return;
+  const QString code = s.mid(toothNameJawIndex, toothCodeLength);
+  for (const std::unique_ptr<BorderPointSet>& set : jaw->borderSets) {
+    if (set->code == code) {
+      set->transform(m);
+      break;
+    }
+  }
+  if (jaw->gumUpdater) {
+    jaw->gumUpdater->setUpdateMode(SurfaceArrayUpdate::ToothMoved);
+    jaw->gumUpdater->update();
+  }
+}
+
+void OSGDesignModel::updateAutoDesign()
+{
+  if (m_realTimeGum) {
+    updateBothGums();
+    showGumsByDisplayMode();
+  }
+  emit updateDragMat();
+}
+
+void OSGDesignModel::setRealTimeSurface(bool on)
+{
+  m_realTimeGum = on;
+  if (on) {
+    updateBothGums();
+    showGumsByDisplayMode();
+  } else {
+    m_upper.surface->setNodeMask(0);
+    m_lower.surface->setNodeMask(0);
+  }
+}
+
+void OSGDesignModel::refreshAfterStageChange(QProgressDialog* progress)
+{
+  const auto reachStep = [progress](int value) {
+    if (progress)
+      progress->setValue(value);
+    QCoreApplication::processEvents();
+  };
+  if (m_realTimeGum) {
+    updateBothGums();
+    showGumsByDisplayMode();
+  }
+  reachStep(stageRefreshGumStep);
+  for (const osg::ref_ptr<osg::MatrixTransform>& tooth : m_teeth) {
+    const design::ToothMovement movement = design::toothMovement(*tooth);
+    emit updateCosine(QString::fromStdString(tooth->getName()), movement.distance, movement.angle);
+  }
+  reachStep(stageRefreshMovementStep);
+  reachStep(stageRefreshCurveStep);
+  if (m_selectionReset)
+    m_selectionReset();
+}
+
+void OSGDesignModel::updateBothGums()
+{
+  for (JawDesign* jaw : { &m_upper, &m_lower }) {
+    if (jaw->gumUpdater) {
+      jaw->gumUpdater->setUpdateMode(SurfaceArrayUpdate::DesignFull);
+      jaw->gumUpdater->update();
+    }
+  }
+}
+
+void OSGDesignModel::showGumsByDisplayMode()
+{
+  switch (m_displayMode) {
+    case LowerJawOnly:
+      m_upper.surface->setNodeMask(0);
+      m_lower.surface->setNodeMask(1);
+      break;
+    case UpperJawOnly:
+      m_upper.surface->setNodeMask(1);
+      m_lower.surface->setNodeMask(0);
+      break;
+    case BothJaws:
+      m_upper.surface->setNodeMask(1);
+      m_lower.surface->setNodeMask(1);
+      break;
+    default:
+      break;
+  }
 }

@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -140,6 +141,30 @@ public:
   // Which jaws are shown; both after construction.
   DisPlayMode displayMode() const { return m_displayMode; }
 
+  // Switches real-time gum calculation. On: both gums are rebuilt in full from the present
+  // tooth matrices (upper, then lower) and shown by the display mode. Off: both are hidden and
+  // left as they are until it is switched on again.
+  void setRealTimeSurface(bool on);
+
+  // Refresh after the stage tabs applied another stage's matrices: the gums in full (real-time
+  // calculation on), one `updateCosine` per tooth in list order, then the view's selection is
+  // dropped (`setSelectionReset`). The dialog (may be null) gets the values 2, 3 and 4 as the
+  // steps go, with pending events processed between them.
+  void refreshAfterStageChange(QProgressDialog* progress);
+
+  // How the 3D view drops its selection (picked teeth back to their colour, no dragger shown);
+  // the view installs it, since the design model cannot reach the pickers itself.
+  void setSelectionReset(std::function<void()> reset) { m_selectionReset = std::move(reset); }
+
+public slots:
+  // Tooth `s` (node name; character 6 is the jaw) moved to matrix `m`: while real-time gum
+  // calculation is on, its border set is placed by m and its jaw's gum is rebuilt in the
+  // cheaper one-tooth mode. Otherwise, or for a name of no jaw, nothing happens.
+  void updateNurbsSurface(QString s, osg::Matrixd m);
+  // An arrangement was applied or undone: both gums in full while real-time calculation is on,
+  // shown by the display mode; `updateDragMat` in every case.
+  void updateAutoDesign();
+
 signals:
   // A tooth (node name s) moved: distance m (mm) and largest rotation angle r (radians).
   void updateCosine(QString s, double m, double r);
@@ -163,6 +188,10 @@ protected:
 
 private:
   QuadrantMap* quadrantOf(const QString& code);
+  // Both gums rebuilt in the full design mode, upper first.
+  void updateBothGums();
+  // Gum groups shown (mask 1) or hidden (mask 0) by the display mode.
+  void showGumsByDisplayMode();
   void rebuildAttachments(osg::MatrixTransform* tooth);
 
   JawDesign m_upper;
@@ -187,4 +216,5 @@ private:
   QtOSGScene* m_scene = nullptr;
   WorkingStage* m_stageWidget = nullptr;
   bool* m_modifiedFlag = nullptr;
+  std::function<void()> m_selectionReset;
 };

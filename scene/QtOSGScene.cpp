@@ -1,6 +1,7 @@
 #include "scene/QtOSGScene.h"
 
 #include "design/OSGDesignModel.h"
+#include "design/OSGDesignModelPort.h"
 #include "scene/AnimationModelPort.h"
 #include "scene/BaseDragger.h"
 #include "scene/CaptureDrawCallback.h"

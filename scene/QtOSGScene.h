@@ -17,6 +17,7 @@
 #include <osgViewer/GraphicsWindow>
 
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QOpenGLWidget>
 #include <QString>
 
@@ -31,8 +32,10 @@ class DraggerManager;
 class LinearMeasure;
 class OSGAnimationModel;
 class OSGDesignModel;
+class OSGDesignModelPort;
 class PickNode;
 class PickTriangle;
+class QProgressDialog;
 class SceneManipulator;
 class SceneViewer;
 
@@ -88,6 +91,22 @@ public:
   // inert ports stand in; null puts the inert port back.
   void setDesignModelPort(DesignModelPort* port);
   void setAnimationModelPort(AnimationModelPort* port);
+
+  // Lets the design model build the case from a case scene read from a file (its root must be
+  // a group), wires the model to the view and the draggers, shows the case and sets the home
+  // view. False, with the view left as it was, when the root is not a group or the design model
+  // refuses the scene; the caller reports the failure. A case already shown is cleared first.
+  bool loadCase(osg::Node* caseRoot);
+  // Closes the shown case: the view is left as after construction (background only, picker
+  // alone among the handlers, general design mode, not modified, no continuous redraw). Safe
+  // on a view without a case.
+  void clearScene();
+  // The camera to the top view of the whole case, the eye 2.5 bounding radii above its centre.
+  void homeView();
+  // The case texts kept in the design model's descriptions: the treatment opinion (sets the
+  // modified flag) and the treatment time (leaves it).
+  void setTreatmentOpinion(const QString& text);
+  void setTreatmentTime(const QString& text);
 
   // Design modes (general, arch curve, attachment): each switches the pickers, the draggers and
   // the view and confirms with a tip; entering the present mode changes nothing.
@@ -198,6 +217,9 @@ protected:
     QMessageBox::StandardButtons buttons = QMessageBox::Ok,
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
+  // The modal progress dialog of a case load, its range 0 to `maximum`; tests replace it.
+  virtual std::unique_ptr<QProgressDialog> createLoadProgress(int maximum);
+
   void initializeGL() override;
   void paintGL() override;
   void resizeGL(int w, int h) override;
@@ -219,6 +241,8 @@ private:
   osg::MatrixTransform* lastPicked() const;
   std::string currentDraggerName() const;
   void activateDragger(const std::string& name);
+  void connectCase();
+  void setCaseDescription(unsigned int entry, const QString& text);
 
   osg::ref_ptr<osgViewer::GraphicsWindowEmbedded> m_graphicsWindow;
   osg::ref_ptr<SceneViewer> m_viewer;
@@ -241,6 +265,10 @@ private:
   std::unique_ptr<DesignModelPort> m_inertDesignPort;
   std::unique_ptr<AnimationModelPort> m_inertAnimationPort;
   DesignModelPort* m_designPort = nullptr;
+  // The door to the loaded case's design model, installed while a case is shown.
+  std::unique_ptr<OSGDesignModelPort> m_casePort;
+  // The wiring of a loaded case, undone when it is closed.
+  std::vector<QMetaObject::Connection> m_caseConnections;
   AnimationModelPort* m_animationPort = nullptr;
   double m_pixelRatio = 1.0;
   bool m_modified = false;

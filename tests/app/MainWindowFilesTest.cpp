@@ -218,6 +218,13 @@ protected:
     auto promptsOwned = std::make_unique<ScriptedPrompts>();
     prompts = promptsOwned.get();
     window->setUserPrompts(std::move(promptsOwned));
+    m_reader = window->findChild<QFutureWatcherBase*>(QStringLiteral("readWatcher"));
+    m_writer = window->findChild<QFutureWatcherBase*>(QStringLiteral("writeWatcher"));
+    m_started = m_finished = 0;
+    for (QFutureWatcherBase* watcher : { m_reader, m_writer }) {
+      QObject::connect(watcher, &QFutureWatcherBase::started, [this] { ++m_started; });
+      QObject::connect(watcher, &QFutureWatcherBase::finished, [this] { ++m_finished; });
+    }
   }
 
   // A copy of `source` in the test's folder, under `name`.
@@ -240,18 +247,16 @@ protected:
     return target;
   }
 
-  // Runs the queued reads and writes and their finishing slots until nothing is left. Once the
-  // pool is idle every task's news is posted; delivering it may start the next task, which
-  // shows at once as a running watcher. Nothing else may run in between, or a task could
-  // start and end unseen.
+  // Runs the queued reads and writes and their finishing slots until nothing is left. A task
+  // started while posted events are delivered may even end before the next look, so the
+  // watchers' start and finish signals are counted as well as their running state.
   void waitIdle()
   {
-    auto* reader = window->findChild<QFutureWatcherBase*>(QStringLiteral("readWatcher"));
-    auto* writer = window->findChild<QFutureWatcherBase*>(QStringLiteral("writeWatcher"));
     do {
       QThreadPool::globalInstance()->waitForDone();
       QCoreApplication::sendPostedEvents();
-    } while (reader->isRunning() || writer->isRunning());
+      QCoreApplication::sendPostedEvents(); // what the first round posted
+    } while (m_reader->isRunning() || m_writer->isRunning() || m_started != m_finished);
   }
 
   void open(const QString& path)
@@ -269,6 +274,10 @@ protected:
 
   QTemporaryDir m_dir;
   std::unique_ptr<ProbeWindow> window;
+  QFutureWatcherBase* m_reader = nullptr;
+  QFutureWatcherBase* m_writer = nullptr;
+  int m_started = 0;
+  int m_finished = 0;
   FakeSink* sink = nullptr;
   ScriptedPrompts* prompts = nullptr;
 };
@@ -528,8 +537,8 @@ TEST_F(MainWindowFilesTest, FailedSaveKeepsTheCaseModifiedAndTheWaitingFileApart
     EXPECT_TRUE(CaseFile::readFile(path).ok());
     EXPECT_EQ(window->currentPath(), next);
     EXPECT_EQ(window->pendingAction(), 0);
-    EXPECT_EQ(sink->events, (std::vector<std::string>{ "load", "store", "store", "clear", "load" }))
-      << prompts->shown.join('\n').toStdString();
+    EXPECT_EQ(sink->events,
+              (std::vector<std::string>{ "load", "store", "store", "clear", "load" }));
   }
 }
 

@@ -1,0 +1,81 @@
+// Reads "ive" scene bytes from standard input in a process of its own, so that a reader fault on
+// damaged bytes (a crash, an endless loop, an unbounded allocation) ends only this process. The
+// exit code says whether a scene node came back (sceneCheckExitCode.h).
+#include "app/sceneCheck/sceneCheckExitCode.h"
+
+#include <osgDB/ReaderWriter>
+#include <osgDB/Registry>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <new>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// Address space the reader may use, in bytes. A sound case scene needs a small part of it; a size
+// field flipped into billions then fails its allocation here instead of exhausting the machine.
+constexpr rlim_t maxAddressSpaceBytes = 2ULL * 1024 * 1024 * 1024;
+
+// Chunk in which standard input is read, in bytes.
+constexpr std::size_t readChunkBytes = 1024 * 1024;
+
+bool limitAddressSpace()
+{
+  rlimit limit{};
+  limit.rlim_cur = maxAddressSpaceBytes;
+  limit.rlim_max = maxAddressSpaceBytes;
+  return setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+// All of standard input. Read in chunks through stdio: a stream iterator over std::cin goes byte
+// by byte and costs a noticeable part of the check on a large scene.
+std::string readStandardInput()
+{
+  std::string bytes;
+  std::size_t used = 0;
+  for (;;) {
+    bytes.resize(used + readChunkBytes);
+    const std::size_t got = std::fread(&bytes[used], 1, readChunkBytes, stdin);
+    used += got;
+    if (got < readChunkBytes)
+      break;
+  }
+  bytes.resize(used);
+  return bytes;
+}
+
+} // namespace
+
+int main()
+{
+  // Without the limit the check would not be a check: fail rather than read unbounded.
+  if (!limitAddressSpace()) {
+    std::perror("sorvane-scenecheck: setrlimit");
+    return EXIT_FAILURE;
+  }
+  try {
+    // The program reads the bytes from memory, so the check does the same rather than streaming.
+    std::string bytes = readStandardInput();
+    if (bytes.empty())
+      return app::sceneCheckRefused;
+    osgDB::ReaderWriter* reader = osgDB::Registry::instance()->getReaderWriterForExtension("ive");
+    if (!reader)
+      return app::sceneCheckNoReader;
+    std::istringstream stream(std::move(bytes), std::ios::in | std::ios::binary);
+    osgDB::ReaderWriter::ReadResult result = reader->readNode(stream);
+    // A cut-off scene reads as success without a node: the node decides, not the flag.
+    return result.getNode() ? app::sceneCheckNodeRead : app::sceneCheckRefused;
+  } catch (const std::bad_alloc&) {
+    std::fputs("sorvane-scenecheck: scene needs more memory than allowed\n", stderr);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "sorvane-scenecheck: %s\n", error.what());
+  } catch (...) {
+    std::fputs("sorvane-scenecheck: unknown failure in the \"ive\" reader\n", stderr);
+  }
+  return app::sceneCheckRefused;
+}

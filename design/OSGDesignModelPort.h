@@ -1,0 +1,50 @@
+#pragma once
+
+#include "scene/DesignModelPort.h"
+
+#include <osg/Matrixd>
+#include <osg/Vec3d>
+#include <osg/observer_ptr>
+
+#include <QObject>
+#include <QString>
+
+class OSGDesignModel;
+
+namespace osg {
+class MatrixTransform;
+}
+
+// The door through which the 3D view reaches the loaded case's design model: the view's modes,
+// trims and resets, and the draggers' reports while a case is shown. What the model provides
+// is forwarded to it; what it does not provide keeps the port's inert behaviour. The model is
+// watched, not owned: once it is gone every call does nothing.
+class OSGDesignModelPort
+  : public QObject
+  , public DesignModelPort
+{
+  Q_OBJECT
+
+public:
+  explicit OSGDesignModelPort(OSGDesignModel* model, QObject* parent = nullptr);
+
+  // Every tooth of the loaded case; empty when the model is gone.
+  MatrixTransformList teeth() const override;
+
+public slots:
+  // A tooth (node name, new whole matrix) was released or stepped: with real-time gum
+  // calculation on, the tooth's gum border follows the matrix and the gum of its jaw is
+  // refreshed. A name that is no tooth of the case changes nothing.
+  void updateNurbsSurface(const QString& name, const osg::Matrixd& matrix) override;
+  // A drag step moved a tooth; the arch curve does not follow it yet.
+  void updateGeneralCurve(osg::MatrixTransform* tooth) override;
+  // An arch-curve point moved (its centre, world mm) or was released; arch-curve design keeps
+  // the points where they were dropped.
+  void updateProjectCurve(const QString& name, const osg::Vec3d& point);
+  void updateDesign(osg::MatrixTransform* box, osg::Matrixd& movedFromMatrix);
+  // An attachment was released away from `movedFromMatrix`; it stays where it was dropped.
+  void updateAttachment(osg::MatrixTransform* attachment, osg::Matrixd& movedFromMatrix) override;
+
+private:
+  osg::observer_ptr<OSGDesignModel> m_model;
+};
