@@ -27,7 +27,8 @@ public:
 
   // Shows the case scene `root` (already listed by the scene tree): loads it into the design
   // model, turns continuous redraw on and connects the design model's edits to the window.
-  virtual void loadCase(osg::Node* root) = 0;
+  // False when the design model refuses the scene; the view is then left empty.
+  virtual bool loadCase(osg::Node* root) = 0;
   // Empties the view of the case and undoes what loadCase connected.
   virtual void clearCase() = 0;
   // The scene to write into the case file, built for saving by the design model: a fresh copy

@@ -4,6 +4,7 @@
 #include "app/MessageBoxPrompts.h"
 #include "app/QtOSGSceneSink.h"
 #include "app/ReadNodeBuffer.h"
+#include "app/sceneCheck/IsolatedSceneCheck.h"
 #include "app/restartProgram.h"
 #include "app/windowMetrics.h"
 #include "design/AttachmentMenu.h"
@@ -632,6 +633,13 @@ osg::ref_ptr<osg::Node> MainWindow::readNodes(QByteArray sceneBytes)
   osgDB::ReaderWriter* reader = osgDB::Registry::instance()->getReaderWriterForExtension("ive");
   if (!reader)
     return {};
+  // A hostile scene can crash or hang the ive reader itself; a child process with time and
+  // memory limits reads it first, and only bytes it read safely are read here.
+  const IsolatedSceneCheck::Result check = IsolatedSceneCheck().check(sceneBytes);
+  if (check != IsolatedSceneCheck::Result::Ok) {
+    qInfo("scene bytes refused: %s", IsolatedSceneCheck::resultText(check));
+    return {};
+  }
   // The scene bytes come from a file anyone may have written: a declared size can make the
   // reader allocate beyond memory. That is a file that cannot be read, not a program failure.
   try {
@@ -660,16 +668,18 @@ void MainWindow::readNodesFinished()
       this, QStringLiteral("恢复成功"),
       QStringLiteral("文件 %1 已从软件运行错误中恢复成功").arg(file.baseName()));
 
-  if (m_ui->treeView->buildTree(node.get())) {
-    m_sceneSink->loadCase(node.get());
-    m_sceneSink->showStages(&m_stageMatrices, &m_stageAttachments);
-    const auto age = m_caseInfo.constFind(QStringLiteral("患者年龄"));
-    if (age != m_caseInfo.constEnd() && age->toInt() <= youngPatientAge)
-      m_prompts->warning(
-        this, QStringLiteral("警告"),
-        QStringLiteral("患者年龄过小，请核对患者乳牙是否更换完毕，并谨慎的设计方案，"
-                       "以配合患者颌骨发育"));
+  if (!m_ui->treeView->buildTree(node.get()) || !m_sceneSink->loadCase(node.get())) {
+    closeCase();
+    m_prompts->warning(this, QStringLiteral("加载失败"),
+                       QStringLiteral("文件 %1 读取失败").arg(filename));
+    return;
   }
+  m_sceneSink->showStages(&m_stageMatrices, &m_stageAttachments);
+  const auto age = m_caseInfo.constFind(QStringLiteral("患者年龄"));
+  if (age != m_caseInfo.constEnd() && age->toInt() <= youngPatientAge)
+    m_prompts->warning(this, QStringLiteral("警告"),
+                       QStringLiteral("患者年龄过小，请核对患者乳牙是否更换完毕，并谨慎的设计方案，"
+                                      "以配合患者颌骨发育"));
   addRecentFile(m_currentPath, m_recentFiles);
   const QString done = QStringLiteral("加载 '%1'' 完成...").arg(filename);
   m_ui->statusBar->showMessage(done);

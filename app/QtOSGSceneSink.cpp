@@ -25,14 +25,17 @@ void QtOSGSceneSink::setModified(bool modified)
   m_scene->setModified(modified);
 }
 
-void QtOSGSceneSink::loadCase(osg::Node*)
+bool QtOSGSceneSink::loadCase(osg::Node* root)
 {
+  if (!m_scene->loadCase(root))
+    return false;
   m_scene->setContinuousUpdate(true);
+  return true;
 }
 
 void QtOSGSceneSink::clearCase()
 {
-  m_scene->setContinuousUpdate(false);
+  m_scene->clearScene();
 }
 
 osg::ref_ptr<osg::Node> QtOSGSceneSink::sceneToStore(bool reset)

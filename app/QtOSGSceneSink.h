@@ -5,8 +5,8 @@
 class QtOSGScene;
 
 // The case sink of the running program over the window's 3D view. Calls what the view, the
-// design model and the stage tabs offer; where a step has no counterpart in them yet it does
-// nothing, so a case read from a file is listed in the tree but not drawn.
+// design model and the stage tabs offer; the stage tabs and the tree's tooth switches have no
+// counterpart in the view yet and do nothing.
 class QtOSGSceneSink : public CaseSceneSink
 {
 public:
@@ -16,7 +16,7 @@ public:
   bool hasCase() const override;
   bool isModified() const override;
   void setModified(bool modified) override;
-  void loadCase(osg::Node* root) override;
+  bool loadCase(osg::Node* root) override;
   void clearCase() override;
   osg::ref_ptr<osg::Node> sceneToStore(bool reset) override;
   void showStages(StageMatrices* matrices, StageAttachments* attachments) override;

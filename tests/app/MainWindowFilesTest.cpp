@@ -57,11 +57,12 @@ public:
   bool hasCase() const override { return m_shown; }
   bool isModified() const override { return m_shown && m_modified; }
   void setModified(bool modified) override { m_modified = modified; }
-  void loadCase(osg::Node* root) override
+  bool loadCase(osg::Node* root) override
   {
     m_shown = true;
     m_root = root;
     events.push_back("load");
+    return true;
   }
   void clearCase() override
   {
