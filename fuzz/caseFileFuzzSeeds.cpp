@@ -43,8 +43,8 @@ int main(int argc, char** argv)
   record.sceneData = "ive";
   QVector<double> identity(16, 0.0);
   identity[0] = identity[5] = identity[10] = identity[15] = 1.0;
-  record.stageMatrices = { { "1-P1", { { "Tooth_UL1", identity } } }, { "2-P2", {} } };
-  record.stageAttachments = { { "1-P1", { { "Tooth_UL1", { "Tooth_UL1_attach1" } } } },
+  record.stageMatrices = { { "1-P1", { { "teeth_UL1", identity } } }, { "2-P2", {} } };
+  record.stageAttachments = { { "1-P1", { { "teeth_UL1", { "teeth_UL1_attach1" } } } },
                               { "2-P2", {} } };
 
   const bool ok = writeSeeds(dir, "normal", record.encode(CaseFile::Layout::Normal)) &&

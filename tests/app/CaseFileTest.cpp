@@ -94,12 +94,12 @@ CaseFile sampleRecord()
                         { "himage", QImage() } };
   record.sceneData = QByteArray("ive scene \0 bytes", 17);
   record.stageMatrices = {
-    { "1-P1", { { "Tooth_UL1", toothMatrix(0.5) }, { "Tooth_UR1", toothMatrix(-0.5) } } },
+    { "1-P1", { { "teeth_UL1", toothMatrix(0.5) }, { "teeth_UR1", toothMatrix(-0.5) } } },
     { "2-P2", {} }
   };
   record.stageAttachments = { { "1-P1",
-                                { { "Tooth_UL1", { "Tooth_UL1_attach1", "Tooth_UL1_attach2" } },
-                                  { "Tooth_UR1", {} } } },
+                                { { "teeth_UL1", { "teeth_UL1_attach1", "teeth_UL1_attach2" } },
+                                  { "teeth_UR1", {} } } },
                               { "2-P2", {} } };
   return record;
 }
@@ -137,8 +137,8 @@ TEST(CaseFileBytes, FreshCopyHoldsGreatestKeyFirstEmptyPicturesAndEndsAfterTheSc
 TEST(CaseFileBytes, NormalSaveAppendsBothStageMapsAfterTheScene)
 {
   CaseFile record;
-  record.stageMatrices = { { "1-P1", { { "Tooth_UL1", toothMatrix(0.5) } } }, { "2-P2", {} } };
-  record.stageAttachments = { { "1-P1", { { "Tooth_UL1", { "Tooth_UL1_attach1" } } } },
+  record.stageMatrices = { { "1-P1", { { "teeth_UL1", toothMatrix(0.5) } } }, { "2-P2", {} } };
+  record.stageAttachments = { { "1-P1", { { "teeth_UL1", { "teeth_UL1_attach1" } } } },
                               { "2-P2", {} } };
 
   QByteArray matrix = be32(16);
@@ -146,9 +146,9 @@ TEST(CaseFileBytes, NormalSaveAppendsBothStageMapsAfterTheScene)
     matrix += be64(value);
   const QByteArray expected =
     header() + be32(0) + be32(0) + be32(0xFFFFFFFF) + // no pictures, null scene
-    be32(2) + utf16("2-P2") + be32(0) + utf16("1-P1") + be32(1) + utf16("Tooth_UL1") + matrix +
-    be32(2) + utf16("2-P2") + be32(0) + utf16("1-P1") + be32(1) + utf16("Tooth_UL1") + be32(1) +
-    utf16("Tooth_UL1_attach1");
+    be32(2) + utf16("2-P2") + be32(0) + utf16("1-P1") + be32(1) + utf16("teeth_UL1") + matrix +
+    be32(2) + utf16("2-P2") + be32(0) + utf16("1-P1") + be32(1) + utf16("teeth_UL1") + be32(1) +
+    utf16("teeth_UL1_attach1");
   EXPECT_EQ(unwrap(record.encode(CaseFile::Layout::Normal)).toHex(' '), expected.toHex(' '));
 }
 
@@ -243,7 +243,7 @@ TEST(CaseFileRefusal, DamagedOrForeignBytesGiveAnErrorNeverARecord)
     pngChunk("IHDR", be32(2) + be32(2) + QByteArray::fromHex("0806000000")) +
     pngChunk("IDAT", "not deflate data") + pngChunk("IEND", {});
   const QByteArray stageStart =
-    noMaps + be32(0xFFFFFFFF) + be32(1) + utf16("1-P1") + be32(1) + utf16("Tooth_UL1");
+    noMaps + be32(0xFFFFFFFF) + be32(1) + utf16("1-P1") + be32(1) + utf16("teeth_UL1");
 
   const struct
   {
@@ -281,7 +281,7 @@ TEST(CaseFileRefusal, DamagedOrForeignBytesGiveAnErrorNeverARecord)
     { "matrix count 2^30", wrap(stageStart + be32(0x40000000) + be64(1.0)), Error::Truncated },
     { "attachment count 2^30",
       wrap(noMaps + be32(0xFFFFFFFF) + be32(0) + be32(1) + utf16("1-P1") + be32(1) +
-           utf16("Tooth_UL1") + be32(0x40000000) + be32(0)),
+           utf16("teeth_UL1") + be32(0x40000000) + be32(0)),
       Error::Truncated },
     { "repeated key",
       wrap(header() + be32(2) + utf16("a") + utf16("1") + utf16("a") + utf16("2") + be32(0) +
@@ -379,8 +379,8 @@ TEST(CaseFileStorage, IndependentReaderSeesTheFieldsWritten)
   EXPECT_EQ(images["ximage"].toArray(), (QJsonArray{ 3, 2 }));
   EXPECT_TRUE(images["himage"].isNull());
   EXPECT_EQ(json["sceneBytes"].toInt(), 17);
-  EXPECT_EQ(json["stages"].toObject()["1-P1"].toObject()["Tooth_UR1"].toInt(), 16);
+  EXPECT_EQ(json["stages"].toObject()["1-P1"].toObject()["teeth_UR1"].toInt(), 16);
   EXPECT_TRUE(json["stages"].toObject()["2-P2"].toObject().isEmpty());
-  EXPECT_EQ(json["attachments"].toObject()["1-P1"].toObject()["Tooth_UL1"].toArray().size(), 2);
+  EXPECT_EQ(json["attachments"].toObject()["1-P1"].toObject()["teeth_UL1"].toArray().size(), 2);
   EXPECT_EQ(json["trailing"].toInt(), 0);
 }

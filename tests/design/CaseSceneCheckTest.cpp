@@ -56,26 +56,26 @@ TEST(CaseSceneCheck, refusesScenesTheModelCannotHold)
         root.setDescriptions(info);
       } },
     { "tooth digit that is no digit",
-      [](osg::Group& root) { toothNamed(root, "Tooth_UL3")->setName("Tooth_ULx"); } },
+      [](osg::Group& root) { toothNamed(root, "teeth_UL3")->setName("teeth_ULx"); } },
     { "two quadrant codes in one name",
-      [](osg::Group& root) { toothNamed(root, "Tooth_UL3")->setName("Tooth_UL3_LR"); } },
+      [](osg::Group& root) { toothNamed(root, "teeth_UL3")->setName("teeth_UL3_LR"); } },
     { "gap in the numbering",
-      [](osg::Group& root) { root.removeChild(toothNamed(root, "Tooth_UL3")); } },
+      [](osg::Group& root) { root.removeChild(toothNamed(root, "teeth_UL3")); } },
     { "empty quadrant",
       [](osg::Group& root) {
         for (int i = 1; i <= 7; ++i)
-          root.removeChild(toothNamed(root, "Tooth_LR" + std::to_string(i)));
+          root.removeChild(toothNamed(root, "teeth_LR" + std::to_string(i)));
       } },
     { "tooth twice",
       [](osg::Group& root) {
         root.addChild(static_cast<osg::Node*>(
-          toothNamed(root, "Tooth_UR2")->clone(osg::CopyOp::DEEP_COPY_ALL)));
+          toothNamed(root, "teeth_UR2")->clone(osg::CopyOp::DEEP_COPY_ALL)));
       } },
     { "tooth without mesh",
-      [](osg::Group& root) { toothNamed(root, "Tooth_LL4")->setChild(0, new osg::Group); } },
+      [](osg::Group& root) { toothNamed(root, "teeth_LL4")->setChild(0, new osg::Group); } },
     { "mesh with a vertex that is not a number",
       [](osg::Group& root) {
-        osg::Geode* geode = toothNamed(root, "Tooth_LL4")->getChild(0)->asGeode();
+        osg::Geode* geode = toothNamed(root, "teeth_LL4")->getChild(0)->asGeode();
         auto* vertices =
           static_cast<osg::Vec3Array*>(geode->getDrawable(0)->asGeometry()->getVertexArray());
         (*vertices)[5].x() = std::numeric_limits<float>::quiet_NaN();
@@ -84,7 +84,7 @@ TEST(CaseSceneCheck, refusesScenesTheModelCannotHold)
       [](osg::Group& root) {
         osg::Matrixd matrix;
         matrix(3, 1) = std::numeric_limits<double>::infinity();
-        toothNamed(root, "Tooth_UR5")->setMatrix(matrix);
+        toothNamed(root, "teeth_UR5")->setMatrix(matrix);
       } },
   };
   for (const auto& [what, damage] : cases) {
@@ -115,9 +115,9 @@ TEST(CaseSceneCheck, leavesOutFaultyGumPointsAndAttachmentNames)
   auto* row = static_cast<osg::Vec3dArray*>(other->getDrawable(2)->asGeometry()->getVertexArray());
   (*row)[1].z() = std::numeric_limits<double>::quiet_NaN();
   // Attachment bodies whose names do not read back.
-  osg::MatrixTransform* ul3 = toothNamed(*scene, "Tooth_UL3");
+  osg::MatrixTransform* ul3 = toothNamed(*scene, "teeth_UL3");
   ul3->getChild(1)->asGroup()->getChild(0)->setName("TRAPEZIUM_1.60_x_0.89_1.00_0.50_0.50_0");
-  osg::MatrixTransform* ll6 = toothNamed(*scene, "Tooth_LL6");
+  osg::MatrixTransform* ll6 = toothNamed(*scene, "teeth_LL6");
   ll6->getChild(1)->asGroup()->getChild(0)->setName("BLOB_1.60_1.60_0.89_1.00_0.50_0.50_0");
 
   osg::ref_ptr<OSGDesignModel> model = testcase::loadedModel(scene);
@@ -129,7 +129,7 @@ TEST(CaseSceneCheck, leavesOutFaultyGumPointsAndAttachmentNames)
   EXPECT_EQ(model->gumPieceBoundaries().count("gumsurfaceF_UR1_UR2"), 0u);
   EXPECT_EQ(dynamic_cast<OSGAttachmentModel*>(ul3->getChild(1)), nullptr);
   EXPECT_EQ(dynamic_cast<OSGAttachmentModel*>(ll6->getChild(1)), nullptr);
-  EXPECT_NE(dynamic_cast<OSGAttachmentModel*>(toothNamed(*scene, "Tooth_UR4")->getChild(1)),
+  EXPECT_NE(dynamic_cast<OSGAttachmentModel*>(toothNamed(*scene, "teeth_UR4")->getChild(1)),
             nullptr);
 }
 

@@ -73,7 +73,7 @@ TEST(CaseSceneExport, normalSaveWritesTheWorkingStageAndReloads)
   // A display label on a tooth never reaches the file.
   osg::MatrixTransform* ul3 = model->quadrantUL().at(3);
   osg::ref_ptr<osg::MatrixTransform> label = new osg::MatrixTransform;
-  label->setName("Tooth_UL3_label");
+  label->setName("teeth_UL3_label");
   ul3->addChild(label);
 
   osg::ref_ptr<osg::Node> saved = model->buildSaveScene();
@@ -84,7 +84,7 @@ TEST(CaseSceneExport, normalSaveWritesTheWorkingStageAndReloads)
   EXPECT_EQ(root.getDescriptions(), scene->getDescriptions());
   EXPECT_EQ(attachmentMasks(root), storedMasks);
 
-  osg::MatrixTransform* tooth = childTransform(root, "Tooth_UL3");
+  osg::MatrixTransform* tooth = childTransform(root, "teeth_UL3");
   ASSERT_NE(tooth, nullptr);
   EXPECT_EQ(tooth->getMatrix(), osg::Matrixd(osg::Matrixf(ul3->getMatrix())));
   EXPECT_EQ(tooth->getChild(0)->getStateSet()->getAttribute(osg::StateAttribute::MATERIAL),
@@ -130,22 +130,22 @@ TEST(CaseSceneExport, attachmentsLeftOutOfTheWorkingStageAreStoredHidden)
   StageAttachments stageAttachments;
   WorkingStage working(&stageMatrices, &stageAttachments, model.get());
   working.captureCurrentStage();
-  ASSERT_EQ(working.workingAttachments.value("Tooth_UL3"), QStringList{ "Tooth_UL3_attach1" });
-  working.workingAttachments["Tooth_UL3"].clear();
+  ASSERT_EQ(working.workingAttachments.value("teeth_UL3"), QStringList{ "teeth_UL3_attach1" });
+  working.workingAttachments["teeth_UL3"].clear();
   // A tooth moved in the working stage is stored with that pose.
-  working.workingMatrices["Tooth_UL1"][12] = 7.25;
+  working.workingMatrices["teeth_UL1"][12] = 7.25;
   // A tooth the working stage lost (or holds badly) keeps the pose it has.
-  working.workingMatrices.remove("Tooth_LL2");
-  working.workingMatrices["Tooth_LR3"].resize(15);
+  working.workingMatrices.remove("teeth_LL2");
+  working.workingMatrices["teeth_LR3"].resize(15);
   model->setStageWidget(&working);
 
   osg::ref_ptr<osg::Group> reread = throughIve(*model->buildSaveScene());
   ASSERT_NE(reread, nullptr);
-  EXPECT_EQ(attachmentMasks(*reread).at("Tooth_UL3_attach1"), 0u);
-  EXPECT_EQ(childTransform(*reread, "Tooth_UL1")->getMatrix()(3, 0), 7.25);
-  EXPECT_EQ(childTransform(*reread, "Tooth_LL2")->getMatrix(),
+  EXPECT_EQ(attachmentMasks(*reread).at("teeth_UL3_attach1"), 0u);
+  EXPECT_EQ(childTransform(*reread, "teeth_UL1")->getMatrix()(3, 0), 7.25);
+  EXPECT_EQ(childTransform(*reread, "teeth_LL2")->getMatrix(),
             model->quadrantLL().at(2)->getMatrix());
-  EXPECT_EQ(childTransform(*reread, "Tooth_LR3")->getMatrix(),
+  EXPECT_EQ(childTransform(*reread, "teeth_LR3")->getMatrix(),
             model->quadrantLR().at(3)->getMatrix());
   EXPECT_FALSE(model->quadrantLR().at(3)->getMatrix().isIdentity());
   // The design shown is untouched.

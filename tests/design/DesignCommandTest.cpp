@@ -70,7 +70,7 @@ Command* pushCommand(QUndoStack& stack, Command* command, SignalLog& log)
 
 TEST(DragCommand, pushAddsOneEntryWithoutReapplyingAndUndoRedoRestoreExactMatrices)
 {
-  osg::ref_ptr<osg::MatrixTransform> tooth = makeNode("Tooth_UR1", osg::Vec3d(1, 2, 3));
+  osg::ref_ptr<osg::MatrixTransform> tooth = makeNode("teeth_UR1", osg::Vec3d(1, 2, 3));
   osg::Matrixd before = osg::Matrixd::rotate(0.1, osg::Vec3d(0, 0, 1));
   const osg::Matrixd after = before * osg::Matrixd::translate(3.0, 0.0, 4.0);
   tooth->setMatrix(after);
@@ -105,7 +105,7 @@ TEST(DragCommand, pushAddsOneEntryWithoutReapplyingAndUndoRedoRestoreExactMatric
 
 TEST(DragCommand, attachmentsAndControlPointsOnlyReplaceTheDraggers)
 {
-  for (const std::string& name : { std::string("Tooth_UR1_attach0"), std::string("curve_U3") }) {
+  for (const std::string& name : { std::string("teeth_UR1_attach0"), std::string("curve_U3") }) {
     SCOPED_TRACE(name);
     osg::ref_ptr<osg::MatrixTransform> node = makeNode(name);
     osg::Matrixd before;
@@ -128,7 +128,7 @@ TEST(DragCommand, attachmentsAndControlPointsOnlyReplaceTheDraggers)
 
 TEST(DragCommand, aPushAfterUndoDropsTheRedo)
 {
-  osg::ref_ptr<osg::MatrixTransform> tooth = makeNode("Tooth_LL2");
+  osg::ref_ptr<osg::MatrixTransform> tooth = makeNode("teeth_LL2");
   QUndoStack stack;
   SignalLog log;
   osg::Matrixd first;
@@ -155,7 +155,7 @@ TEST(DragCommand, undoesSafelyAfterTheSceneDroppedItsNode)
   QUndoStack stack;
   SignalLog log;
   {
-    osg::ref_ptr<osg::MatrixTransform> tooth = makeNode("Tooth_UL3");
+    osg::ref_ptr<osg::MatrixTransform> tooth = makeNode("teeth_UL3");
     scene->addChild(tooth);
     watched = tooth.get();
     osg::Matrixd before;
@@ -186,8 +186,8 @@ TEST(DragCommand, aNullNodeDoesNothing)
 
 TEST(AutoDesignCommand, undoRestoresEveryToothThenRefreshesTheGumsOnce)
 {
-  MatrixTransformList teeth = { makeNode("Tooth_UR1"), makeNode("Tooth_UR2"),
-                                makeNode("Tooth_UR3_lock") };
+  MatrixTransformList teeth = { makeNode("teeth_UR1"), makeNode("teeth_UR2"),
+                                makeNode("teeth_UR3_lock") };
   std::vector<osg::Matrixd> before;
   for (std::size_t i = 0; i < teeth.size(); ++i) {
     before.push_back(osg::Matrixd::translate(double(i), 0, 0));
@@ -228,7 +228,7 @@ TEST(AutoDesignCommand, undoRestoresEveryToothThenRefreshesTheGumsOnce)
 TEST(CurveDesignCommand, undoRestoresBoxAndToothAndARefusedToothMoveStaysPut)
 {
   osg::ref_ptr<osg::MatrixTransform> box = makeNode("curve_U4", osg::Vec3d(0, 0, 10));
-  osg::ref_ptr<osg::MatrixTransform> tooth = makeNode("Tooth_UR4");
+  osg::ref_ptr<osg::MatrixTransform> tooth = makeNode("teeth_UR4");
   osg::Matrixd oldBox = box->getMatrix();
   box->setMatrix(osg::Matrixd::translate(1, 0, 0));
   osg::Matrixd oldTooth = osg::Matrixd::translate(0, 0, 1);

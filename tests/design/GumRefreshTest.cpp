@@ -78,7 +78,7 @@ const std::string lowerPiece = "gumsurfaceF_LR2_LR1";
 TEST_F(GumRefresh, releasedDragRebuildsItsJawInOneToothModeAndUndoRedoFollow)
 {
   load(true);
-  osg::MatrixTransform* tooth = toothNamed(*m_model, "Tooth_UL1");
+  osg::MatrixTransform* tooth = toothNamed(*m_model, "teeth_UL1");
   ASSERT_NE(tooth, nullptr);
   const Vertices upperBefore = pieceVertices(m_model->upperJaw(), upperPiece);
   const Vertices lowerBefore = pieceVertices(m_model->lowerJaw(), lowerPiece);
@@ -87,7 +87,7 @@ TEST_F(GumRefresh, releasedDragRebuildsItsJawInOneToothModeAndUndoRedoFollow)
   osg::Matrixd from = tooth->getMatrix();
   const osg::Matrixd to = osg::Matrixd::translate(0.0, 0.0, 0.5);
   tooth->setMatrix(to);
-  m_model->updateNurbsSurface(QStringLiteral("Tooth_UL1"), to);
+  m_model->updateNurbsSurface(QStringLiteral("teeth_UL1"), to);
   EXPECT_EQ(m_model->upperJaw().gumUpdater->updateMode(), SurfaceArrayUpdate::ToothMoved);
   const Vertices upperMoved = pieceVertices(m_model->upperJaw(), upperPiece);
   EXPECT_NE(upperMoved, upperBefore);
@@ -128,7 +128,7 @@ TEST_F(GumRefresh, releasedDragRebuildsItsJawInOneToothModeAndUndoRedoFollow)
 TEST_F(GumRefresh, withRealTimeOffMovesLeaveTheGumsAloneUntilSwitchedOn)
 {
   load(false);
-  osg::MatrixTransform* tooth = toothNamed(*m_model, "Tooth_LR1");
+  osg::MatrixTransform* tooth = toothNamed(*m_model, "teeth_LR1");
   ASSERT_NE(tooth, nullptr);
   m_model->setRealTimeSurface(false);
   EXPECT_EQ(m_model->upperJaw().surface->getNodeMask(), 0u);
@@ -138,7 +138,7 @@ TEST_F(GumRefresh, withRealTimeOffMovesLeaveTheGumsAloneUntilSwitchedOn)
   const osg::Matrixd moved = osg::Matrixd::translate(0.5, 0.0, 0.0);
   tooth->setMatrix(moved);
   QSignalSpy dragMats(m_model.get(), &OSGDesignModel::updateDragMat);
-  m_model->updateNurbsSurface(QStringLiteral("Tooth_LR1"), moved);
+  m_model->updateNurbsSurface(QStringLiteral("teeth_LR1"), moved);
   m_model->updateAutoDesign();
   EXPECT_EQ(dragMats.count(), 1);
   EXPECT_EQ(pieceVertices(m_model->lowerJaw(), lowerPiece), lowerBefore);
@@ -164,7 +164,7 @@ TEST_F(GumRefresh, stageRefreshReportsEveryToothOnceAndDropsTheSelection)
   load(true);
   int resets = 0;
   m_model->setSelectionReset([&resets] { ++resets; });
-  osg::MatrixTransform* tooth = toothNamed(*m_model, "Tooth_UR3");
+  osg::MatrixTransform* tooth = toothNamed(*m_model, "teeth_UR3");
   ASSERT_NE(tooth, nullptr);
   tooth->setMatrix(osg::Matrixd::translate(0.0, 0.0, 1.5));
 
@@ -174,7 +174,7 @@ TEST_F(GumRefresh, stageRefreshReportsEveryToothOnceAndDropsTheSelection)
   for (int i = 0; i < cosines.count(); ++i) {
     const QString name = cosines.at(i).at(0).toString();
     EXPECT_EQ(name.toStdString(), m_model->teeth()[i]->getName());
-    const double expected = name == QStringLiteral("Tooth_UR3") ? 1.5 : 0.0;
+    const double expected = name == QStringLiteral("teeth_UR3") ? 1.5 : 0.0;
     EXPECT_NEAR(cosines.at(i).at(1).toDouble(), expected, 1e-4) << name.toStdString();
     EXPECT_NEAR(cosines.at(i).at(2).toDouble(), 0.0, 1e-9);
   }

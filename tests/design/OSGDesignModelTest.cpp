@@ -103,11 +103,11 @@ TEST_F(SampleDesign, loadsTeethGumsAndReferencesOfTheSample)
   }
   const QStringList teeth = names(model->teeth());
   ASSERT_EQ(teeth.size(), 28);
-  EXPECT_EQ(teeth.first(), "Tooth_UL7");
-  EXPECT_EQ(teeth.at(6), "Tooth_UL1");
-  EXPECT_EQ(teeth.at(7), "Tooth_UR1");
-  EXPECT_EQ(teeth.at(14), "Tooth_LL7");
-  EXPECT_EQ(teeth.last(), "Tooth_LR7");
+  EXPECT_EQ(teeth.first(), "teeth_UL7");
+  EXPECT_EQ(teeth.at(6), "teeth_UL1");
+  EXPECT_EQ(teeth.at(7), "teeth_UR1");
+  EXPECT_EQ(teeth.at(14), "teeth_LL7");
+  EXPECT_EQ(teeth.last(), "teeth_LR7");
   EXPECT_FALSE(model->incompleteDentition());
 
   // Border sets: upper UL7 … UL1, UR1 … UR7; lower LR7 … LR1, LL1 … LL7.
@@ -204,7 +204,7 @@ TEST_F(SampleDesign, onlyAJawWithAMovedToothGetsItsGumRecomputed)
   };
   osg::ref_ptr<osg::Group> moved = testcase::caseScene("sample");
   for (unsigned int i = 0; i < moved->getNumChildren(); ++i) {
-    if (moved->getChild(i)->getName() == "Tooth_UL1")
+    if (moved->getChild(i)->getName() == "teeth_UL1")
       static_cast<osg::MatrixTransform*>(moved->getChild(i))
         ->setMatrix(osg::Matrixd::translate(0.0, 0.0, 0.5));
   }
@@ -234,15 +234,15 @@ TEST(OSGDesignModelLoad, rebuildsAttachmentsAndTheGumOfMovedTeeth)
     }
   }
   ASSERT_EQ(attachments.size(), 5u);
-  OSGAttachmentModel* shown = attachments.at("Tooth_UL3_attach1");
+  OSGAttachmentModel* shown = attachments.at("teeth_UL3_attach1");
   // "TRAPEZIUM" is the stored name of the rectangle.
   EXPECT_EQ(shown->shapeCode(), 1);
   EXPECT_EQ(shown->typeName(), "TRAPEZIUM");
   EXPECT_EQ(shown->getNodeMask(), 1u);
   ASSERT_EQ(shown->getNumChildren(), 1u);
   EXPECT_EQ(diffuseOf(shown->getChild(0)), osg::Vec4(1, 1, 1, 1));
-  EXPECT_EQ(attachments.at("Tooth_UR4_attach1")->getNodeMask(), 0u);
-  EXPECT_EQ(diffuseOf(attachments.at("Tooth_LR5_attach1_unedit_attach2")->getChild(0)),
+  EXPECT_EQ(attachments.at("teeth_UR4_attach1")->getNodeMask(), 0u);
+  EXPECT_EQ(diffuseOf(attachments.at("teeth_LR5_attach1_unedit_attach2")->getChild(0)),
             osg::Vec4(0.5f, 0.5f, 1.0f, 1.0f));
 
   // The teeth stand in their last stage, so both gums were recomputed; the pieces were
@@ -298,10 +298,10 @@ osg::ref_ptr<osg::MatrixTransform> boxTooth(const std::string& name, double cent
 TEST(OSGDesignModelPairs, strippingIsThePenetrationBeyondTheStoredReference)
 {
   // Boxes 2 mm wide along X: UR2/UR1 overlap 0.4 mm, UR1/UL1 0.2 mm, UL1/UL2 stand 0.2 mm apart.
-  const auto ur2 = boxTooth("Tooth_UR2", 2.6);
-  const auto ur1 = boxTooth("Tooth_UR1", 1.0);
-  const auto ul1 = boxTooth("Tooth_UL1", -0.8);
-  const auto ul2 = boxTooth("Tooth_UL2", -3.0);
+  const auto ur2 = boxTooth("teeth_UR2", 2.6);
+  const auto ur1 = boxTooth("teeth_UR1", 1.0);
+  const auto ul1 = boxTooth("teeth_UL1", -0.8);
+  const auto ul2 = boxTooth("teeth_UL2", -3.0);
   const QuadrantMap left = { { 1, ul1.get() }, { 2, ul2.get() } };
   const QuadrantMap right = { { 1, ur1.get() }, { 2, ur2.get() } };
 
@@ -342,13 +342,13 @@ TEST(OSGDesignModelPairs, strippingIsThePenetrationBeyondTheStoredReference)
 
 TEST(OSGDesignModelPairs, jawFrameRunsFromTheMolarsToTheIncisors)
 {
-  const auto ul1 = boxTooth("Tooth_UL1", -1.0);
-  const auto ur1 = boxTooth("Tooth_UR1", 1.0);
-  const auto ul2 = boxTooth("Tooth_UL2", -3.0);
+  const auto ul1 = boxTooth("teeth_UL1", -1.0);
+  const auto ur1 = boxTooth("teeth_UR1", 1.0);
+  const auto ul2 = boxTooth("teeth_UL2", -3.0);
   ul2->setMatrix(osg::Matrixd::translate(-3.0, 0, -4.0));
-  const auto ur2 = boxTooth("Tooth_UR2", 3.0);
+  const auto ur2 = boxTooth("teeth_UR2", 3.0);
   ur2->setMatrix(osg::Matrixd::translate(3.0, 0, -4.0));
-  const auto ur3 = boxTooth("Tooth_UR3", 5.0);
+  const auto ur3 = boxTooth("teeth_UR3", 5.0);
 
   osg::Matrixd frame;
   EXPECT_EQ(OSGDesignModel::computeJawFrame(

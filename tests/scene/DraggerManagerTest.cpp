@@ -98,7 +98,7 @@ TEST_F(DraggerManagerTest, ASelectedDraggerWaitsHiddenForItsTargets)
   EXPECT_EQ(m_manager->currentDragger(), m_move.get());
   EXPECT_FALSE(shown(m_move.get()));
 
-  auto first = tooth("Tooth_UR1", osg::Vec3d(5, 2, 1));
+  auto first = tooth("teeth_UR1", osg::Vec3d(5, 2, 1));
   m_manager->setTargets({ first });
   EXPECT_TRUE(shown(m_move.get()));
   EXPECT_FALSE(shown(m_rotate.get()));
@@ -115,8 +115,8 @@ TEST_F(DraggerManagerTest, ASelectedDraggerWaitsHiddenForItsTargets)
 
 TEST_F(DraggerManagerTest, TwoTargetsShareOneDraggerAtTheirCommonCentre)
 {
-  auto first = tooth("Tooth_UR1", osg::Vec3d(-6, 0, 0));
-  auto second = tooth("Tooth_UL1", osg::Vec3d(6, 2, 0));
+  auto first = tooth("teeth_UR1", osg::Vec3d(-6, 0, 0));
+  auto second = tooth("teeth_UL1", osg::Vec3d(6, 2, 0));
   m_manager->selectDragger("_mMoveDragger");
   m_manager->setTargets({ first, nullptr, second });
   EXPECT_EQ(m_manager->targets().size(), 2u) << "the null entry is dropped";
@@ -131,7 +131,7 @@ TEST_F(DraggerManagerTest, TwoTargetsShareOneDraggerAtTheirCommonCentre)
 TEST_F(DraggerManagerTest, TheDraggerFollowsAToothsFrameOnlyWhenItHasOne)
 {
   const osg::Vec3d centre(3, 0, 0);
-  auto framed = tooth("Tooth_UR1", centre);
+  auto framed = tooth("teeth_UR1", centre);
   // Descriptions 0 and 1 along +Y: the tooth's X axis is the world's Y axis.
   framed->getDescriptions()[0] = "3.000000/-1.000000/0.000000";
   framed->getDescriptions()[1] = "3.000000/1.000000/0.000000";
@@ -158,9 +158,9 @@ TEST_F(DraggerManagerTest, TheDraggerFollowsAToothsFrameOnlyWhenItHasOne)
 
 TEST_F(DraggerManagerTest, AnAttachmentDraggerTakesThePlacementOfItsShape)
 {
-  auto carrier = tooth("Tooth_UR1", osg::Vec3d(0, 0, 0));
+  auto carrier = tooth("teeth_UR1", osg::Vec3d(0, 0, 0));
   auto attachment = osg::ref_ptr<osg::MatrixTransform>(new osg::MatrixTransform);
-  attachment->setName("Tooth_UR1_attach1");
+  attachment->setName("teeth_UR1_attach1");
   attachment->addChild(new osg::MatrixTransform(osg::Matrixd::rotate(osg::PI_2, osg::X_AXIS) *
                                                 osg::Matrixd::translate(0, 0, 2)));
   attachment->setMatrix(osg::Matrixd::translate(0, 0, 0));
@@ -174,7 +174,7 @@ TEST_F(DraggerManagerTest, AnAttachmentDraggerTakesThePlacementOfItsShape)
 
 TEST_F(DraggerManagerTest, SwitchingDraggersHandsTheTargetsOver)
 {
-  auto target = tooth("Tooth_UR1", osg::Vec3d(2, 2, 2));
+  auto target = tooth("teeth_UR1", osg::Vec3d(2, 2, 2));
   target->getDescriptions()[0] = "2.000000/1.000000/2.000000";
   target->getDescriptions()[1] = "2.000000/3.000000/2.000000";
   target->getDescriptions()[2] = "2.000000/2.000000/3.000000";
@@ -197,7 +197,7 @@ TEST_F(DraggerManagerTest, SwitchingDraggersHandsTheTargetsOver)
 
   // Shown again later on another tooth, the rotate dragger moves that tooth alone.
   m_manager->selectDragger("");
-  auto other = tooth("Tooth_UL1", osg::Vec3d(-4, 0, 0));
+  auto other = tooth("teeth_UL1", osg::Vec3d(-4, 0, 0));
   m_manager->selectDragger("_mMoveDragger");
   m_manager->setTargets({ other });
   m_manager->selectDragger("_mRotateDragger");
@@ -206,7 +206,7 @@ TEST_F(DraggerManagerTest, SwitchingDraggersHandsTheTargetsOver)
 
 TEST_F(DraggerManagerTest, AMovePastTheLimitIsRefusedAndTheDraggerSnapsBack)
 {
-  auto target = tooth("Tooth_UR1", osg::Vec3d(0, 0, 0));
+  auto target = tooth("teeth_UR1", osg::Vec3d(0, 0, 0));
   m_manager->selectDragger("_mMoveDragger");
   m_manager->setTargets({ target });
 

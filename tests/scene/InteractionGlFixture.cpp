@@ -20,9 +20,9 @@ void InteractionGlFixture::SetUp()
   const dentition::Dentition teeth = dentition::buildDentition();
   for (const auto& tooth : teeth.teeth) {
     const std::string& name = tooth->getName();
-    if (name == "Tooth_UR1" || name == "Tooth_UL1" || name == "Tooth_UR2")
+    if (name == "teeth_UR1" || name == "teeth_UL1" || name == "teeth_UR2")
       m_root->addChild(tooth.get());
-    if (name == "Tooth_UR1")
+    if (name == "teeth_UR1")
       m_tooth = tooth;
   }
   ASSERT_TRUE(m_tooth.valid());

@@ -10,7 +10,7 @@
 
 #include <QPointF>
 
-// A shown view holding three teeth of the synthetic dentition ("Tooth_UR1" in the middle), put
+// A shown view holding three teeth of the synthetic dentition ("teeth_UR1" in the middle), put
 // into the viewer directly as the case-loading path is not part of this view, and seen from the
 // labial side with the incisor 40 mm in front of the eye. Clicks go through the widget's own
 // mouse handlers; every helper draws a frame after sending, so the events are handled.

@@ -34,12 +34,12 @@ protected:
   {
     m_root = new osg::Group;
     m_teethTooth = boxNode("teeth_UR1", osg::Vec3d(-10, 0, 0));
-    m_schemeTooth = boxNode("Tooth_UL1", osg::Vec3d(10, 0, 0));
-    m_attachment = boxNode("Tooth_UL1_attach1", osg::Vec3d(10, 0, 2.5), 1.0, false);
-    m_unedited = boxNode("Tooth_UL1_attach2_unedit", osg::Vec3d(11.5, 1.5, 2.5), 0.8, false);
+    m_schemeTooth = boxNode("teeth_UL1", osg::Vec3d(10, 0, 0));
+    m_attachment = boxNode("teeth_UL1_attach1", osg::Vec3d(10, 0, 2.5), 1.0, false);
+    m_unedited = boxNode("teeth_UL1_attach2_unedit", osg::Vec3d(11.5, 1.5, 2.5), 0.8, false);
     m_schemeTooth->addChild(m_attachment.get());
     m_schemeTooth->addChild(m_unedited.get());
-    m_curveTooth = boxNode("Tooth_UR2", osg::Vec3d(0, 0, 0));
+    m_curveTooth = boxNode("teeth_UR2", osg::Vec3d(0, 0, 0));
     m_curvePoint = boxNode("curve_U1", osg::Vec3d(0, 0, -10), 2.0, false);
     m_shadowCurve = boxNode("curve_U2_shadow", osg::Vec3d(0, 10, 0), 2.0, false);
     auto gum = osg::ref_ptr<osg::Geode>(new osg::Geode);

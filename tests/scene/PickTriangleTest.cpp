@@ -27,9 +27,9 @@ protected:
   {
     platform::appSettings()->remove("userPickPoint");
     m_root = new osg::Group;
-    m_first = boxNode("Tooth_UR1", osg::Vec3d(-10, 0, 0));
-    m_second = boxNode("Tooth_UL1", osg::Vec3d(10, 0, 0));
-    m_attachment = boxNode("Tooth_UL1_attach1", osg::Vec3d(10, 0, 2.5), 1.0, false);
+    m_first = boxNode("teeth_UR1", osg::Vec3d(-10, 0, 0));
+    m_second = boxNode("teeth_UL1", osg::Vec3d(10, 0, 0));
+    m_attachment = boxNode("teeth_UL1_attach1", osg::Vec3d(10, 0, 2.5), 1.0, false);
     m_second->addChild(m_attachment.get());
     m_root->addChild(m_first.get());
     m_root->addChild(m_second.get());

@@ -116,9 +116,9 @@ TEST_F(QtOSGSceneModesTest, MeasuringAndTheAnimationKeepTheTrianglePickerOut)
   EXPECT_EQ(handlerCount("PICKNODE"), 1);
   EXPECT_FALSE(m_scene.hasModel("ANIMATIONMODEL"));
 
-  auto moved = boxNode("Tooth_UR1", osg::Vec3d());
+  auto moved = boxNode("teeth_UR1", osg::Vec3d());
   moved->setMatrix(osg::Matrixd::translate(1, 0, 0));
-  m_port.teethList = { boxNode("Tooth_UL1", osg::Vec3d()), moved };
+  m_port.teethList = { boxNode("teeth_UL1", osg::Vec3d()), moved };
   ASSERT_TRUE(m_scene.createAnimation());
   EXPECT_EQ(handlerCount("PICKNODE"), 0);
   EXPECT_EQ(handlerCount("PICKTRI"), 0);
@@ -141,10 +141,10 @@ TEST_F(QtOSGSceneModesTest, ShowingOneJawHidesADraggerOnTheOtherOnly)
     void (QtOSGScene::*show)();
     bool keeps;
   } cases[] = {
-    { "Tooth_UR1", &QtOSGScene::showLowerJaw, false },
-    { "Tooth_LR1", &QtOSGScene::showLowerJaw, true },
-    { "Tooth_LL2", &QtOSGScene::showUpperJaw, false },
-    { "Tooth_UL2", &QtOSGScene::showUpperJaw, true },
+    { "teeth_UR1", &QtOSGScene::showLowerJaw, false },
+    { "teeth_LR1", &QtOSGScene::showLowerJaw, true },
+    { "teeth_LL2", &QtOSGScene::showUpperJaw, false },
+    { "teeth_UL2", &QtOSGScene::showUpperJaw, true },
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tooth);

@@ -25,7 +25,7 @@ protected:
   void SetUp() override
   {
     m_scene.setDesignModelPort(&m_port);
-    m_tooth = boxNode("Tooth_UR1", m_centre);
+    m_tooth = boxNode("teeth_UR1", m_centre);
     m_root->addChild(m_tooth.get());
     QObject::connect(&m_scene, &QtOSGScene::trimDraged,
                      [this](osg::MatrixTransform* node, osg::Matrixd& from) {
@@ -189,7 +189,7 @@ TEST_F(QtOSGSceneTrimTest, TrimsTellWhatIsMissing)
   EXPECT_EQ(lastMessage(), QStringLiteral("请先选择三维工具"));
   EXPECT_TRUE(m_tooth->getMatrix().isIdentity());
 
-  m_tooth->setName("Tooth_UR1_locked");
+  m_tooth->setName("teeth_UR1_locked");
   m_scene.activateRotateDragger();
   EXPECT_EQ(lastMessage(), QStringLiteral("当前牙齿被锁定，请解除锁定"));
   EXPECT_EQ(m_scene.messages.back().icon, QMessageBox::Warning);
@@ -199,7 +199,7 @@ TEST_F(QtOSGSceneTrimTest, TrimsTellWhatIsMissing)
 TEST_F(QtOSGSceneTrimTest, AttachmentTrimsShowTheirDraggerAndAskTheDesign)
 {
   auto attachment = osg::ref_ptr<osg::MatrixTransform>(new osg::MatrixTransform);
-  attachment->setName("Tooth_UR1_attach1");
+  attachment->setName("teeth_UR1_attach1");
   auto shape = osg::ref_ptr<osg::MatrixTransform>(new osg::MatrixTransform);
   shape->addChild(boxNode("box", osg::Vec3d(), 1.0, false).get());
   attachment->addChild(shape.get());

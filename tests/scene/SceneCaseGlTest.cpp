@@ -224,13 +224,13 @@ TEST_F(SceneCaseGlTest, TheSampleCaseIsShownAndClearingLeavesTheFreshView)
 
   // Wired: the design model's reports reach the view, the draggers' the model.
   QSignalSpy cosine(&m_scene, &QtOSGScene::updateCosine);
-  emit model->updateCosine(QStringLiteral("Tooth_UR1"), 1.0, 0.1);
+  emit model->updateCosine(QStringLiteral("teeth_UR1"), 1.0, 0.1);
   EXPECT_EQ(cosine.count(), 1);
   // A released upper incisor reshapes the upper gum only.
   const std::vector<osg::Vec3> upperBefore = surfaceVertices(model->upperJaw().surface.get());
   const std::vector<osg::Vec3> lowerBefore = surfaceVertices(model->lowerJaw().surface.get());
   ASSERT_FALSE(upperBefore.empty());
-  emit m_scene.moveDragger()->updateNurbsSurface(QStringLiteral("Tooth_UR1"),
+  emit m_scene.moveDragger()->updateNurbsSurface(QStringLiteral("teeth_UR1"),
                                                  osg::Matrixd::translate(0.5, 0.0, 0.0));
   EXPECT_NE(surfaceVertices(model->upperJaw().surface.get()), upperBefore);
   EXPECT_EQ(surfaceVertices(model->lowerJaw().surface.get()), lowerBefore);
@@ -250,13 +250,13 @@ TEST_F(SceneCaseGlTest, TheSampleCaseIsShownAndClearingLeavesTheFreshView)
   EXPECT_FALSE(m_scene.continuousUpdate());
   EXPECT_TRUE(model->teeth().empty());
   EXPECT_EQ(model->getNumChildren(), 0u);
-  emit model->updateCosine(QStringLiteral("Tooth_UR1"), 1.0, 0.1);
+  emit model->updateCosine(QStringLiteral("teeth_UR1"), 1.0, 0.1);
   EXPECT_EQ(cosine.count(), 1);
 
   // Unwired: a design loaded behind the view's back no longer hears the draggers.
   ASSERT_TRUE(model->loadDesign(testcase::caseScene("sample").get(), true, nullptr));
   const std::vector<osg::Vec3> unwiredGum = surfaceVertices(model->upperJaw().surface.get());
-  emit m_scene.rotateDragger()->updateNurbsSurface(QStringLiteral("Tooth_UR1"),
+  emit m_scene.rotateDragger()->updateNurbsSurface(QStringLiteral("teeth_UR1"),
                                                    osg::Matrixd::translate(0.5, 0.0, 0.0));
   EXPECT_EQ(surfaceVertices(model->upperJaw().surface.get()), unwiredGum);
 
@@ -265,7 +265,7 @@ TEST_F(SceneCaseGlTest, TheSampleCaseIsShownAndClearingLeavesTheFreshView)
   EXPECT_EQ(model->teeth().size(), 28u);
   EXPECT_EQ(handlerNames(m_scene.viewer()), std::vector<std::string>{ "PICKNODE" });
   EXPECT_EQ(root->getNumChildren(), 5u);
-  emit model->updateCosine(QStringLiteral("Tooth_UR1"), 1.0, 0.1);
+  emit model->updateCosine(QStringLiteral("teeth_UR1"), 1.0, 0.1);
   EXPECT_EQ(cosine.count(), 2);
   // Cleared while measuring.
   m_scene.enterMeasureMode();
@@ -315,7 +315,7 @@ TEST_F(SceneCaseGlTest, ARefusedSceneLeavesTheViewAsItWas)
   m_scene.homeView();
   EXPECT_TRUE(m_scene.manipulator()->getMatrix().valid());
   QSignalSpy cosine(&m_scene, &QtOSGScene::updateCosine);
-  emit m_scene.designModel()->updateCosine(QStringLiteral("Tooth_UR1"), 1.0, 0.1);
+  emit m_scene.designModel()->updateCosine(QStringLiteral("teeth_UR1"), 1.0, 0.1);
   EXPECT_EQ(cosine.count(), 0);
 }
 
@@ -349,7 +349,7 @@ TEST_F(SceneCaseGlTest, DraggingASampleToothMovesItAndItsGum)
 {
   ASSERT_TRUE(m_scene.loadCase(m_case.get()));
   frame();
-  osg::MatrixTransform* incisor = tooth("Tooth_UR1");
+  osg::MatrixTransform* incisor = tooth("teeth_UR1");
   ASSERT_NE(incisor, nullptr);
   ASSERT_TRUE(incisor->getMatrix().isIdentity());
   OSGDesignModel* model = m_scene.designModel();

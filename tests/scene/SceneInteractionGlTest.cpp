@@ -184,7 +184,7 @@ TEST_F(SceneInteractionGlTest, AClickSelectsAndTheMoveDraggerMovesTheTooth)
   EXPECT_EQ(m_dragged, m_tooth.get());
   EXPECT_TRUE(m_movedFrom.isIdentity());
   EXPECT_EQ(m_newMatrix, moved);
-  EXPECT_EQ(m_cosineName, QStringLiteral("Tooth_UR1"));
+  EXPECT_EQ(m_cosineName, QStringLiteral("teeth_UR1"));
   EXPECT_FALSE(tips().contains(QStringLiteral("调整范围接近阈值")));
 
   // A press and release on the handle without moving reports nothing.
@@ -212,7 +212,7 @@ TEST_F(SceneInteractionGlTest, AttachmentsAndCurvePointsReportByTheirNames)
     const char* step; // null: no step report
     std::vector<std::string> release;
   } cases[] = {
-    { "Tooth_UR1_attach1", nullptr, { "updateAttachment" } },
+    { "teeth_UR1_attach1", nullptr, { "updateAttachment" } },
     { "curve_U1", "updateProjectCurve", { "updateDesign" } },
     { "curve_U1_attach1", "updateProjectCurve", { "updateDesign", "updateAttachment" } },
   };

@@ -78,20 +78,20 @@ TEST(StageKey, stagesRunInNumericOrder)
 
 TEST(StageMaps, captureThenApplyRestoresPosesAndShownAttachments)
 {
-  const MatrixTransformList teeth = { toothWithAttachments("Tooth_UL1"),
-                                      toothWithAttachments("Tooth_UR1") };
+  const MatrixTransformList teeth = { toothWithAttachments("teeth_UL1"),
+                                      toothWithAttachments("teeth_UR1") };
   const osg::Matrixd pose = osg::Matrixd::rotate(0.3, osg::Vec3d(0, 1, 0)) *
                             osg::Matrixd::translate(1.0 / 3.0, -2.5, 0.125);
   teeth[0]->setMatrix(pose);
 
   StageMatrixMap matrices;
   StageAttachmentMap attachments;
-  attachments.insert("Tooth_LL9", { "kept" }); // entries of other teeth stay
+  attachments.insert("teeth_LL9", { "kept" }); // entries of other teeth stay
   stages::captureStage(teeth, matrices, attachments);
   EXPECT_EQ(matrices.size(), 2);
-  EXPECT_EQ(matrices.value("Tooth_UL1"), values(pose));
-  EXPECT_EQ(attachments.value("Tooth_UL1"), QStringList{ "Tooth_UL1_attach1" });
-  EXPECT_EQ(attachments.value("Tooth_LL9"), QStringList{ "kept" });
+  EXPECT_EQ(matrices.value("teeth_UL1"), values(pose));
+  EXPECT_EQ(attachments.value("teeth_UL1"), QStringList{ "teeth_UL1_attach1" });
+  EXPECT_EQ(attachments.value("teeth_LL9"), QStringList{ "kept" });
 
   // Everything changes; applying the captured stage brings it back (poses in single precision).
   for (const osg::ref_ptr<osg::MatrixTransform>& tooth : teeth) {
@@ -110,18 +110,18 @@ TEST(StageMaps, captureThenApplyRestoresPosesAndShownAttachments)
 
 TEST(StageMaps, applyLeavesTeethWithoutAUsableEntryAsTheyAre)
 {
-  const MatrixTransformList teeth = { toothWithAttachments("Tooth_UL1"),
-                                      toothWithAttachments("Tooth_UL2"),
-                                      toothWithAttachments("Tooth_UL3") };
+  const MatrixTransformList teeth = { toothWithAttachments("teeth_UL1"),
+                                      toothWithAttachments("teeth_UL2"),
+                                      toothWithAttachments("teeth_UL3") };
   const osg::Matrixd before = osg::Matrixd::translate(1, 2, 3);
   for (const osg::ref_ptr<osg::MatrixTransform>& tooth : teeth)
     tooth->setMatrix(before);
   QVector<double> nan = values(osg::Matrixd::identity());
   nan[13] = std::numeric_limits<double>::quiet_NaN();
-  const StageMatrixMap matrices = { { "Tooth_UL1", QVector<double>(15, 0.0) },
-                                    { "Tooth_UL2", nan } };
+  const StageMatrixMap matrices = { { "teeth_UL1", QVector<double>(15, 0.0) },
+                                    { "teeth_UL2", nan } };
   // UL1 lists the second of its two attachments; UL2 and UL3 have no list.
-  const StageAttachmentMap attachments = { { "Tooth_UL1", { "Tooth_UL1_attach2" } } };
+  const StageAttachmentMap attachments = { { "teeth_UL1", { "teeth_UL1_attach2" } } };
   stages::applyStage(matrices, attachments, teeth);
   for (const osg::ref_ptr<osg::MatrixTransform>& tooth : teeth)
     EXPECT_EQ(tooth->getMatrix(), before) << tooth->getName();
@@ -133,13 +133,13 @@ TEST(StageMaps, applyLeavesTeethWithoutAUsableEntryAsTheyAre)
 
 TEST(WorkingStage, commitsTheLastStageForTheDurationOfASaveOrReport)
 {
-  StageMatrices stageMatrices = { { "1-P1", { { "Tooth_UL1", QVector<double>(16, 1.0) } } } };
-  StageAttachments stageAttachments = { { "1-P1", { { "Tooth_UL1", {} } } } };
+  StageMatrices stageMatrices = { { "1-P1", { { "teeth_UL1", QVector<double>(16, 1.0) } } } };
+  StageAttachments stageAttachments = { { "1-P1", { { "teeth_UL1", {} } } } };
   WorkingStage working(&stageMatrices, &stageAttachments, nullptr);
   working.captureCurrentStage(); // without a design model there is nothing to record
   EXPECT_TRUE(working.workingMatrices.isEmpty());
-  working.workingMatrices.insert("Tooth_UL1", QVector<double>(16, 2.0));
-  working.workingAttachments.insert("Tooth_UL1", { "Tooth_UL1_attach1" });
+  working.workingMatrices.insert("teeth_UL1", QVector<double>(16, 2.0));
+  working.workingAttachments.insert("teeth_UL1", { "teeth_UL1_attach1" });
 
   working.commitEmptyStage("2-P2", true);
   EXPECT_EQ(stageMatrices.keys(), (QStringList{ "1-P1", "2-P2" }));
@@ -155,7 +155,7 @@ TEST(WorkingStage, commitsTheLastStageForTheDurationOfASaveOrReport)
   working.commitCurrentStage("2-P2", false);
   EXPECT_FALSE(stageMatrices.contains("2-P2"));
   EXPECT_FALSE(stageAttachments.contains("2-P2"));
-  EXPECT_EQ(stageMatrices.value("1-P1").value("Tooth_UL1"), QVector<double>(16, 1.0));
+  EXPECT_EQ(stageMatrices.value("1-P1").value("teeth_UL1"), QVector<double>(16, 1.0));
 }
 
 TEST(WorkingStage, switchesTheDesignBetweenAStoredStageAndTheWorkingStage)
@@ -207,26 +207,26 @@ TEST(WorkingStage, switchesTheDesignBetweenAStoredStageAndTheWorkingStage)
 TEST(WorkingStage, aRenamedToothKeepsItsStages)
 {
   const QVector<double> pose(16, 3.0);
-  StageMatrices stageMatrices = { { "1-P1", { { "Tooth_UL1", pose } } },
-                                  { "2-P2", { { "Tooth_UL2", pose } } } };
-  StageAttachments stageAttachments = { { "1-P1", { { "Tooth_UL1", { "Tooth_UL1_attach1" } } } },
+  StageMatrices stageMatrices = { { "1-P1", { { "teeth_UL1", pose } } },
+                                  { "2-P2", { { "teeth_UL2", pose } } } };
+  StageAttachments stageAttachments = { { "1-P1", { { "teeth_UL1", { "teeth_UL1_attach1" } } } },
                                         { "2-P2", {} } };
   WorkingStage working(&stageMatrices, &stageAttachments, nullptr);
-  working.workingMatrices.insert("Tooth_UL1", pose);
-  working.workingAttachments.insert("Tooth_UL1", {});
+  working.workingMatrices.insert("teeth_UL1", pose);
+  working.workingAttachments.insert("teeth_UL1", {});
 
-  working.renameTooth("Tooth_UL1", "Tooth_UL1_locked");
-  EXPECT_EQ(working.workingMatrices.keys(), QStringList{ "Tooth_UL1_locked" });
-  EXPECT_EQ(working.workingAttachments.keys(), QStringList{ "Tooth_UL1_locked" });
-  EXPECT_EQ(stageMatrices["1-P1"].value("Tooth_UL1_locked"), pose);
-  EXPECT_FALSE(stageMatrices["1-P1"].contains("Tooth_UL1"));
+  working.renameTooth("teeth_UL1", "teeth_UL1_locked");
+  EXPECT_EQ(working.workingMatrices.keys(), QStringList{ "teeth_UL1_locked" });
+  EXPECT_EQ(working.workingAttachments.keys(), QStringList{ "teeth_UL1_locked" });
+  EXPECT_EQ(stageMatrices["1-P1"].value("teeth_UL1_locked"), pose);
+  EXPECT_FALSE(stageMatrices["1-P1"].contains("teeth_UL1"));
   // Attachment nodes keep their names, so the lists do too.
-  EXPECT_EQ(stageAttachments["1-P1"].value("Tooth_UL1_locked"), QStringList{ "Tooth_UL1_attach1" });
-  EXPECT_EQ(stageMatrices["2-P2"].keys(), QStringList{ "Tooth_UL2" });
+  EXPECT_EQ(stageAttachments["1-P1"].value("teeth_UL1_locked"), QStringList{ "teeth_UL1_attach1" });
+  EXPECT_EQ(stageMatrices["2-P2"].keys(), QStringList{ "teeth_UL2" });
 
   // Unlocking renames it back; a stage applied afterwards finds the tooth again.
-  working.renameTooth("Tooth_UL1_locked", "Tooth_UL1");
-  osg::ref_ptr<osg::MatrixTransform> tooth = toothWithAttachments("Tooth_UL1");
+  working.renameTooth("teeth_UL1_locked", "teeth_UL1");
+  osg::ref_ptr<osg::MatrixTransform> tooth = toothWithAttachments("teeth_UL1");
   stages::applyStage(stageMatrices["1-P1"], stageAttachments["1-P1"], { tooth });
   for (int k = 0; k < 16; ++k)
     EXPECT_EQ(tooth->getMatrix().ptr()[k], 3.0);

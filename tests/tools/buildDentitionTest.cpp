@@ -135,7 +135,7 @@ TEST_F(BuildDentitionTest, NamesTeethAndBorderGroupsInTheScenesOrders)
   EXPECT_EQ(toothCodes(full()), expectedTeeth);
   EXPECT_EQ(borderCodes(full()), expectedBorders);
   for (const auto& tooth : full().teeth) {
-    EXPECT_EQ(tooth->getName(), "Tooth_" + codeOf(*tooth));
+    EXPECT_EQ(tooth->getName(), "teeth_" + codeOf(*tooth));
     EXPECT_TRUE(tooth->getMatrix().isIdentity());
     EXPECT_EQ(tooth->getNodeMask(), 1u);
     ASSERT_EQ(tooth->getNumChildren(), 1u);

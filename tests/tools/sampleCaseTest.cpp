@@ -105,7 +105,7 @@ std::vector<std::string> toothNames(const std::vector<std::string>& codes)
 {
   std::vector<std::string> names;
   for (const std::string& code : codes)
-    names.push_back("Tooth_" + code);
+    names.push_back("teeth_" + code);
   return names;
 }
 
@@ -354,7 +354,7 @@ TEST(SampleCaseVariants, StagesUndoTheMalocclusionStepByStepAndShowTheirAttachme
     EXPECT_EQ(record.stageAttachments.value(key).size(), 28);
     for (const auto& entry : teeth.perturbations) {
       const QVector<double> values =
-        matrices.value(QStringLiteral("Tooth_") + QString::fromStdString(entry.first));
+        matrices.value(QStringLiteral("teeth_") + QString::fromStdString(entry.first));
       ASSERT_EQ(values.size(), 16);
       const osg::Matrixd expected = samplecase::stagePose(entry.second, fraction);
       for (int i = 0; i < 16; ++i)
@@ -365,11 +365,11 @@ TEST(SampleCaseVariants, StagesUndoTheMalocclusionStepByStepAndShowTheirAttachme
     return record.stageAttachments.value(QString::fromLatin1(key))
       .value(QString::fromLatin1(tooth));
   };
-  EXPECT_EQ(shown("1-P1", "Tooth_UR4"), QStringList({ QStringLiteral("Tooth_UR4_attach1") }));
-  EXPECT_TRUE(shown("2-P2", "Tooth_UR4").isEmpty());
-  EXPECT_TRUE(shown("1-P1", "Tooth_LL6").isEmpty());
-  EXPECT_EQ(shown("2-P2", "Tooth_LR5"),
-            QStringList({ QStringLiteral("Tooth_LR5_attach1_unedit_attach2") }));
+  EXPECT_EQ(shown("1-P1", "teeth_UR4"), QStringList({ QStringLiteral("teeth_UR4_attach1") }));
+  EXPECT_TRUE(shown("2-P2", "teeth_UR4").isEmpty());
+  EXPECT_TRUE(shown("1-P1", "teeth_LL6").isEmpty());
+  EXPECT_EQ(shown("2-P2", "teeth_LR5"),
+            QStringList({ QStringLiteral("teeth_LR5_attach1_unedit_attach2") }));
 
   const osg::ref_ptr<osg::Group> root = readScene(record);
   ASSERT_TRUE(root);
@@ -394,11 +394,11 @@ TEST(SampleCaseVariants, StagesUndoTheMalocclusionStepByStepAndShowTheirAttachme
   EXPECT_GT(perturbed, 0);
   EXPECT_EQ(movedTeeth, perturbed);
   const std::map<std::string, unsigned int> expectedMasks = {
-    { "Tooth_UL3_attach1", 1 },
-    { "Tooth_UR4_attach1", 0 },
-    { "Tooth_LL6_attach1", 1 },
-    { "Tooth_LR5_attach1", 0 },
-    { "Tooth_LR5_attach1_unedit_attach2", 1 },
+    { "teeth_UL3_attach1", 1 },
+    { "teeth_UR4_attach1", 0 },
+    { "teeth_LL6_attach1", 1 },
+    { "teeth_LR5_attach1", 0 },
+    { "teeth_LR5_attach1_unedit_attach2", 1 },
   };
   EXPECT_EQ(masks, expectedMasks);
 }

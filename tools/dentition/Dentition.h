@@ -15,7 +15,7 @@ namespace dentition {
 // The scene pieces of a synthetic case, ready to hang under a case root.
 struct Dentition
 {
-  // Tooth nodes ("Tooth_" + code, identity matrix, node mask 1, a geode with the crown mesh as
+  // Tooth nodes ("teeth_" + code, identity matrix, node mask 1, a geode with the crown mesh as
   // child 0, descriptions 0-18), in the order UL n..1, UR 1..n, LL n..1, LR 1..n.
   std::vector<osg::ref_ptr<osg::MatrixTransform>> teeth;
   // Border-point groups ("borderpoints_" + code: a geode with the geometries "first", "second",

@@ -20,7 +20,7 @@
 namespace dentition {
 namespace {
 
-const std::string toothNamePrefix = "Tooth_";
+const std::string toothNamePrefix = "teeth_";
 const std::string borderGroupPrefix = "borderpoints_";
 // Border arrays in stored order; "fouth" is spelled so in every case file.
 const std::array<const char*, 4> borderArrayNames = { "first", "second", "third", "fouth" };

@@ -32,11 +32,11 @@ struct AttachmentPlan
 // A kept attachment replaced by its "_unedit_attach" copy from stage 2 on, one shown from the
 // first stage to the last, one hidden after stage 1, one added in stage 2.
 const AttachmentPlan attachmentPlans[] = {
-  { "Tooth_UL3", "Tooth_UL3_attach1", 1, 0 },
-  { "Tooth_UR4", "Tooth_UR4_attach1", 1, 1 },
-  { "Tooth_LL6", "Tooth_LL6_attach1", 2, 0 },
-  { "Tooth_LR5", "Tooth_LR5_attach1", 1, 1 },
-  { "Tooth_LR5", "Tooth_LR5_attach1_unedit_attach2", 2, 0 },
+  { "teeth_UL3", "teeth_UL3_attach1", 1, 0 },
+  { "teeth_UR4", "teeth_UR4_attach1", 1, 1 },
+  { "teeth_LL6", "teeth_LL6_attach1", 2, 0 },
+  { "teeth_LR5", "teeth_LR5_attach1", 1, 1 },
+  { "teeth_LR5", "teeth_LR5_attach1_unedit_attach2", 2, 0 },
 };
 
 bool shownIn(const AttachmentPlan& plan, int stage, int stageCount)

@@ -36,11 +36,11 @@ TEST(ToothNumberLabel, QuadrantDigitAndToothDigitOnTheFace)
   {
     const char* name;
     const char* label;
-  } cases[] = { { "Tooth_UL6", "16" },
-                { "Tooth_UR2", "22" },
-                { "Tooth_LR3", "33" },
-                { "Tooth_LL7", "47" },
-                { "Tooth_UX6", "" } };
+  } cases[] = { { "teeth_UL6", "16" },
+                { "teeth_UR2", "22" },
+                { "teeth_LR3", "33" },
+                { "teeth_LL7", "47" },
+                { "teeth_UX6", "" } };
   for (const auto& c : cases) {
     tooth->setName(c.name);
     const osg::ref_ptr<osg::MatrixTransform> label = geometry::createToothNumberLabel(tooth);
@@ -54,7 +54,7 @@ TEST(ToothNumberLabel, QuadrantDigitAndToothDigitOnTheFace)
     // The label lies on the face, well away from the origin.
     EXPECT_GT(label->getMatrix().getTrans().length(), 10.0) << c.name;
   }
-  tooth->setName("Tooth_UL6");
+  tooth->setName("teeth_UL6");
 
   GumJaw lower = makeGumJaw(false);
   const MatrixTransformList teeth = { jaw.tooth(0), lower.tooth(0), jaw.tooth(2) };

@@ -80,9 +80,9 @@ std::shared_ptr<std::vector<CheckChange>> recordChanges(QtOSGTree& tree)
 TEST(QtOSGTreeTest, ListsUsableTeethOnlyAndSkipsWhatFailsItsChecks)
 {
   auto root = osg::ref_ptr<osg::Group>(new osg::Group);
-  root->addChild(tooth("Tooth_UR1", { 1, 0, 0 }));
-  root->addChild(tooth("Tooth_UL2", { -5, 0, 0 }, osg::Matrixd::identity(), "not a number"));
-  root->addChild(tooth("Tooth_UR1_attach1", { 1, 0, 0 }));
+  root->addChild(tooth("teeth_UR1", { 1, 0, 0 }));
+  root->addChild(tooth("teeth_UL2", { -5, 0, 0 }, osg::Matrixd::identity(), "not a number"));
+  root->addChild(tooth("teeth_UR1_attach1", { 1, 0, 0 }));
   auto gumPoints = osg::ref_ptr<osg::Group>(new osg::Group);
   gumPoints->setName("gumpoints_UL1_UR1");
   root->addChild(gumPoints);
@@ -91,15 +91,15 @@ TEST(QtOSGTreeTest, ListsUsableTeethOnlyAndSkipsWhatFailsItsChecks)
   root->addChild(borderPoints);
   // Hostile or damaged content: nothing under the transform, a plain group, a broken matrix.
   auto empty = osg::ref_ptr<osg::MatrixTransform>(new osg::MatrixTransform);
-  empty->setName("Tooth_LL3");
+  empty->setName("teeth_LL3");
   root->addChild(empty);
   auto plain = osg::ref_ptr<osg::Group>(new osg::Group);
-  plain->setName("Tooth_LL4");
+  plain->setName("teeth_LL4");
   root->addChild(plain);
   osg::Matrixd broken;
   broken(3, 0) = std::numeric_limits<double>::quiet_NaN();
-  root->addChild(tooth("Tooth_LL5", { 3, 0, 0 }, broken));
-  root->addChild(tooth("Tooth_LR6", { 9, 0, -10 }));
+  root->addChild(tooth("teeth_LL5", { 3, 0, 0 }, broken));
+  root->addChild(tooth("teeth_LR6", { 9, 0, -10 }));
 
   QtOSGTree tree;
   std::vector<osg::Object*> property;
@@ -120,7 +120,7 @@ TEST(QtOSGTreeTest, EmptyOrMissingRootGivesNoRows)
   auto root = osg::ref_ptr<osg::Group>(new osg::Group);
   EXPECT_FALSE(tree.buildTree(root.get()));
   EXPECT_FALSE(tree.buildTree(nullptr));
-  auto single = tooth("Tooth_UR1", { 0, 0, 0 });
+  auto single = tooth("teeth_UR1", { 0, 0, 0 });
   EXPECT_FALSE(tree.buildTree(single.get())) << "a transform is no group of teeth";
   EXPECT_EQ(tree.topLevelItemCount(), 0);
 }
@@ -130,9 +130,9 @@ TEST(QtOSGTreeTest, MovementColumnsOnOpeningAndOnUpdate)
 {
   const osg::Vec3 centre(4, 2, 0);
   auto root = osg::ref_ptr<osg::Group>(new osg::Group);
-  root->addChild(tooth("Tooth_UR3", centre, rotationAbout(centre, oneDegree)));
-  root->addChild(tooth("Tooth_UR4", { 8, 0, 0 }, osg::Matrixd::translate(0, 0.005, 0)));
-  root->addChild(tooth("Tooth_UR5", { 12, 0, 0 }, osg::Matrixd::translate(3, 4, 0)));
+  root->addChild(tooth("teeth_UR3", centre, rotationAbout(centre, oneDegree)));
+  root->addChild(tooth("teeth_UR4", { 8, 0, 0 }, osg::Matrixd::translate(0, 0.005, 0)));
+  root->addChild(tooth("teeth_UR5", { 12, 0, 0 }, osg::Matrixd::translate(3, 4, 0)));
 
   QtOSGTree tree;
   ASSERT_TRUE(tree.buildTree(root.get()));
@@ -146,19 +146,19 @@ TEST(QtOSGTreeTest, MovementColumnsOnOpeningAndOnUpdate)
     const char* distanceText;
     const char* angleText;
   } updates[] = {
-    { "Tooth_UR3", 0.0, oneDegree, "", "1.00°" },
-    { "Tooth_UR3", 0.5, 0.005, "0.50mm", "" },
-    { "Tooth_UR3_locked", 2.0, 0.0, "2.00mm", "" },
+    { "teeth_UR3", 0.0, oneDegree, "", "1.00°" },
+    { "teeth_UR3", 0.5, 0.005, "0.50mm", "" },
+    { "teeth_UR3_locked", 2.0, 0.0, "2.00mm", "" },
   };
   for (const auto& update : updates) {
     tree.updateCosine(QString::fromLatin1(update.name), update.distance, update.angle);
     EXPECT_EQ(tree.topLevelItem(0)->text(4), QString::fromUtf8(update.distanceText));
     EXPECT_EQ(tree.topLevelItem(0)->text(5), QString::fromUtf8(update.angleText));
   }
-  tree.updateCosine(QStringLiteral("Tooth_UR3_attach1"), 7.0, 1.0);
+  tree.updateCosine(QStringLiteral("teeth_UR3_attach1"), 7.0, 1.0);
   EXPECT_EQ(tree.topLevelItem(0)->text(4), QStringLiteral("2.00mm"));
 
-  tree.clearCosine(QStringLiteral("Tooth_UR5"));
+  tree.clearCosine(QStringLiteral("teeth_UR5"));
   EXPECT_EQ(tree.topLevelItem(2)->text(4), QString());
   EXPECT_EQ(tree.topLevelItem(2)->text(5), QString());
   EXPECT_EQ(tree.topLevelItem(0)->text(4), QStringLiteral("2.00mm"));
@@ -167,8 +167,8 @@ TEST(QtOSGTreeTest, MovementColumnsOnOpeningAndOnUpdate)
 TEST(QtOSGTreeTest, StoredLockAndExcludeAreCheckedWithoutEchoAndBoxesReportTheirColumn)
 {
   auto root = osg::ref_ptr<osg::Group>(new osg::Group);
-  root->addChild(tooth("Tooth_LL1_locked", { 0, 0, 0 }));
-  root->addChild(tooth("Tooth_LL2_alone", { 3, 0, 0 }));
+  root->addChild(tooth("teeth_LL1_locked", { 0, 0, 0 }));
+  root->addChild(tooth("teeth_LL2_alone", { 3, 0, 0 }));
 
   QtOSGTree tree;
   const auto changesHeld = recordChanges(tree);
@@ -200,7 +200,7 @@ TEST(QtOSGTreeTest, StoredLockAndExcludeAreCheckedWithoutEchoAndBoxesReportTheir
 TEST(QtOSGTreeTest, RowModelsGoWithTheirRows)
 {
   auto root = osg::ref_ptr<osg::Group>(new osg::Group);
-  for (const char* name : { "Tooth_UR1", "Tooth_UR2", "Tooth_UR3" })
+  for (const char* name : { "teeth_UR1", "teeth_UR2", "teeth_UR3" })
     root->addChild(tooth(name, { 0, 0, 0 }));
 
   QtOSGTree tree;
