@@ -9,6 +9,7 @@
 #include "geometry/gum/chordAndCurve.h"
 #include "geometry/gum/createPrintGumPiece.h"
 #include "geometry/gum/nearestSampleIndices.h"
+#include "geometry/hasChildNamed.h"
 #include "geometry/keepLeadingFraction.h"
 #include "geometry/keepTrailingFraction.h"
 #include "geometry/occt/createGumFillSurface.h"
@@ -174,18 +175,6 @@ void guarded(const QString& piece, Build&& build)
   } catch (const std::exception& failure) {
     qWarning() << "Gum piece" << piece << "not built:" << failure.what();
   }
-}
-
-bool hasChildNamed(const osg::Group* group, const QString& name)
-{
-  if (!group)
-    return false;
-  const std::string utf8Name = name.toStdString();
-  for (unsigned int i = 0; i < group->getNumChildren(); ++i) {
-    if (group->getChild(i)->getName() == utf8Name)
-      return true;
-  }
-  return false;
 }
 
 // Runs work(0) .. work(count - 1) on up to `maxPieceBuildThreads` threads, the calling one
@@ -554,9 +543,9 @@ void SurfaceArrayUpdate::buildFillPieces()
   // Design updates rebuild only the pieces the map lists and the group shows.
   std::vector<FillPiece*> wanted;
   for (FillPiece& fill : fills) {
-    const bool shown =
-      stage ? group != nullptr
-            : m_pieceMap && m_pieceMap->count(fill.name) > 0 && hasChildNamed(group, fill.name);
+    const bool shown = stage ? group != nullptr
+                             : m_pieceMap && m_pieceMap->count(fill.name) > 0 && group &&
+                                 geometry::hasChildNamed(*group, fill.name.toStdString());
     if (shown)
       wanted.push_back(&fill);
   }

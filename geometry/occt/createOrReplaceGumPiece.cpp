@@ -1,5 +1,7 @@
 #include "geometry/occt/createOrReplaceGumPiece.h"
 
+#include "geometry/replaceChildrenNamed.h"
+
 #include "geometry/occt/createGumFillSurface.h"
 #include "geometry/occt/makeSurfaceFromBoundaries.h"
 
@@ -22,18 +24,7 @@ void createOrReplaceGumPiece(const QString& name, osg::Geode* piece, osg::Group*
 {
   if (!group || !piece)
     return;
-  const std::string utf8Name = name.toStdString();
-  bool placed = false;
-  for (unsigned int i = 0; i < group->getNumChildren(); ++i) {
-    if (group->getChild(i)->getName() != utf8Name)
-      continue;
-    // Every child gets a piece of its own, as if each had been built anew.
-    osg::ref_ptr<osg::Node> replacement =
-      placed ? static_cast<osg::Node*>(piece->clone(osg::CopyOp::DEEP_COPY_ALL)) : piece;
-    group->setChild(i, replacement.get());
-    placed = true;
-  }
-  if (!placed)
+  if (!replaceChildrenNamed(*group, name.toStdString(), piece))
     group->addChild(piece);
 }
 

@@ -1,25 +1,15 @@
 #include "geometry/occt/updateGumPiece.h"
 
+#include "geometry/hasChildNamed.h"
 #include "geometry/occt/createGumFillSurface.h"
 #include "geometry/occt/makeSurfaceFromBoundaries.h"
+#include "geometry/replaceChildrenNamed.h"
 
 #include <Geom_Surface.hxx>
 #include <osg/Geode>
 #include <osg/Group>
 
 namespace geometry {
-namespace {
-
-bool hasChildNamed(const osg::Group& group, const std::string& name)
-{
-  for (unsigned int i = 0; i < group.getNumChildren(); ++i) {
-    if (group.getChild(i)->getName() == name)
-      return true;
-  }
-  return false;
-}
-
-} // namespace
 
 void updateGumPiece(const QString& name, const BoundaryList& boundaries, PieceMap& pieceMap,
                     osg::Group* group)
@@ -45,18 +35,7 @@ void updateGumPiece(const QString& name, const BoundaryList& boundaries, PieceMa
   entry->second = boundaries;
   if (!group || !piece)
     return;
-
-  const std::string utf8Name = name.toStdString();
-  bool placed = false;
-  for (unsigned int i = 0; i < group->getNumChildren(); ++i) {
-    if (group->getChild(i)->getName() != utf8Name)
-      continue;
-    // Every child gets a piece of its own, as if each had been built anew.
-    osg::ref_ptr<osg::Node> replacement =
-      placed ? static_cast<osg::Node*>(piece->clone(osg::CopyOp::DEEP_COPY_ALL)) : piece;
-    group->setChild(i, replacement.get());
-    placed = true;
-  }
+  replaceChildrenNamed(*group, name.toStdString(), piece);
 }
 
 } // namespace geometry
