@@ -1,5 +1,7 @@
 #include "InteractionGlFixture.h"
 
+#include "screenPoints.h"
+
 #include "scene/DraggerManager.h"
 #include "scene/PickNode.h"
 #include "scene/SceneManipulator.h"
@@ -44,11 +46,7 @@ void InteractionGlFixture::SetUp()
 
 QPointF InteractionGlFixture::toWidget(const osg::Vec3d& world) const
 {
-  const osg::Camera* camera = m_scene.viewer()->getCamera();
-  const osg::Vec3d window = world * camera->getViewMatrix() * camera->getProjectionMatrix() *
-                            camera->getViewport()->computeWindowMatrix();
-  const double ratio = m_scene.devicePixelRatioF();
-  return QPointF(window.x() / ratio, (camera->getViewport()->height() - window.y()) / ratio);
+  return widgetPointOf(m_scene, world);
 }
 
 void InteractionGlFixture::frame()

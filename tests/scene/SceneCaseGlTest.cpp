@@ -10,6 +10,8 @@
 #include "scene/SceneManipulator.h"
 #include "scene/SceneViewer.h"
 
+#include "screenPoints.h"
+
 #include <gtest/gtest.h>
 
 #include <osg/Geometry>
@@ -107,14 +109,7 @@ protected:
 
   void frame() { m_scene.grabFramebuffer(); }
 
-  QPointF toWidget(const osg::Vec3d& world) const
-  {
-    const osg::Camera* camera = m_scene.viewer()->getCamera();
-    const osg::Vec3d window = world * camera->getViewMatrix() * camera->getProjectionMatrix() *
-                              camera->getViewport()->computeWindowMatrix();
-    const double ratio = m_scene.devicePixelRatioF();
-    return QPointF(window.x() / ratio, (camera->getViewport()->height() - window.y()) / ratio);
-  }
+  QPointF toWidget(const osg::Vec3d& world) const { return widgetPointOf(m_scene, world); }
 
   void send(QEvent::Type type, const QPointF& at, Qt::MouseButton button, Qt::MouseButtons buttons)
   {
@@ -123,34 +118,7 @@ protected:
     frame();
   }
 
-  // A widget position on the cone of the move dragger's X arrow, and the arrow's on-screen
-  // direction (unit, widget pixels).
-  std::pair<QPointF, QPointF> xArrow()
-  {
-    osgManipulator::Dragger* dragger = m_scene.moveDragger();
-    const osg::Vec3d origin = dragger->getMatrix().getTrans();
-    const osg::Vec3d axis = dragger->getMatrix().getRotate() * osg::X_AXIS;
-    const QPointF from = toWidget(origin);
-    QPointF direction = toWidget(origin + axis) - from;
-    direction /= std::hypot(direction.x(), direction.y());
-    const osg::Node* arrow = m_scene.moveDragger()->getDragger(0);
-    const double ratio = m_scene.devicePixelRatioF();
-    for (int t = 20; t <= 200; ++t) {
-      const QPointF at = from + direction * t;
-      auto intersector =
-        osg::ref_ptr<osgUtil::LineSegmentIntersector>(new osgUtil::LineSegmentIntersector(
-          osgUtil::Intersector::WINDOW, at.x() * ratio, (viewHeight - at.y()) * ratio));
-      osgUtil::IntersectionVisitor visitor(intersector.get());
-      m_scene.draggerCamera()->accept(visitor);
-      if (!intersector->containsIntersections())
-        continue;
-      const osg::NodePath& path = intersector->getFirstIntersection().nodePath;
-      if (std::find(path.begin(), path.end(), arrow) != path.end())
-        return { at, direction };
-    }
-    ADD_FAILURE() << "no X arrow on screen";
-    return { from, direction };
-  }
+  std::pair<QPointF, QPointF> xArrow() { return moveDraggerXArrow(m_scene, 20, 200); }
 
   osg::MatrixTransform* tooth(const std::string& name) const
   {

@@ -1,4 +1,5 @@
 #include "InteractionGlFixture.h"
+#include "screenPoints.h"
 
 #include "geometry/exceedsMoveLimit.h"
 #include "scene/BaseDragger.h"
@@ -54,34 +55,7 @@ protected:
     frame();
   }
 
-  // A widget position on the cone of the move dragger's X arrow, and the arrow's on-screen
-  // direction (unit, widget pixels).
-  std::pair<QPointF, QPointF> xArrow()
-  {
-    osgManipulator::Dragger* dragger = m_scene.moveDragger();
-    const osg::Vec3d origin = dragger->getMatrix().getTrans();
-    const osg::Vec3d axis = dragger->getMatrix().getRotate() * osg::X_AXIS;
-    const QPointF from = toWidget(origin);
-    QPointF direction = toWidget(origin + axis) - from;
-    direction /= std::hypot(direction.x(), direction.y());
-    const osg::Node* arrow = m_scene.moveDragger()->getDragger(0);
-    const double ratio = m_scene.devicePixelRatioF();
-    for (int t = 50; t <= 130; ++t) {
-      const QPointF at = from + direction * t;
-      auto intersector =
-        osg::ref_ptr<osgUtil::LineSegmentIntersector>(new osgUtil::LineSegmentIntersector(
-          osgUtil::Intersector::WINDOW, at.x() * ratio, (viewHeight - at.y()) * ratio));
-      osgUtil::IntersectionVisitor visitor(intersector.get());
-      m_scene.draggerCamera()->accept(visitor);
-      if (!intersector->containsIntersections())
-        continue;
-      const osg::NodePath& path = intersector->getFirstIntersection().nodePath;
-      if (std::find(path.begin(), path.end(), arrow) != path.end())
-        return { at, direction };
-    }
-    ADD_FAILURE() << "no X arrow on screen";
-    return { from, direction };
-  }
+  std::pair<QPointF, QPointF> xArrow() { return moveDraggerXArrow(m_scene, 50, 130); }
 
   // A widget position on the rotate dragger's X ring (seen edge-on from the labial side, a
   // bar through the centre along the dragger's Y axis), and the bar's on-screen direction.

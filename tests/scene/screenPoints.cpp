@@ -1,0 +1,51 @@
+#include "screenPoints.h"
+
+#include "scene/BaseDragger.h"
+#include "scene/QtOSGScene.h"
+#include "scene/SceneViewer.h"
+
+#include <osgManipulator/Dragger>
+#include <osgUtil/IntersectionVisitor>
+#include <osgUtil/LineSegmentIntersector>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+QPointF widgetPointOf(const QtOSGScene& scene, const osg::Vec3d& world)
+{
+  const osg::Camera* camera = scene.viewer()->getCamera();
+  const osg::Vec3d window = world * camera->getViewMatrix() * camera->getProjectionMatrix() *
+                            camera->getViewport()->computeWindowMatrix();
+  const double ratio = scene.devicePixelRatioF();
+  return QPointF(window.x() / ratio, (camera->getViewport()->height() - window.y()) / ratio);
+}
+
+std::pair<QPointF, QPointF> moveDraggerXArrow(QtOSGScene& scene, int nearPx, int farPx)
+{
+  osgManipulator::Dragger* dragger = scene.moveDragger();
+  const osg::Vec3d origin = dragger->getMatrix().getTrans();
+  const osg::Vec3d axis = dragger->getMatrix().getRotate() * osg::X_AXIS;
+  const QPointF from = widgetPointOf(scene, origin);
+  QPointF direction = widgetPointOf(scene, origin + axis) - from;
+  direction /= std::hypot(direction.x(), direction.y());
+  const osg::Node* arrow = scene.moveDragger()->getDragger(0);
+  const double ratio = scene.devicePixelRatioF();
+  const double viewportHeight = scene.viewer()->getCamera()->getViewport()->height();
+  for (int t = nearPx; t <= farPx; ++t) {
+    const QPointF at = from + direction * t;
+    auto intersector =
+      osg::ref_ptr<osgUtil::LineSegmentIntersector>(new osgUtil::LineSegmentIntersector(
+        osgUtil::Intersector::WINDOW, at.x() * ratio, viewportHeight - at.y() * ratio));
+    osgUtil::IntersectionVisitor visitor(intersector.get());
+    scene.draggerCamera()->accept(visitor);
+    if (!intersector->containsIntersections())
+      continue;
+    const osg::NodePath& path = intersector->getFirstIntersection().nodePath;
+    if (std::find(path.begin(), path.end(), arrow) != path.end())
+      return { at, direction };
+  }
+  ADD_FAILURE() << "no X arrow on screen";
+  return { from, direction };
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <osg/Vec3d>
+
+#include <QPointF>
+
+#include <utility>
+
+class QtOSGScene;
+
+// Widget position (logical pixels, y down) where the world point appears in the view.
+QPointF widgetPointOf(const QtOSGScene& scene, const osg::Vec3d& world);
+
+// A widget position on the move dragger's X arrow, searched from `nearPx` to `farPx` pixels
+// out from the dragger's origin, and the arrow's on-screen direction (unit, widget pixels).
+// Adds a test failure when no such point is on screen.
+std::pair<QPointF, QPointF> moveDraggerXArrow(QtOSGScene& scene, int nearPx, int farPx);
