@@ -4,13 +4,26 @@
 #include "app/MessageBoxPrompts.h"
 #include "app/QtOSGSceneSink.h"
 #include "app/ReadNodeBuffer.h"
-#include "app/sceneCheck/IsolatedSceneCheck.h"
 #include "app/restartProgram.h"
+#include "app/sceneCheck/IsolatedSceneCheck.h"
 #include "app/windowMetrics.h"
 #include "design/AttachmentMenu.h"
+#include "design/AutoDesignCommand.h"
+#include "design/CurveDesignCommand.h"
+#include "design/DragCommand.h"
+#include "design/OSGAttachmentModel.h"
+#include "design/OSGDesignModel.h"
+#include "design/caseAnalysis.h"
+#include "geometry/toothPositionText.h"
 #include "online/deleteDirectory.h"
 #include "platform/appSettings.h"
+#include "scene/BaseDragger.h"
+#include "scene/DraggerManager.h"
+#include "scene/PickNode.h"
+#include "scene/PickTriangle.h"
+#include "scene/QtOSGScene.h"
 #include "scene/styles/setToolBarButtonStyle.h"
+#include "stages/StageManageWidget.h"
 
 #include "ui_MainWindow.h"
 
@@ -71,6 +84,12 @@ enum PendingAction
   RestartInRecoveryAfterSave = 3, // set and carried out by the crash recovery
   OpenFileAfterSave = 4,
 };
+
+// Case texts in the design model's descriptions.
+constexpr unsigned int anteriorBoltonEntry = 3;
+constexpr unsigned int overallBoltonEntry = 4;
+constexpr unsigned int upperCrowdingEntry = 5;
+constexpr unsigned int lowerCrowdingEntry = 6;
 
 const QString caseFileFilter = QStringLiteral("数据文件(*.ivex)");
 const char* const filenameProperty = "filename";
@@ -136,6 +155,24 @@ void hostToolBar(QWidget* host, QToolBar* toolBar)
   layout->setAlignment(Qt::AlignCenter);
 }
 
+void setDescription(osg::Node* node, unsigned int entry, const QString& text)
+{
+  osg::Node::DescriptionList& descriptions = node->getDescriptions();
+  if (descriptions.size() <= entry)
+    descriptions.resize(entry + 1);
+  descriptions[entry] = text.toUtf8().toStdString();
+}
+
+// Step counts are whole numbers of aligners held in doubles.
+QVector<int> wholeSteps(const QVector<double>& counts)
+{
+  QVector<int> steps;
+  steps.reserve(counts.size());
+  for (double count : counts)
+    steps.append(qRound(count));
+  return steps;
+}
+
 } // namespace
 
 MainWindow::MainWindow(UserInfo userInfo, QWidget* parent)
@@ -158,7 +195,10 @@ MainWindow::MainWindow(UserInfo userInfo, QWidget* parent)
 {
   Ui::MainWindow& ui = *m_ui;
   ui.setupUi(this);
-  m_sceneSink = std::make_unique<QtOSGSceneSink>(ui.sceneView);
+  auto sceneSink = std::make_unique<QtOSGSceneSink>(ui.sceneView);
+  // The stage tabs weigh their step counts by the patient details of the open case.
+  sceneSink->setCaseInfo(&m_caseInfo);
+  m_sceneSink = std::move(sceneSink);
   m_readWatcher->setObjectName(QStringLiteral("readWatcher"));
   m_writeWatcher->setObjectName(QStringLiteral("writeWatcher"));
   connect(m_readWatcher, &QFutureWatcherBase::finished, this, &MainWindow::readNodesFinished);
@@ -166,6 +206,19 @@ MainWindow::MainWindow(UserInfo userInfo, QWidget* parent)
   connect(ui.menuFile, &QMenu::aboutToShow, this, &MainWindow::setupRecentFilesMenu);
   connect(m_recentMenu, &QMenu::triggered, this, &MainWindow::recentFileActivated);
   connect(ui.treeView, &QtOSGTree::checkStateChanged, this, &MainWindow::checkStateChanged);
+  QtOSGScene* view = ui.sceneView;
+  connect(view->moveDragger(), &BaseDragger::geodeDraged, this, &MainWindow::dragUndoStack);
+  connect(view->rotateDragger(), &BaseDragger::geodeDraged, this, &MainWindow::dragUndoStack);
+  connect(view, &QtOSGScene::trimDraged, this, &MainWindow::dragUndoStack);
+  connect(view->rotateDragger(), &BaseDragger::updateCosine, this, &MainWindow::updateCosine);
+  connect(view->moveDragger(), &BaseDragger::updateCosine, this, &MainWindow::updateCosine);
+  connect(view, &QtOSGScene::updateCosine, this, &MainWindow::updateCosine);
+  connect(view, &QtOSGScene::clearCosine, this, &MainWindow::clearCosine);
+  connect(view, &QtOSGScene::autoDesignFinished, this, &MainWindow::autoDesignUndoStack);
+  connect(view, &QtOSGScene::curveDesignFinished, this, &MainWindow::curveDesignUndoStack);
+  connect(view->pickNode(), &PickNode::pickObject, this, &MainWindow::handlePick);
+  connect(view->pickTriangle(), &PickTriangle::setAttachEditable, this,
+          &MainWindow::setAttachEditable);
   connect(ui.treeView, &QtOSGTree::updateProperty, ui.propertyTable,
           [table = ui.propertyTable](osg::Object* object) { table->updateProperty(object); });
   setWindowTitle(appTitle() + QLatin1Char(' ') + appVersion());
@@ -675,6 +728,12 @@ void MainWindow::readNodesFinished()
     return;
   }
   m_sceneSink->showStages(&m_stageMatrices, &m_stageAttachments);
+  if (auto* sink = dynamic_cast<QtOSGSceneSink*>(m_sceneSink.get())) {
+    if (StageManageWidget* stages = sink->stageWidget()) {
+      connect(stages, &StageManageWidget::stepModified, this, &MainWindow::stepModified);
+      connect(stages, &StageManageWidget::editEnabled, this, &MainWindow::editEnabled);
+    }
+  }
   const auto age = m_caseInfo.constFind(QStringLiteral("患者年龄"));
   if (age != m_caseInfo.constEnd() && age->toInt() <= youngPatientAge)
     m_prompts->warning(this, QStringLiteral("警告"),
@@ -890,5 +949,177 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
   } else {
     event->ignore();
+  }
+}
+
+void MainWindow::dragUndoStack(osg::MatrixTransform* movedGeode, osg::Matrixd& movedFromMatrix)
+{
+  auto* command = new DragCommand(movedGeode, movedFromMatrix, nullptr);
+  m_undoStack->push(command); // the stack owns it from here
+  command->setSkipFirstRedo(false);
+  QtOSGScene* view = m_ui->sceneView;
+  OSGDesignModel* model = view->designModel();
+  connect(command, &DragCommand::updateNurbsSurface, model, &OSGDesignModel::updateNurbsSurface);
+  connect(command, &DragCommand::updateCosine, this, &MainWindow::updateCosine);
+  connect(command, &DragCommand::updateDragMat, view, &QtOSGScene::updateDragMat);
+  view->setModified(true);
+}
+
+void MainWindow::autoDesignUndoStack(MatrixTransformList* geodelist,
+                                     std::vector<osg::Matrixd>& matGroup)
+{
+  auto* command = new AutoDesignCommand(geodelist, matGroup, nullptr);
+  m_undoStack->push(command);
+  command->setSkipFirstRedo(false);
+  QtOSGScene* view = m_ui->sceneView;
+  connect(command, &AutoDesignCommand::updateAutoDesign, view->designModel(),
+          &OSGDesignModel::updateAutoDesign);
+  connect(command, &AutoDesignCommand::updateCosine, this, &MainWindow::updateCosine);
+  view->setModified(true);
+}
+
+void MainWindow::curveDesignUndoStack(osg::MatrixTransform* geode, osg::Matrixd& oldGeodeMat,
+                                      osg::MatrixTransform* box, osg::Matrixd& oldBoxMat)
+{
+  auto* command = new CurveDesignCommand(geode, oldGeodeMat, box, oldBoxMat, nullptr);
+  m_undoStack->push(command);
+  command->setSkipFirstRedo(false);
+  QtOSGScene* view = m_ui->sceneView;
+  connect(command, &CurveDesignCommand::updateNurbsSurface, view->designModel(),
+          &OSGDesignModel::updateNurbsSurface);
+  connect(command, &CurveDesignCommand::updateCosine, this, &MainWindow::updateCosine);
+  view->setModified(true);
+}
+
+void MainWindow::stepModified(bool clear_undo)
+{
+  if (clear_undo)
+    m_undoStack->clear();
+  QtOSGScene* view = m_ui->sceneView;
+  view->setModified(true);
+  view->draggerManager()->selectDragger("");
+}
+
+void MainWindow::editEnabled(bool enable)
+{
+  Ui::MainWindow& ui = *m_ui;
+  ui.centerTool->setEnabled(enable);
+  m_undoAction->setEnabled(enable);
+  m_redoAction->setEnabled(enable);
+  for (QAction* action : { ui.actionPrint, ui.actionSwapDesignMode, ui.actionFillet,
+                           static_cast<QAction*>(m_autoDesignAction) })
+    action->setEnabled(enable);
+  if (ui.sceneView->designMode() == CurveDesignMode) {
+    ui.sceneView->enterGeneralMode();
+    if (ui.sceneView->designMode() == GeneralDesignMode)
+      setDesignMode(0);
+  }
+}
+
+void MainWindow::updateCosine(QString s, double m, double r)
+{
+  m_ui->treeView->updateCosine(s, m, r);
+  updateAnalysis(s);
+  updateTreatmentTime();
+}
+
+void MainWindow::clearCosine(QString s)
+{
+  m_ui->treeView->clearCosine(s);
+  updateAnalysis(s);
+  updateTreatmentTime();
+}
+
+void MainWindow::updateAnalysis(const QString& s)
+{
+  OSGDesignModel* model = m_ui->sceneView->designModel();
+  const design::CaseAnalysis analysis =
+    design::caseAnalysis(s, model->archReferenceValues(), model->upperJaw().strippingValues,
+                         model->lowerJaw().strippingValues);
+  QtOSGProperty* table = m_ui->propertyTable;
+  // Only the moved tooth's jaw is recomputed; the other jaw's crowding keeps its text.
+  if (!analysis.upperCrowding.isEmpty()) {
+    setDescription(model, upperCrowdingEntry, analysis.upperCrowding);
+    table->setItemValue(QStringLiteral("上颌拥挤度"), analysis.upperCrowding);
+  }
+  if (!analysis.lowerCrowding.isEmpty()) {
+    setDescription(model, lowerCrowdingEntry, analysis.lowerCrowding);
+    table->setItemValue(QStringLiteral("下颌拥挤度"), analysis.lowerCrowding);
+  }
+  setDescription(model, anteriorBoltonEntry, analysis.anteriorBolton);
+  table->setItemValue(QStringLiteral("前牙Bolton比"), analysis.anteriorBolton);
+  setDescription(model, overallBoltonEntry, analysis.overallBolton);
+  table->setItemValue(QStringLiteral("全牙Bolton比"), analysis.overallBolton);
+}
+
+void MainWindow::updateTreatmentTime()
+{
+  // The stage tabs count the steps; while none are shown the case has no steps.
+  auto* sink = dynamic_cast<QtOSGSceneSink*>(m_sceneSink.get());
+  const StageManageWidget* stages = sink ? sink->stageWidget() : nullptr;
+  const QVector<int> plannedSteps = stages ? wholeSteps(stages->stepCounts(false)) : QVector<int>();
+  const QVector<int> storedSteps = stages ? wholeSteps(stages->stepCounts(true)) : QVector<int>();
+  m_ui->propertyTable->setItemValue(QStringLiteral("治疗时间"),
+                                    design::treatmentTimeText(plannedSteps));
+  m_ui->sceneView->setTreatmentTime(design::treatmentTimeText(storedSteps));
+}
+
+void MainWindow::handlePick(MatrixTransformList* list)
+{
+  if (!list || list->empty())
+    return;
+  QtOSGScene* view = m_ui->sceneView;
+  view->draggerManager()->setTargets(*list);
+  osg::MatrixTransform* first = list->front().get();
+  const QString name = QString::fromStdString(first ? first->getName() : std::string());
+  const bool attachment = name.contains(QLatin1String("attach"));
+  const bool curve = name.contains(QLatin1String("curve"));
+  if (!attachment && !curve) {
+    QtOSGTree* tree = m_ui->treeView;
+    const QString position = geometry::toothPositionText(name);
+    for (int row = 0; row < tree->topLevelItemCount(); ++row) {
+      QTreeWidgetItem* item = tree->topLevelItem(row);
+      if (item->text(0) == position) {
+        tree->scrollToItem(item);
+        tree->setCurrentItem(item);
+      }
+    }
+  }
+  if (curve)
+    view->draggerManager()->selectDragger("plane");
+  if (attachment) {
+    m_attachEditAction->setEnabled(dynamic_cast<OSGAttachmentModel*>(first) != nullptr);
+    setAttachEditable(!name.contains(QLatin1String("unedit")));
+  }
+}
+
+void MainWindow::setAttachEditable(bool e)
+{
+  const bool editEnabled = m_attachEditAction->isEnabled();
+  for (QAction* action : m_leftToolBar2->actions())
+    action->setEnabled(e);
+  m_attachEditAction->setEnabled(editEnabled);
+  if (!e) {
+    m_ui->actionDelete_Attachment->setEnabled(true);
+    m_ui->actionDeleteAllAttachments->setEnabled(true);
+    m_attachEditAction->setEnabled(false);
+  }
+}
+
+void MainWindow::realCalSurface(bool f, int style)
+{
+  const QString value = f ? QStringLiteral("1") : QStringLiteral("0");
+  QtOSGScene* view = m_ui->sceneView;
+  switch (style) {
+    case 0:
+      platform::appSettings()->setValue(QStringLiteral("designRealTimeCal"), value);
+      if (view->hasModel("DESIGNMODEL"))
+        view->designModel()->setRealTimeSurface(f);
+      break;
+    case 1:
+      platform::appSettings()->setValue(QStringLiteral("animRealTimeCal"), value);
+      break;
+    default:
+      break;
   }
 }

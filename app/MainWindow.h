@@ -1,9 +1,11 @@
 #pragma once
 
 #include "app/CaseFile.h"
+#include "geometry/MatrixTransformList.h"
 #include "online/UserInfo.h"
 #include "stages/StageMaps.h"
 
+#include <osg/Matrixd>
 #include <osg/ref_ptr>
 
 #include <QByteArray>
@@ -14,6 +16,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class AttachmentMenu;
 class CaseSceneSink;
@@ -31,8 +34,9 @@ class MainWindow;
 }
 
 namespace osg {
+class MatrixTransform;
 class Node;
-}
+} // namespace osg
 
 // The application's only main window: the 3D view with its three floating tool strips, the
 // animation player, the side bar with the scene tree and the case property table, the menus and
@@ -122,6 +126,40 @@ public slots:
   // excludes it from automatic attachments; other columns do nothing.
   void checkStateChanged(QTreeWidgetItem* item, int column, bool f);
 
+  // An edit in the 3D view has already happened; these record it as one undo step (the push
+  // itself moves nothing), wire the step's refresh signals and mark the case modified. A drag or
+  // fine step of `movedGeode` from `movedFromMatrix`; an automatic arrangement of `geodelist`
+  // from `matGroup` (one matrix per listed tooth, in list order); a control-box move of `box`
+  // from `oldBoxMat` that carried `geode` (may be null) from `oldGeodeMat`.
+  void dragUndoStack(osg::MatrixTransform* movedGeode, osg::Matrixd& movedFromMatrix);
+  void autoDesignUndoStack(MatrixTransformList* geodelist, std::vector<osg::Matrixd>& matGroup);
+  void curveDesignUndoStack(osg::MatrixTransform* geode, osg::Matrixd& oldGeodeMat,
+                            osg::MatrixTransform* box, osg::Matrixd& oldBoxMat);
+  // The stage tabs changed the stage state: drops the undo history when `clear_undo`, marks the
+  // case modified and takes every dragger off its tooth.
+  void stepModified(bool clear_undo);
+  // The stage tabs allow or forbid editing: the fine-step tools, undo, redo, print, the design
+  // mode switch, attachment fitting and automatic design follow `enable`; the arch-curve mode is
+  // left for the general one either way.
+  void editEnabled(bool enable);
+
+  // Tooth (node name `s`) moved `m` mm from its start and turned at most `r` radians: its tree
+  // row, the case analysis of its jaw and the treatment time are refreshed.
+  void updateCosine(QString s, double m, double r);
+  // Tooth `s` went back to its start: its tree row is emptied, analysis and time refreshed.
+  void clearCosine(QString s);
+  // The 3D view picked `list` (never empty; the first node decides): the draggers take the list,
+  // a tooth's tree row becomes current, a curve point gets the plane dragger, an attachment sets
+  // up the attachment tools.
+  void handlePick(MatrixTransformList* list);
+  // The attachment tool bar follows `e`; an attachment that may not be edited (false) can still
+  // be deleted, one by one or all together.
+  void setAttachEditable(bool e);
+  // Stores the real-time gum setting: style 0 the design's ("designRealTimeCal"), applied to the
+  // design model when a case is shown; style 1 the animation's ("animRealTimeCal"). Other styles
+  // store nothing.
+  void realCalSurface(bool f, int style);
+
 protected:
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -150,6 +188,12 @@ private:
   // Closes the shown case and opens `path` in its place, once `path` has proved readable.
   void replaceCase(const QString& path);
   void carryOutPendingAction();
+  // Crowding of the jaw of node `s` and both Bolton ratios, into the case descriptions and the
+  // property table.
+  void updateAnalysis(const QString& s);
+  // Treatment time from the stage tabs' step counts: the table shows the planned steps, the
+  // case stores the time with every stage counted.
+  void updateTreatmentTime();
 
   std::unique_ptr<Ui::MainWindow> m_ui;
   QUndoStack* m_undoStack = nullptr;

@@ -2,8 +2,22 @@
 
 #include "design/OSGDesignModel.h"
 #include "scene/QtOSGScene.h"
+#include "stages/StageManageWidget.h"
 
 #include <osg/Node>
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTabBar>
+
+namespace {
+
+// The tabs sit this far above the view's bottom edge, in pixels, and this share of the desktop
+// width from its left edge.
+constexpr int stagesBottomOffsetPx = 40;
+constexpr double stagesLeftShare = 0.04;
+
+} // namespace
 
 QtOSGSceneSink::QtOSGSceneSink(QtOSGScene* scene)
   : m_scene(scene)
@@ -47,11 +61,36 @@ osg::ref_ptr<osg::Node> QtOSGSceneSink::sceneToStore(bool reset)
   return reset ? design->buildResetCopyScene() : design->buildSaveScene();
 }
 
-void QtOSGSceneSink::showStages(StageMatrices*, StageAttachments*) {}
+void QtOSGSceneSink::showStages(StageMatrices* matrices, StageAttachments* attachments)
+{
+  removeStages();
+  m_stages = new StageManageWidget(matrices, attachments, m_scene);
+  m_stages->show();
+  m_stages->setTabWidth(m_stages->tabBar()->width());
+  m_stages->setHomeY(m_scene->height() - stagesBottomOffsetPx);
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const int left = screen ? int(screen->geometry().width() * stagesLeftShare) : 0;
+  m_stages->move(left, m_stages->homeY());
+  m_stages->loadStages();
+  m_stages->setCaseInfo(m_caseInfo);
+}
 
-void QtOSGSceneSink::removeStages() {}
+StageManageWidget* QtOSGSceneSink::stageWidget() const
+{
+  return m_stages.data();
+}
 
-void QtOSGSceneSink::commitEmptyStage(bool) {}
+void QtOSGSceneSink::removeStages()
+{
+  delete m_stages.data();
+  m_stages.clear();
+}
+
+void QtOSGSceneSink::commitEmptyStage(bool add)
+{
+  if (m_stages)
+    m_stages->commitEmptyStage(add);
+}
 
 void QtOSGSceneSink::setToothHidden(const QString&, bool) {}
 

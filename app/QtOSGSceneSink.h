@@ -1,12 +1,17 @@
 #pragma once
 
 #include "app/CaseSceneSink.h"
+#include "stages/StageManageWidget.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QString>
 
 class QtOSGScene;
 
 // The case sink of the running program over the window's 3D view. Calls what the view, the
-// design model and the stage tabs offer; the stage tabs and the tree's tooth switches have no
-// counterpart in the view yet and do nothing.
+// design model and the stage tabs offer; the tree's tooth switches have no counterpart in the
+// view yet and do nothing.
 class QtOSGSceneSink : public CaseSceneSink
 {
 public:
@@ -26,6 +31,15 @@ public:
   void setToothLocked(const QString& text, bool f) override;
   void setToothAlone(const QString& text, bool f) override;
 
+  // The case information the stage tabs read for their step counts (owned by the main window,
+  // which must outlive the tabs); handed to the tabs created from now on. Null for none.
+  void setCaseInfo(const QMap<QString, QString>* caseInfo) { m_caseInfo = caseInfo; }
+  // The stage tabs of the open case, or null while no case is shown.
+  StageManageWidget* stageWidget() const;
+
 private:
   QtOSGScene* m_scene = nullptr;
+  // A child of the view; the guard clears itself should the view delete it first.
+  QPointer<StageManageWidget> m_stages;
+  const QMap<QString, QString>* m_caseInfo = nullptr;
 };

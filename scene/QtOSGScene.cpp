@@ -156,6 +156,17 @@ QtOSGScene::QtOSGScene(QWidget* parent)
 
   connect(m_moveDragger.get(), &BaseDragger::showOperateTip, this, &QtOSGScene::showOperateTip);
   connect(m_rotateDragger.get(), &BaseDragger::showOperateTip, this, &QtOSGScene::showOperateTip);
+
+  // A stage switch moves every tooth under the selection; the design model drops it through
+  // here. Clearing the picks resets the pick mode, which the current design mode still needs.
+  m_designModel->setSelectionReset([this] {
+    if (osg::MatrixTransform* picked = lastPicked())
+      PickNode::resetNodeColor(picked);
+    const int mode = m_pickNode->pickMode();
+    m_pickNode->clearPicked();
+    m_pickNode->setPickMode(mode);
+    m_draggerManager->clearSelection();
+  });
 }
 
 void QtOSGScene::createDraggers()

@@ -1,0 +1,328 @@
+#include "stages/StageManageWidget.h"
+
+#include "stages/WorkingStage.h"
+#include "stages/stageKey.h"
+
+#include "design/OSGDesignModel.h"
+#include "geometry/maxAbsOfThree.h"
+#include "geometry/pointDistance.h"
+#include "geometry/quatToEuler.h"
+#include "scene/QtOSGScene.h"
+
+#include <osg/MatrixTransform>
+#include <osg/Matrixd>
+#include <osg/Quat>
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int stripWidthPx = 270;
+constexpr int stripHeightPx = 40;
+constexpr int fontPointSize = 10;
+constexpr int buttonSizePx = 24;
+constexpr int buttonIconSizePx = 19;
+constexpr int buttonSpacingPx = 4;
+// Room the window's side panels take from the desktop width before tabs may grow, in pixels,
+// and the share of the rest the tabs may fill.
+constexpr int panelsWidthPx = 460;
+constexpr double tabsShare = 0.9;
+
+// Movement below these counts as none (model units and degrees).
+constexpr double noMovement = 1e-6;
+// One aligner step moves a tooth at most this far (model units, mm) or half a degree.
+constexpr double translationPerStep = 0.133;
+constexpr double stepsPerDegree = 0.5;
+constexpr double radiansToDegrees = 180.0 / 3.14159265358979323846;
+
+const char* const tabStyleSheet =
+  "QTabWidget:pane {border:0px;background:transparent;}"
+  "QTabBar::tab{background:rgba(100%,100%,100%,60%);border-top-left-radius:3ex;"
+  "border-top-right-radius:3ex;min-width:50ex;max-width:50ex;min-height:10ex;margin-left:1px;}"
+  "QTabBar::tab:hover{background:#ffffff;}"
+  "QTabBar::tab:selected{background:rgba(81%,64%,35%,100%);}"
+  "QPushButton{Padding:1px;Border-radius:3px;}"
+  "QPushButton:hover{background-color:#ffffff;}";
+
+QPushButton* cornerButton(QWidget* parent, const char* icon, const QString& tip)
+{
+  auto* button = new QPushButton(parent);
+  button->setFlat(true);
+  button->setFixedSize(buttonSizePx, buttonSizePx);
+  button->setIcon(QIcon(QString::fromLatin1(icon)));
+  button->setIconSize(QSize(buttonIconSizePx, buttonIconSizePx));
+  button->setToolTip(tip);
+  return button;
+}
+
+double desktopWidth()
+{
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->geometry().width() : 0.0;
+}
+
+double ageFactor(const QMap<QString, QString>& info)
+{
+  const auto it = info.constFind(QStringLiteral("患者年龄"));
+  if (it == info.constEnd())
+    return 1.0;
+  const int age = it->toInt();
+  if (age <= 30)
+    return 1.0;
+  if (age <= 35)
+    return 0.95;
+  if (age <= 40)
+    return 0.85;
+  if (age <= 50)
+    return 0.8;
+  return 0.75;
+}
+
+double gumFactor(const QMap<QString, QString>& info)
+{
+  const auto it = info.constFind(QStringLiteral("牙龈状况等级"));
+  if (it == info.constEnd())
+    return 1.0;
+  switch (it->toInt()) {
+    case 0:
+      return 0.75;
+    case 1:
+      return 0.8;
+    case 2:
+      return 0.85;
+    case 3:
+      return 0.9;
+    case 4:
+      return 0.95;
+    default:
+      return 1.0;
+  }
+}
+
+double amountFactor(const QMap<QString, QString>& info)
+{
+  const QString amount = info.value(QStringLiteral("调整正畸量"));
+  if (amount == QStringLiteral("增加"))
+    return 1.2;
+  if (amount == QStringLiteral("减少"))
+    return 0.8;
+  return 1.0;
+}
+
+bool readMatrix(const StageMatrixMap& map, const QString& name, osg::Matrixd& matrix)
+{
+  const auto it = map.constFind(name);
+  if (it == map.constEnd() || it->size() != 16)
+    return false;
+  matrix.set(it->constData());
+  return true;
+}
+
+} // namespace
+
+StageManageWidget::StageManageWidget(StageMatrices* stageMatrices,
+                                     StageAttachments* stageAttachments, QWidget* sceneWidget)
+  : QTabWidget(sceneWidget)
+  , m_stageMatrices(stageMatrices)
+  , m_stageAttachments(stageAttachments)
+{
+  if (auto* scene = qobject_cast<QtOSGScene*>(sceneWidget))
+    m_designModel = scene->designModel();
+  m_working = std::make_unique<WorkingStage>(stageMatrices, stageAttachments, m_designModel.data());
+  if (m_designModel)
+    m_designModel->setStageWidget(m_working.get());
+
+  setTabPosition(QTabWidget::South);
+  setElideMode(Qt::ElideMiddle);
+  setFixedSize(stripWidthPx, stripHeightPx);
+  setFont(QFont(QStringLiteral("微软雅黑"), fontPointSize));
+  appendTab(QStringLiteral("P1"));
+
+  auto* corner = new QWidget(this);
+  auto* layout = new QHBoxLayout(corner);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(buttonSpacingPx);
+  layout->addWidget(
+    cornerButton(corner, ":/Resources/rounded-add-button.svg", QStringLiteral("增加")));
+  m_removeButton =
+    cornerButton(corner, ":/Resources/rounded-remove-button.svg", QStringLiteral("减少"));
+  m_removeButton->setEnabled(false);
+  layout->addWidget(m_removeButton);
+  layout->addWidget(
+    cornerButton(corner, ":/Resources/rounded-edit-button.svg", QStringLiteral("重命名")));
+  m_editButton =
+    cornerButton(corner, ":/Resources/rounded-unlock-button.svg", QStringLiteral("编辑"));
+  m_editButton->setEnabled(false);
+  layout->addWidget(m_editButton);
+  setCornerWidget(corner, Qt::TopRightCorner);
+
+  setStyleSheet(QString::fromUtf8(tabStyleSheet));
+}
+
+StageManageWidget::~StageManageWidget()
+{
+  // The design model outlives the tabs; it must not record into a freed working copy.
+  if (m_designModel && m_designModel->stageWidget() == m_working.get())
+    m_designModel->setStageWidget(nullptr);
+}
+
+void StageManageWidget::appendTab(const QString& name)
+{
+  const int index = addTab(new QWidget(), name);
+  setTabToolTip(index, name);
+}
+
+void StageManageWidget::applyWidthRule(bool added)
+{
+  const double room = (desktopWidth() - panelsWidthPx) * tabsShare;
+  const int n = count();
+  if (added && room >= double(m_tabWidth) * n)
+    setFixedSize(width() + m_tabWidth, stripHeightPx);
+  else if (!added && room >= double(m_tabWidth) * (n + 1))
+    setFixedSize(width() - m_tabWidth, stripHeightPx);
+}
+
+void StageManageWidget::loadStages()
+{
+  if (!m_stageMatrices->isEmpty()) {
+    const QStringList keys = stages::stageKeysInOrder(m_stageMatrices->keys());
+    for (int i = 0; i < keys.size(); ++i) {
+      const int dash = keys[i].indexOf(QLatin1Char('-'));
+      const QString name = dash < 0 ? keys[i] : keys[i].mid(dash + 1);
+      if (i == 0) {
+        setTabText(0, name);
+        setTabToolTip(0, name);
+      } else {
+        appendTab(name);
+        applyWidthRule(true);
+      }
+    }
+    setCurrentIndex(count() - 1);
+    if (count() > 1)
+      m_removeButton->setEnabled(true);
+    // The file's last key is the placeholder even where its numbering has gaps and differs
+    // from the last tab's key; kept, it would turn into an empty stored stage at the next save.
+    m_stageMatrices->remove(keys.last());
+    m_stageAttachments->remove(keys.last());
+  }
+
+  // A case stored without attachment lists (a fresh copy) gives all its attachments to the
+  // last stage.
+  if (m_stageAttachments->isEmpty() && m_designModel) {
+    for (const auto& tooth : m_designModel->teeth()) {
+      if (tooth->getNumChildren() <= 1)
+        continue;
+      for (unsigned int i = 0; i < tooth->getNumChildren(); ++i)
+        tooth->getChild(i)->setNodeMask(1);
+    }
+  }
+
+  commitEmptyStage(false);
+  captureCurrentStage();
+}
+
+QString StageManageWidget::lastStageKey() const
+{
+  return stages::stageKey(count(), tabText(count() - 1));
+}
+
+void StageManageWidget::captureCurrentStage()
+{
+  m_working->captureCurrentStage();
+}
+
+void StageManageWidget::commitCurrentStage(bool add)
+{
+  m_working->commitCurrentStage(lastStageKey(), add);
+}
+
+void StageManageWidget::commitEmptyStage(bool add)
+{
+  m_working->commitEmptyStage(lastStageKey(), add);
+}
+
+QVector<double> StageManageWidget::stepCounts(bool allStages) const
+{
+  StageMatrixMap identity;
+  if (m_designModel) {
+    const osg::Matrixd unit;
+    const QVector<double> values(unit.ptr(), unit.ptr() + 16);
+    for (const auto& tooth : m_designModel->teeth())
+      identity.insert(QString::fromStdString(tooth->getName()), values);
+  }
+  if (m_stageMatrices->isEmpty())
+    return { measureStageMovement(identity, m_working->workingMatrices) };
+
+  const QStringList keys = stages::stageKeysInOrder(m_stageMatrices->keys());
+  const int selected = currentIndex();
+  QVector<double> counts{ measureStageMovement(identity, m_stageMatrices->value(keys[0])) };
+  if (!allStages && selected < count() - 1) {
+    for (int j = 0; j < selected && j + 1 < keys.size(); ++j)
+      counts.append(
+        measureStageMovement(m_stageMatrices->value(keys[j]), m_stageMatrices->value(keys[j + 1])));
+    return counts;
+  }
+  for (int j = 0; j + 1 < keys.size(); ++j)
+    counts.append(
+      measureStageMovement(m_stageMatrices->value(keys[j]), m_stageMatrices->value(keys[j + 1])));
+  counts.append(
+    measureStageMovement(m_stageMatrices->value(keys.last()), m_working->workingMatrices));
+  if (allStages)
+    std::replace(counts.begin(), counts.end(), 0.0, 1.0);
+  return counts;
+}
+
+double StageManageWidget::measureStageMovement(const StageMatrixMap& from,
+                                               const StageMatrixMap& to) const
+{
+  QVector<double> translations;
+  QVector<double> rotations;
+  if (m_designModel) {
+    for (const auto& tooth : m_designModel->teeth()) {
+      const QString name = QString::fromStdString(tooth->getName());
+      osg::Matrixd a;
+      osg::Matrixd b;
+      if (tooth->getNumChildren() == 0 || !readMatrix(from, name, a) || !readMatrix(to, name, b))
+        continue;
+      const osg::Vec3d centre = tooth->getChild(0)->getBound().center();
+      const osg::Vec3f p = centre * a;
+      const osg::Vec3f q = centre * b;
+      double translation = geometry::pointDistance(p.x(), p.y(), p.z(), q.x(), q.y(), q.z());
+      if (translation <= noMovement)
+        translation = 0.0;
+
+      const osg::Quat turn = (b * osg::Matrixd::inverse(a)).getRotate();
+      const osg::Vec3d angles = geometry::quatToEuler(turn.x(), turn.y(), turn.z(), turn.w());
+      double rotation =
+        geometry::maxAbsOfThree(angles.x(), angles.y(), angles.z()) * radiansToDegrees;
+      if (rotation <= noMovement)
+        rotation = 0.0;
+      translations.append(translation);
+      rotations.append(rotation);
+    }
+  }
+  return stepCountForMovement(translations, rotations);
+}
+
+double StageManageWidget::stepCountForMovement(const QVector<double>& translations,
+                                               const QVector<double>& rotations) const
+{
+  const double maxT =
+    translations.isEmpty() ? 0.0 : *std::max_element(translations.begin(), translations.end());
+  const double maxR =
+    rotations.isEmpty() ? 0.0 : *std::max_element(rotations.begin(), rotations.end());
+  const QMap<QString, QString> none;
+  const QMap<QString, QString>& info = m_caseInfo ? *m_caseInfo : none;
+  const double factor = gumFactor(info) * ageFactor(info) * amountFactor(info);
+  const double t = std::ceil(maxT / translationPerStep / factor);
+  const double r = std::ceil(maxR * stepsPerDegree / factor);
+  return std::max(t, r);
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "stages/StageMaps.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QTabWidget>
+#include <QVector>
+
+#include <memory>
+
+class OSGDesignModel;
+class QPushButton;
+class WorkingStage;
+
+// The strip of stage tabs floating at the lower left of the 3D view while a case is open: one
+// tab per stage, titled with the stage name, the last one the stage being edited. It owns the
+// working copy of the last stage and registers it with the view's design model; the stored
+// stages stay in the main window's maps, which must outlive the widget.
+class StageManageWidget : public QTabWidget
+{
+  Q_OBJECT
+
+public:
+  // Builds the tab strip as a child of `sceneWidget` (the 3D view) with one tab "P1", and hands
+  // the working copy to the view's design model. Without a 3D view there is no design model:
+  // the widget then works on the maps alone and every capture records nothing.
+  StageManageWidget(StageMatrices* stageMatrices, StageAttachments* stageAttachments,
+                    QWidget* sceneWidget);
+  // Takes the working copy back from the design model and discards it; the maps stay.
+  ~StageManageWidget() override;
+
+  // Rebuilds the tabs from the stage maps of a case just opened: one tab per stored key in stage
+  // order (the title the key after its first "-"), the last selected. A case stored without
+  // attachment lists shows every child of its teeth, so all attachments belong to the last
+  // stage. The placeholder of the last stage leaves the maps and the working copy is captured
+  // from the design model. Meant to be called once, right after construction.
+  void loadStages();
+
+  // The case information that the step counts read ("患者年龄", "牙龈状况等级", "调整正畸量");
+  // owned by the main window. Null reads as no information.
+  void setCaseInfo(const QMap<QString, QString>* caseInfo) { m_caseInfo = caseInfo; }
+  // The widget's y position in the view in the normal window layout, in pixels.
+  void setHomeY(int y) { m_homeY = y; }
+  int homeY() const { return m_homeY; }
+  // Width in pixels of the tab bar with the first tab alone: the step of the width rule.
+  void setTabWidth(int w) { m_tabWidth = w; }
+  int tabWidth() const { return m_tabWidth; }
+
+  // The key of the last tab in the stage maps, e.g. "3-P3".
+  QString lastStageKey() const;
+  // Copies the design model's teeth into the working copy.
+  void captureCurrentStage();
+  // With `add` puts the working copy under the last tab's key into both maps, without takes
+  // that key out again.
+  void commitCurrentStage(bool add);
+  // The same with two empty maps: a saved case names its last stage only.
+  void commitEmptyStage(bool add);
+  // The working copy of the last stage.
+  WorkingStage& workingStage() { return *m_working; }
+
+  // The number of aligner steps of each stage, from stage 1 on: the largest tooth movement
+  // between one stage's poses and the next (the first from the scanned pose), scaled by the
+  // patient factors. With `allStages` every stage is counted up to the last and a stage without
+  // movement counts 1; without, the counts end at the selected tab and keep their zeros. A case
+  // without stored stages gives one count, also when it is 0.
+  QVector<double> stepCounts(bool allStages) const;
+  // The step count for going from pose `from` to pose `to` of the design model's teeth. A tooth
+  // missing from either map or without 16 values adds no movement.
+  double measureStageMovement(const StageMatrixMap& from, const StageMatrixMap& to) const;
+  // The step count for the largest of the translations (model units, mm) and of the rotations
+  // (degrees) under the patient factors of the case information. 0 for no movement.
+  double stepCountForMovement(const QVector<double>& translations,
+                              const QVector<double>& rotations) const;
+
+  // The corner buttons, for the window and its tests.
+  QPushButton* removeButton() const { return m_removeButton; }
+  QPushButton* editButton() const { return m_editButton; }
+
+signals:
+  // The stage set or a stage changed; with `clearUndo` the undo history no longer applies.
+  void stepModified(bool clearUndo);
+  // False while an earlier stage is shown: the design tools must not edit it.
+  void editEnabled(bool enable);
+
+private:
+  // Appends a tab with an empty page titled and tipped `name`.
+  void appendTab(const QString& name);
+  // Grows (after a tab was added) or shrinks (after one was removed) the widget by one tab
+  // width while the tabs still fit beside the window's panels.
+  void applyWidthRule(bool added);
+
+  int m_tabWidth = 0;
+  int m_homeY = 0;
+  std::unique_ptr<WorkingStage> m_working;
+  StageMatrices* m_stageMatrices = nullptr;
+  StageAttachments* m_stageAttachments = nullptr;
+  // Guarded: as a child of the view the tabs are deleted after the view let go of its model.
+  QPointer<OSGDesignModel> m_designModel;
+  QPushButton* m_removeButton = nullptr;
+  QPushButton* m_editButton = nullptr;
+  const QMap<QString, QString>* m_caseInfo = nullptr;
+};

@@ -1,0 +1,178 @@
+#include "stages/StageManageWidget.h"
+#include "stages/WorkingStage.h"
+
+#include "design/OSGDesignModel.h"
+#include "scene/QtOSGScene.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+QStringList tabTitles(const StageManageWidget& widget)
+{
+  QStringList titles;
+  for (int i = 0; i < widget.count(); ++i)
+    titles << widget.tabText(i);
+  return titles;
+}
+
+StageMatrixMap oneTooth(double x)
+{
+  return { { QStringLiteral("teeth_UR1"), { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, 0, 0, 1 } } };
+}
+
+} // namespace
+
+TEST(StageManageWidget, aNewCaseHasOneTabAndNamesItsLastStageOnSave)
+{
+  QtOSGScene scene;
+  StageMatrices matrices;
+  StageAttachments attachments;
+  auto* widget = new StageManageWidget(&matrices, &attachments, &scene);
+  EXPECT_EQ(widget->parentWidget(), &scene);
+  EXPECT_EQ(scene.designModel()->stageWidget(), &widget->workingStage());
+
+  widget->loadStages();
+  EXPECT_EQ(tabTitles(*widget), QStringList{ "P1" });
+  EXPECT_EQ(widget->tabToolTip(0), "P1");
+  EXPECT_FALSE(widget->removeButton()->isEnabled());
+  EXPECT_FALSE(widget->editButton()->isEnabled());
+  EXPECT_EQ(widget->lastStageKey(), "1-P1");
+  // Nothing designed: one stage without steps, even when every stage must count.
+  EXPECT_EQ(widget->stepCounts(false), QVector<double>{ 0.0 });
+  EXPECT_EQ(widget->stepCounts(true), QVector<double>{ 0.0 });
+
+  // A save names the last stage with empty maps for its duration only.
+  widget->commitEmptyStage(true);
+  EXPECT_EQ(matrices.keys(), QStringList{ "1-P1" });
+  EXPECT_EQ(attachments.keys(), QStringList{ "1-P1" });
+  EXPECT_TRUE(matrices.value("1-P1").isEmpty());
+  widget->commitEmptyStage(false);
+  EXPECT_TRUE(matrices.isEmpty());
+  EXPECT_TRUE(attachments.isEmpty());
+
+  // The design model outlives the tabs and must forget their working copy.
+  delete widget;
+  EXPECT_EQ(scene.designModel()->stageWidget(), nullptr);
+
+  // Tabs left to the view go with it, after it let go of its design model.
+  auto* doomed = new QtOSGScene;
+  new StageManageWidget(&matrices, &attachments, doomed);
+  delete doomed;
+}
+
+TEST(StageManageWidget, reopeningBuildsTheTabsInStageOrderWithoutThePlaceholder)
+{
+  StageMatrices matrices;
+  StageAttachments attachments;
+  QStringList expected;
+  for (int stage = 1; stage <= 10; ++stage) {
+    const QString key = QStringLiteral("%1-P%1").arg(stage);
+    matrices.insert(key, oneTooth(stage));
+    attachments.insert(key, { { QStringLiteral("teeth_UR1"), {} } });
+    expected << QStringLiteral("P%1").arg(stage);
+  }
+  // The last stage as a saved case names it: a key with two empty maps, its name with a "-".
+  matrices.insert("11-a-b", {});
+  attachments.insert("11-a-b", {});
+  expected << "a-b";
+
+  QWidget view;
+  StageManageWidget widget(&matrices, &attachments, &view);
+  widget.setTabWidth(50);
+  widget.loadStages();
+
+  EXPECT_EQ(tabTitles(widget), expected);
+  EXPECT_EQ(widget.tabToolTip(10), "a-b");
+  EXPECT_EQ(widget.currentIndex(), 10);
+  EXPECT_EQ(widget.lastStageKey(), "11-a-b");
+  EXPECT_TRUE(widget.removeButton()->isEnabled());
+  EXPECT_FALSE(widget.editButton()->isEnabled());
+  EXPECT_FALSE(matrices.contains("11-a-b"));
+  EXPECT_FALSE(attachments.contains("11-a-b"));
+  EXPECT_EQ(matrices.size(), 10);
+  EXPECT_EQ(matrices.value("10-P10"), oneTooth(10));
+
+  // The strip grows by one tab width per added tab while the tabs fit beside the panels.
+  const double room = (QGuiApplication::primaryScreen()->geometry().width() - 460) * 0.9;
+  int width = 270;
+  for (int n = 2; n <= 11; ++n)
+    if (room >= 50.0 * n)
+      width += 50;
+  EXPECT_EQ(widget.width(), width);
+  EXPECT_EQ(widget.height(), 40);
+
+  // Counts run to the last stage, or to the shown one; a view without a design model has no
+  // teeth, so nothing moves.
+  EXPECT_EQ(widget.stepCounts(true), QVector<double>(11, 1.0));
+  EXPECT_EQ(widget.stepCounts(false), QVector<double>(11, 0.0));
+  widget.setCurrentIndex(1);
+  EXPECT_EQ(widget.stepCounts(false), QVector<double>(2, 0.0));
+  EXPECT_EQ(widget.stepCounts(true).size(), 11);
+}
+
+TEST(StageManageWidget, aFileWithAGapInItsStageNumbersLosesOnlyItsPlaceholder)
+{
+  StageMatrices matrices{ { "1-P1", oneTooth(1) }, { "3-P3", {} } };
+  StageAttachments attachments{ { "1-P1", {} }, { "3-P3", {} } };
+  QWidget view;
+  StageManageWidget widget(&matrices, &attachments, &view);
+  widget.loadStages();
+  EXPECT_EQ(tabTitles(widget), (QStringList{ "P1", "P3" }));
+  EXPECT_EQ(matrices.keys(), QStringList{ "1-P1" });
+  EXPECT_EQ(attachments.keys(), QStringList{ "1-P1" });
+}
+
+TEST(StageManageWidget, stepCountsFollowTheLargestMovementAndThePatientFactors)
+{
+  StageMatrices matrices;
+  StageAttachments attachments;
+  QWidget view;
+  StageManageWidget widget(&matrices, &attachments, &view);
+
+  // Without case information every factor is 1.
+  EXPECT_EQ(widget.stepCountForMovement({}, {}), 0.0);
+  EXPECT_EQ(widget.stepCountForMovement({ 0.133 }, { 0.0 }), 1.0);
+  EXPECT_EQ(widget.stepCountForMovement({ 0.134 }, { 0.0 }), 2.0);
+  EXPECT_EQ(widget.stepCountForMovement({ 0.0 }, { 3.0 }), 2.0);
+  EXPECT_EQ(widget.stepCountForMovement({ 0.05, 0.3 }, { 1.0, 0.5 }), 3.0);
+
+  // Twenty degrees are ten steps at F = 1; the factors show in the rounding up of 10 / F.
+  const struct
+  {
+    QMap<QString, QString> info;
+    double steps;
+  } cases[] = {
+    { {}, 10 },
+    { { { "患者年龄", "30" } }, 10 },
+    { { { "患者年龄", "31" } }, 11 },
+    { { { "患者年龄", "35" } }, 11 },
+    { { { "患者年龄", "36" } }, 12 },
+    { { { "患者年龄", "50" } }, 13 },
+    { { { "患者年龄", "51" } }, 14 },
+    { { { "患者年龄", "abc" } }, 10 },
+    { { { "牙龈状况等级", "0" } }, 14 },
+    { { { "牙龈状况等级", "1" } }, 13 },
+    { { { "牙龈状况等级", "3" } }, 12 },
+    { { { "牙龈状况等级", "4" } }, 11 },
+    { { { "牙龈状况等级", "5" } }, 10 },
+    { { { "牙龈状况等级", "x" } }, 14 },
+    { { { "调整正畸量", "增加" } }, 9 },
+    { { { "调整正畸量", "减少" } }, 13 },
+    { { { "调整正畸量", "保持" } }, 10 },
+    { { { "调整正畸量", "更多" } }, 10 },
+    { { { "牙龈状况等级", "4" }, { "患者年龄", "40" }, { "调整正畸量", "增加" } }, 11 },
+  };
+  for (const auto& c : cases) {
+    widget.setCaseInfo(&c.info);
+    EXPECT_EQ(widget.stepCountForMovement({ 0.0 }, { 20.0 }), c.steps)
+      << c.info.keys().join(",").toStdString() << " " << c.info.values().join(",").toStdString();
+  }
+  const QMap<QString, QString> more{ { "调整正畸量", "增加" } };
+  widget.setCaseInfo(&more);
+  EXPECT_EQ(widget.stepCountForMovement({ 0.266 }, {}), 2.0);
+}
