@@ -932,6 +932,12 @@ void MainWindow::on_actionClose_triggered()
   setActionsEnabled(false);
 }
 
+// Quitting is closing the window, with its question about an unsaved case.
+void MainWindow::on_actionQuit_triggered()
+{
+  close();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
   if (!m_sceneSink->isModified()) {

@@ -172,6 +172,7 @@ private slots:
   void on_actionSave_as_triggered();
   void on_actionSaveReset_triggered();
   void on_actionClose_triggered();
+  void on_actionQuit_triggered();
   void readNodesFinished();
   void writeNodesFinished();
 

@@ -117,6 +117,15 @@ TEST_F(MainWindowTest, TitleMenusAndPanelsAfterConstruction)
   EXPECT_TRUE(window.findChild<QWidget*>(QStringLiteral("vicesplitter"))->isHidden());
 }
 
+TEST_F(MainWindowTest, QuitClosesTheWindowWhenNoCaseIsOpen)
+{
+  MainWindow window({});
+  window.setAttribute(Qt::WA_QuitOnClose, false);
+  window.show();
+  window.findChild<QAction*>(QStringLiteral("actionQuit"))->trigger();
+  EXPECT_FALSE(window.isVisible());
+}
+
 TEST_F(MainWindowTest, EmptyUserFolderSettingFallsBackToTheProgramFolder)
 {
   platform::appSettings()->setValue(QStringLiteral("userDirPath"), QString());
