@@ -4,7 +4,7 @@
 #include "design/advanceProgress.h"
 #include "design/appendGumPointGroups.h"
 #include "design/attachmentParameterName.h"
-#include "design/buildStoredGumPieces.h"
+#include "design/buildStoredGumSurfaces.h"
 #include "design/checkCaseScene.h"
 #include "design/clearVertexColours.h"
 #include "design/descriptionNumber.h"
@@ -322,7 +322,7 @@ void OSGDesignModel::buildGumFromScene(osg::Node* caseRoot, QProgressDialog* pro
     if (name.contains(QLatin1String("BACKUP")))
       m_backupGumGroups.push_back(group);
     else
-      design::buildStoredGumPieces(group.get(), targets);
+      design::buildStoredGumSurfaces(group.get(), targets);
     design::advanceProgress(progress, 1);
   }
 }

@@ -7,7 +7,7 @@
 #include "geometry/gum/capCutPlane.h"
 #include "geometry/gum/capSectionPolyline.h"
 #include "geometry/gum/chordAndCurve.h"
-#include "geometry/gum/createPrintGumPiece.h"
+#include "geometry/gum/createPrintGumSurface.h"
 #include "geometry/gum/nearestSampleIndices.h"
 #include "geometry/hasChildNamed.h"
 #include "geometry/keepLeadingFraction.h"
@@ -231,7 +231,7 @@ void placePrintPiece(osg::Group* group, const QString& name, const BoundaryList&
                      const std::vector<osg::Vec4f>& cuts)
 {
   guarded(name, [&] {
-    geometry::replaceNamedChild(name, geometry::createPrintGumPiece(boundaries, cuts).get(), group);
+    geometry::replaceNamedChild(name, geometry::createPrintGumSurface(boundaries, cuts).get(), group);
   });
 }
 
@@ -607,7 +607,7 @@ void SurfaceArrayUpdate::buildPrintEnds()
           sameDirectionMaxDeg)
         capSection = geometry::reversePoints(capSection.get());
       geometry::replaceNamedChild(
-        name, geometry::createPrintGumPiece({ capSection, fillSection }, {}).get(), group);
+        name, geometry::createPrintGumSurface({ capSection, fillSection }, {}).get(), group);
     });
   };
   cutPiece(QStringLiteral("gumsurfaceCut1"), m_beginCapBoundaries, beginFill, beginCut);

@@ -14,7 +14,7 @@ namespace geometry {
 // (`makeSurfaceFromBoundaries`, face tolerance 1e-6 mm), cut by each plane (a, b, c, d) in turn
 // keeping the side `splitShapeByPlane` keeps, meshed with the identity matrix. Null when the
 // rows span no surface. Kernel failures are thrown (Standard_Failure).
-osg::ref_ptr<osg::Geode> createPrintGumPiece(const BoundaryList& boundaries,
-                                             const std::vector<osg::Vec4f>& cutPlanes);
+osg::ref_ptr<osg::Geode> createPrintGumSurface(const BoundaryList& boundaries,
+                                               const std::vector<osg::Vec4f>& cutPlanes);
 
 } // namespace geometry

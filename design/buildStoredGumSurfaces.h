@@ -35,6 +35,6 @@ struct GumPieceTargets
 // The group comes from a case file: one with another number of rows, a name too short for its
 // code, or a row that is missing, shorter than three points or not finite is left out and false
 // returned. A piece the kernel cannot span is skipped (logged) and the others are still built.
-bool buildStoredGumPieces(osg::Group* gumPointsGroup, const GumPieceTargets& targets);
+bool buildStoredGumSurfaces(osg::Group* gumPointsGroup, const GumPieceTargets& targets);
 
 } // namespace design

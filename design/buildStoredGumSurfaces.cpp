@@ -1,4 +1,4 @@
-#include "design/buildStoredGumPieces.h"
+#include "design/buildStoredGumSurfaces.h"
 
 #include "geometry/FindNodeVisitor.h"
 #include "geometry/copyVertexArray.h"
@@ -113,7 +113,7 @@ void buildEndPieces(const QString& name, const geometry::BoundaryList& rows,
 
 } // namespace
 
-bool buildStoredGumPieces(osg::Group* gumPointsGroup, const GumPieceTargets& targets)
+bool buildStoredGumSurfaces(osg::Group* gumPointsGroup, const GumPieceTargets& targets)
 {
   if (!gumPointsGroup || !targets.upperSurface || !targets.lowerSurface || !targets.pieceMap)
     return false;

@@ -1,4 +1,4 @@
-#include "geometry/gum/createPrintGumPiece.h"
+#include "geometry/gum/createPrintGumSurface.h"
 
 #include "geometry/occt/makeSurfaceFromBoundaries.h"
 #include "geometry/occt/shapeToGeode.h"
@@ -16,8 +16,8 @@ constexpr double faceToleranceMm = 1e-6;
 
 namespace geometry {
 
-osg::ref_ptr<osg::Geode> createPrintGumPiece(const BoundaryList& boundaries,
-                                             const std::vector<osg::Vec4f>& cutPlanes)
+osg::ref_ptr<osg::Geode> createPrintGumSurface(const BoundaryList& boundaries,
+                                               const std::vector<osg::Vec4f>& cutPlanes)
 {
   const opencascade::handle<Geom_Surface> surface = makeSurfaceFromBoundaries(boundaries);
   if (surface.IsNull())
