@@ -7,6 +7,7 @@
 #include "app/restartProgram.h"
 #include "app/sceneCheck/IsolatedSceneCheck.h"
 #include "app/windowMetrics.h"
+#include "design/AttachEditCommand.h"
 #include "design/AttachmentMenu.h"
 #include "design/AutoDesignCommand.h"
 #include "design/CurveDesignCommand.h"
@@ -206,6 +207,10 @@ MainWindow::MainWindow(UserInfo userInfo, QWidget* parent)
   connect(ui.menuFile, &QMenu::aboutToShow, this, &MainWindow::setupRecentFilesMenu);
   connect(m_recentMenu, &QMenu::triggered, this, &MainWindow::recentFileActivated);
   connect(ui.treeView, &QtOSGTree::checkStateChanged, this, &MainWindow::checkStateChanged);
+  connect(ui.treeView, &QTreeWidget::itemClicked, this, &MainWindow::ItemWasClicked);
+  // Direct: the editor's arguments live only while it emits.
+  connect(m_attachmentMenu, &AttachmentMenu::attachEdited, this, &MainWindow::attachEditedUndoStack,
+          Qt::DirectConnection);
   QtOSGScene* view = ui.sceneView;
   connect(view->moveDragger(), &BaseDragger::geodeDraged, this, &MainWindow::dragUndoStack);
   connect(view->rotateDragger(), &BaseDragger::geodeDraged, this, &MainWindow::dragUndoStack);
@@ -566,6 +571,8 @@ void MainWindow::closeCase()
   ui.verticalLayout->setStretchFactor(ui.sceneView, fullStretch);
   ui.verticalLayout->setStretchFactor(ui.player, 0);
   on_actionSideBar_triggered(false);
+  connectAttachmentEdits(false);
+  m_attachmentMenu->clearAttachments();
   m_sceneSink->removeStages();
   m_sceneSink->clearCase();
   ui.treeView->clear();
@@ -728,6 +735,7 @@ void MainWindow::readNodesFinished()
     return;
   }
   m_sceneSink->showStages(&m_stageMatrices, &m_stageAttachments);
+  connectAttachmentEdits(true);
   if (auto* sink = dynamic_cast<QtOSGSceneSink*>(m_sceneSink.get())) {
     if (StageManageWidget* stages = sink->stageWidget()) {
       connect(stages, &StageManageWidget::stepModified, this, &MainWindow::stepModified);
@@ -965,6 +973,7 @@ void MainWindow::dragUndoStack(osg::MatrixTransform* movedGeode, osg::Matrixd& m
   command->setSkipFirstRedo(false);
   QtOSGScene* view = m_ui->sceneView;
   OSGDesignModel* model = view->designModel();
+  connect(command, &DragCommand::updateGeneralCurve, model, &OSGDesignModel::updateGeneralCurve);
   connect(command, &DragCommand::updateNurbsSurface, model, &OSGDesignModel::updateNurbsSurface);
   connect(command, &DragCommand::updateCosine, this, &MainWindow::updateCosine);
   connect(command, &DragCommand::updateDragMat, view, &QtOSGScene::updateDragMat);
@@ -978,8 +987,10 @@ void MainWindow::autoDesignUndoStack(MatrixTransformList* geodelist,
   m_undoStack->push(command);
   command->setSkipFirstRedo(false);
   QtOSGScene* view = m_ui->sceneView;
-  connect(command, &AutoDesignCommand::updateAutoDesign, view->designModel(),
-          &OSGDesignModel::updateAutoDesign);
+  OSGDesignModel* model = view->designModel();
+  connect(command, &AutoDesignCommand::updateAutoDesign, model, &OSGDesignModel::updateAutoDesign);
+  connect(command, &AutoDesignCommand::updateGeneralCurve, model,
+          &OSGDesignModel::updateGeneralCurve);
   connect(command, &AutoDesignCommand::updateCosine, this, &MainWindow::updateCosine);
   view->setModified(true);
 }
@@ -991,9 +1002,44 @@ void MainWindow::curveDesignUndoStack(osg::MatrixTransform* geode, osg::Matrixd&
   m_undoStack->push(command);
   command->setSkipFirstRedo(false);
   QtOSGScene* view = m_ui->sceneView;
-  connect(command, &CurveDesignCommand::updateNurbsSurface, view->designModel(),
+  OSGDesignModel* model = view->designModel();
+  connect(command, &CurveDesignCommand::updateGeneralCurve, model,
+          &OSGDesignModel::updateGeneralCurve);
+  connect(command, &CurveDesignCommand::updateProjectCurve, model,
+          &OSGDesignModel::updateProjectCurve);
+  connect(command, &CurveDesignCommand::updateNurbsSurface, model,
           &OSGDesignModel::updateNurbsSurface);
   connect(command, &CurveDesignCommand::updateCosine, this, &MainWindow::updateCosine);
+  view->setModified(true);
+}
+
+void MainWindow::connectAttachmentEdits(bool connected)
+{
+  OSGDesignModel* model = m_ui->sceneView->designModel();
+  if (!connected) {
+    disconnect(model, &OSGDesignModel::attachEdited, this, &MainWindow::attachEditedUndoStack);
+    disconnect(model, &OSGDesignModel::updateParFromDrag, m_attachmentMenu,
+               &AttachmentMenu::updateParFromDrag);
+    return;
+  }
+  // Direct: the model's arguments live only while it emits.
+  connect(model, &OSGDesignModel::attachEdited, this, &MainWindow::attachEditedUndoStack,
+          static_cast<Qt::ConnectionType>(Qt::UniqueConnection | Qt::DirectConnection));
+  connect(model, &OSGDesignModel::updateParFromDrag, m_attachmentMenu,
+          &AttachmentMenu::updateParFromDrag, Qt::UniqueConnection);
+}
+
+void MainWindow::attachEditedUndoStack(OSGAttachmentModel* movedGeode,
+                                       osg::Matrixd& movedFromMatrix,
+                                       AttachmentModelPar& editFromPar)
+{
+  auto* command = new AttachEditCommand(movedGeode, movedFromMatrix, editFromPar, nullptr);
+  m_undoStack->push(command);
+  command->setSkipFirstRedo(false);
+  QtOSGScene* view = m_ui->sceneView;
+  connect(command, &AttachEditCommand::updateDragMat, view, &QtOSGScene::updateDragMat);
+  connect(command, &AttachEditCommand::updateParFromDrag, m_attachmentMenu,
+          &AttachmentMenu::updateParFromDrag);
   view->setModified(true);
 }
 
@@ -1094,9 +1140,18 @@ void MainWindow::handlePick(MatrixTransformList* list)
   if (curve)
     view->draggerManager()->selectDragger("plane");
   if (attachment) {
-    m_attachEditAction->setEnabled(dynamic_cast<OSGAttachmentModel*>(first) != nullptr);
+    auto* model = dynamic_cast<OSGAttachmentModel*>(first);
+    m_attachEditAction->setEnabled(model != nullptr);
+    if (model)
+      m_attachmentMenu->setAttachment(model);
     setAttachEditable(!name.contains(QLatin1String("unedit")));
   }
+}
+
+void MainWindow::ItemWasClicked(QTreeWidgetItem* current)
+{
+  if (current)
+    m_ui->sceneView->selectToothByText(m_ui->treeView->currentItem()->text(0));
 }
 
 void MainWindow::setAttachEditable(bool e)

@@ -19,6 +19,8 @@
 #include <vector>
 
 class AttachmentMenu;
+class OSGAttachmentModel;
+struct AttachmentModelPar;
 class CaseSceneSink;
 class QCloseEvent;
 class QTreeWidgetItem;
@@ -135,6 +137,9 @@ public slots:
   void autoDesignUndoStack(MatrixTransformList* geodelist, std::vector<osg::Matrixd>& matGroup);
   void curveDesignUndoStack(osg::MatrixTransform* geode, osg::Matrixd& oldGeodeMat,
                             osg::MatrixTransform* box, osg::Matrixd& oldBoxMat);
+  // An attachment was moved, reset or resized from `movedFromMatrix` and `editFromPar`.
+  void attachEditedUndoStack(OSGAttachmentModel* movedGeode, osg::Matrixd& movedFromMatrix,
+                             AttachmentModelPar& editFromPar);
   // The stage tabs changed the stage state: drops the undo history when `clear_undo`, marks the
   // case modified and takes every dragger off its tooth.
   void stepModified(bool clear_undo);
@@ -152,6 +157,8 @@ public slots:
   // a tooth's tree row becomes current, a curve point gets the plane dragger, an attachment sets
   // up the attachment tools.
   void handlePick(MatrixTransformList* list);
+  // A row of the scene tree was clicked: its tooth is picked in the 3D view.
+  void ItemWasClicked(QTreeWidgetItem* current);
   // The attachment tool bar follows `e`; an attachment that may not be edited (false) can still
   // be deleted, one by one or all together.
   void setAttachEditable(bool e);
@@ -178,6 +185,9 @@ private slots:
 
 private:
   void setupToolButtons();
+  // While a case is open the design model's attachment drags and resets reach the undo history
+  // and the size editor.
+  void connectAttachmentEdits(bool connected);
   void setupToolBars();
   void setTrimIcons(const char* const (&names)[6]);
   bool ioRunning() const;

@@ -3,7 +3,9 @@
 #include "design/OSGDesignModel.h"
 #include "scene/QtOSGScene.h"
 #include "stages/StageManageWidget.h"
+#include "stages/WorkingStage.h"
 
+#include <osg/MatrixTransform>
 #include <osg/Node>
 
 #include <QGuiApplication>
@@ -92,8 +94,35 @@ void QtOSGSceneSink::commitEmptyStage(bool add)
     m_stages->commitEmptyStage(add);
 }
 
-void QtOSGSceneSink::setToothHidden(const QString&, bool) {}
+void QtOSGSceneSink::setToothHidden(const QString& text, bool f)
+{
+  m_scene->setToothHidden(text, f);
+}
 
-void QtOSGSceneSink::setToothLocked(const QString&, bool) {}
+void QtOSGSceneSink::setToothLocked(const QString& text, bool f)
+{
+  renamingTeeth([this, &text, f] { m_scene->setToothLocked(text, f); });
+}
 
-void QtOSGSceneSink::setToothAlone(const QString&, bool) {}
+void QtOSGSceneSink::setToothAlone(const QString& text, bool f)
+{
+  renamingTeeth([this, &text, f] { m_scene->setToothAlone(text, f); });
+}
+
+void QtOSGSceneSink::renamingTeeth(const std::function<void()>& rename)
+{
+  // The stages are keyed by tooth node name; a renamed tooth keeps its stages.
+  const MatrixTransformList& teeth = m_scene->designModel()->teeth();
+  std::vector<std::string> before;
+  before.reserve(teeth.size());
+  for (const osg::ref_ptr<osg::MatrixTransform>& tooth : teeth)
+    before.push_back(tooth->getName());
+  rename();
+  if (!m_stages)
+    return;
+  for (std::size_t i = 0; i < teeth.size() && i < before.size(); ++i) {
+    if (teeth[i]->getName() != before[i])
+      m_stages->workingStage().renameTooth(QString::fromStdString(before[i]),
+                                           QString::fromStdString(teeth[i]->getName()));
+  }
+}

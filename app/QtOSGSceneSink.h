@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QtOSGScene;
 
 // The case sink of the running program over the window's 3D view. Calls what the view, the
@@ -38,6 +40,9 @@ public:
   StageManageWidget* stageWidget() const;
 
 private:
+  // Runs a renaming of teeth and moves the renamed teeth's entries in every stage.
+  void renamingTeeth(const std::function<void()>& rename);
+
   QtOSGScene* m_scene = nullptr;
   // A child of the view; the guard clears itself should the view delete it first.
   QPointer<StageManageWidget> m_stages;

@@ -2,10 +2,17 @@
 
 #include "design/AttachmentModelPar.h"
 
+#include <osg/Array>
+#include <osg/Group>
 #include <osg/MatrixTransform>
+#include <osg/Matrixd>
 
 #include <QString>
 #include <QStringList>
+
+#include <memory>
+
+class TopoDS_Shape;
 
 // An attachment bonded onto a tooth: a matrix transform under its tooth's transform that places
 // the attachment's own coordinates (mm; origin on the tooth surface, Z out of the tooth) in the
@@ -19,11 +26,20 @@
 class OSGAttachmentModel : public osg::MatrixTransform
 {
 public:
-  // Rebuilds an attachment of `owner` (not owned, the tooth it hangs under) from the fields of a
-  // stored parameter name. The fields must pass `design::isAttachmentParameterName`; the loader
-  // checks them before it calls this. No child is created: the loader places the stored body
-  // node below.
+  // A new attachment of shape `shapeCode` (`AttachmentShape`) on `owner` (not owned, the tooth
+  // it hangs under): no child and no parameters until the first `rebuild`, which every creator
+  // calls at once.
+  OSGAttachmentModel(osg::MatrixTransform* owner, int shapeCode);
+
+  // Rebuilds an attachment of `owner` from the fields of a stored parameter name. The fields
+  // must pass `design::isAttachmentParameterName`; the loader checks them before it calls this.
+  // No child is created: the loader places the stored body node below.
   OSGAttachmentModel(osg::MatrixTransform* owner, const QStringList& fields);
+
+  // A copy kept for a stage: matrix, shape, parameters, type name, owner and optimised flag, a
+  // deep clone of the other's body node as the only child, node mask 1. The name is left empty
+  // for the caller; the kernel body is not copied (a later filleted build makes one).
+  explicit OSGAttachmentModel(const OSGAttachmentModel& other);
 
   int shapeCode() const { return m_shapeCode; }
   const AttachmentModelPar& parameters() const { return m_parameters; }
@@ -31,13 +47,71 @@ public:
   osg::MatrixTransform* ownerTooth() const { return m_ownerTooth; }
   bool isOptimized() const { return m_optimized; }
 
+  // The default sizes of this attachment's shape on its owner tooth (`shapeCode` decides the
+  // shape; an unknown code sets only depth and splits).
+  void defaultParameters(AttachmentModelPar& par, int shapeCode) const;
+
+  // Builds a body for `par` placed by `matrix` (the placement in the owner's coordinates that
+  // the transform has or is about to get) and puts it in place of the current child, keeping
+  // that child's material. The transform's own matrix is not touched. With `allowShrink` a
+  // body that does not fit is tried twice more at smaller sizes; with `optimise` the filleted
+  // body is built. False when no body could be built: then nothing has changed.
+  bool rebuild(const AttachmentModelPar& par, const osg::Matrixd& matrix, bool allowShrink,
+               bool optimise);
+
+  // The body node for `par` (see `rebuild`): a group named by the parameter name, lit two-sided,
+  // holding the meshed solid in the attachment's coordinates. A plain build makes up to three
+  // attempts and fails one whose mesh is thicker than twice the depth along Z; with
+  // `allowShrink` the second and third use 0.8 and 0.56 times the lengths and width. Kernel
+  // errors count as failed attempts. A filleted build rounds the solid of the last plain build,
+  // or first makes one from `par` at the first attempt's size. Null when nothing was built:
+  // then parameters, optimised flag and child are as before (only a solid made for the fillet
+  // is kept). On success the stored parameters, kernel body and optimised flag describe the new
+  // node, which is not yet attached.
+  osg::ref_ptr<osg::Group> buildGeometry(const AttachmentModelPar& par, const osg::Matrixd& matrix,
+                                         bool allowShrink, bool optimise);
+
+  // The outline of the shape for `par` as a closed wire in the plane half the owner's bounding
+  // radius above the surface; the null shape for an ellipse whose width is not in (0, length],
+  // a degenerate polygon or an unknown shape.
+  TopoDS_Shape buildOutline(const AttachmentModelPar& par) const;
+
+  // The solid: the outline projected onto the owner's surface patch of half extents
+  // (`patchHalfLength`, `patchHalfWidth`) sampled every `step`, extruded by `depth` into the
+  // tooth. The null shape when there is no patch or the projection fails.
+  TopoDS_Shape buildBody(const AttachmentModelPar& par, const osg::Matrixd& matrix,
+                         double patchHalfLength, double patchHalfWidth, double step) const;
+
+  // A closed polygon wire through the points, skipping repeated points; the null shape when the
+  // kernel refuses it.
+  static TopoDS_Shape makePolygonWire(const osg::Vec3dArray& points);
+
 protected:
   ~OSGAttachmentModel() override;
 
 private:
+  struct KernelBody;
+
+  // The up to three fitting attempts of a plain build; on success the mesh joins `bodyNode` and
+  // the solid and sizes become the attachment's. False when no attempt fitted.
+  bool addPlainMesh(osg::Group& bodyNode, const AttachmentModelPar& par, const osg::Matrixd& matrix,
+                    bool allowShrink);
+  // The filleted mesh of the kept solid (built first from `par` when there is none) joins
+  // `bodyNode`. False when there is no solid or the fillet fails.
+  bool addFilletedMesh(osg::Group& bodyNode, const AttachmentModelPar& par,
+                       const osg::Matrixd& matrix);
+  // Height (mm) of the outline's plane above the surface: half the owner's bounding radius.
+  double outlineHeight() const;
+  // The owner's size (description 10, mm); 0 when absent.
+  double toothSize() const;
+  // Extent along Y (mm) of the owner's geometry in its own coordinates; 0 without geometry.
+  double toothHeight() const;
+
   int m_shapeCode = 0;
   AttachmentModelPar m_parameters;
   QString m_typeName;
   osg::MatrixTransform* m_ownerTooth = nullptr;
+  // The solid of the last plain build, kept so that filleting need not project again.
+  std::unique_ptr<KernelBody> m_body;
   bool m_optimized = false;
 };

@@ -147,7 +147,9 @@ public:
   void setRealTimeSurface(bool on);
 
   // Refresh after the stage tabs applied another stage's matrices: the gums in full (real-time
-  // calculation on), one `updateCosine` per tooth in list order, then the view's selection is
+  // calculation on), one `updateCosine` per tooth in list order, the arch curves through every
+  // tooth (which records the shown stage as the working stage: the caller keeps its own copy
+  // of the working stage to put back), then the view's selection is
   // dropped (`setSelectionReset`). The dialog (may be null) gets the values 2, 3 and 4 as the
   // steps go, with pending events processed between them.
   void refreshAfterStageChange(QProgressDialog* progress);
@@ -164,6 +166,16 @@ public slots:
   // An arrangement was applied or undone: both gums in full while real-time calculation is on,
   // shown by the display mode; `updateDragMat` in every case.
   void updateAutoDesign();
+  // A tooth moved: its arch point and its point on the standard curve follow its centre, both
+  // curves of its jaw are refitted (keeping their sample counts), the standard curve's length
+  // is recorded, its control box (in arch-curve design) follows, the two overlaps beside it
+  // are measured again and the working stage is asked to record the teeth. A node that is no
+  // tooth of a jaw changes nothing.
+  void updateGeneralCurve(osg::MatrixTransform* movedGeode);
+  // A control box (name "curve_U" or "curve_L" + arch index) stands at `point`: that point of
+  // the standard curve moves there and the curve is refitted. An index the jaw does not have
+  // changes nothing.
+  void updateProjectCurve(QString s, osg::Vec3d point);
 
 signals:
   // A tooth (node name s) moved: distance m (mm) and largest rotation angle r (radians).
@@ -182,6 +194,8 @@ signals:
                     AttachmentModelPar& editFromPar);
   // The attachment editor is to read the parameters of its attachment again.
   void updateParFromDrag();
+  // The teeth changed in a way the working stage records (the stage tabs capture it).
+  void currentStageChanged();
 
 protected:
   ~OSGDesignModel() override;
@@ -193,6 +207,16 @@ private:
   // Gum groups shown (mask 1) or hidden (mask 0) by the display mode.
   void showGumsByDisplayMode();
   void rebuildAttachments(osg::MatrixTransform* tooth);
+  // The jaw of a tooth or control-box name (letter at index 6), or null.
+  JawDesign* jawOfName(const QString& name);
+  // Where a tooth stands in its jaw's arch order (see `JawDesign`), or -1 for a name of none.
+  int archOrderIndex(const QString& toothName) const;
+  // Refits the jaw's standard curve through its projected points and records its length.
+  void refitStandardCurve(JawDesign& jaw);
+  // Measures again the two pairs of a moved tooth: `first`, where it is object A, and
+  // `second`, where it is object B, each placed by `matrix`; a pair the jaw lacks is skipped.
+  static void updateInterproximalOverlap(JawDesign& jaw, std::size_t first, std::size_t second,
+                                         const osg::Matrixd& matrix);
 
   JawDesign m_upper;
   JawDesign m_lower;

@@ -56,9 +56,19 @@ void OSGDesignModelPort::updateNurbsSurface(const QString& name, const osg::Matr
   jaw->gumUpdater->update();
 }
 
-void OSGDesignModelPort::updateGeneralCurve(osg::MatrixTransform* /*tooth*/) {}
+void OSGDesignModelPort::updateGeneralCurve(osg::MatrixTransform* tooth)
+{
+  osg::ref_ptr<OSGDesignModel> model;
+  if (m_model.lock(model))
+    model->updateGeneralCurve(tooth);
+}
 
-void OSGDesignModelPort::updateProjectCurve(const QString& /*name*/, const osg::Vec3d& /*point*/) {}
+void OSGDesignModelPort::updateProjectCurve(const QString& name, const osg::Vec3d& point)
+{
+  osg::ref_ptr<OSGDesignModel> model;
+  if (m_model.lock(model))
+    model->updateProjectCurve(name, point);
+}
 
 void OSGDesignModelPort::updateDesign(osg::MatrixTransform* /*box*/,
                                       osg::Matrixd& /*movedFromMatrix*/)

@@ -36,11 +36,11 @@ public slots:
   // calculation on, the tooth's gum border follows the matrix and the gum of its jaw is
   // refreshed. A name that is no tooth of the case changes nothing.
   void updateNurbsSurface(const QString& name, const osg::Matrixd& matrix) override;
-  // A drag step moved a tooth; the arch curve does not follow it yet.
+  // A drag step moved a tooth: the arch curves of its jaw follow it.
   void updateGeneralCurve(osg::MatrixTransform* tooth) override;
-  // An arch-curve point moved (its centre, world mm) or was released; arch-curve design keeps
-  // the points where they were dropped.
+  // A control box of the standard curve moved (its centre, world mm): the curve follows it.
   void updateProjectCurve(const QString& name, const osg::Vec3d& point);
+  // A control box was released; arch-curve design keeps it where it was dropped.
   void updateDesign(osg::MatrixTransform* box, osg::Matrixd& movedFromMatrix);
   // An attachment was released away from `movedFromMatrix`; it stays where it was dropped.
   void updateAttachment(osg::MatrixTransform* attachment, osg::Matrixd& movedFromMatrix) override;

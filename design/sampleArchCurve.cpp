@@ -10,11 +10,11 @@
 
 namespace design {
 
-osg::ref_ptr<osg::Vec3Array> sampleArchCurve(const osg::Vec3dArray* points)
+osg::ref_ptr<osg::Vec3Array> sampleArchCurve(const osg::Vec3dArray* points, int count)
 {
   osg::ref_ptr<osg::Vec3Array> samples;
   try {
-    samples = geometry::sampleCurve(geometry::makeBSplineCurve(points), 0);
+    samples = geometry::sampleCurve(geometry::makeBSplineCurve(points), count >= 2 ? count - 1 : 0);
   } catch (const Standard_Failure& failure) {
     qWarning("Arch curve not interpolated: %s", failure.GetMessageString());
     samples = nullptr;

@@ -119,6 +119,17 @@ public:
   void showLowerJaw();
   void showUpperJaw();
 
+  // The scene tree's switches of the teeth whose position text (`geometry::toothPositionText`)
+  // is `text`: hidden (node mask 0) or shown; locked or excluded from automatic attachments
+  // by the name suffix "_locked" or "_alone" (added, or every one removed). Hiding and locking
+  // first take the draggers off such a tooth. A text of no tooth changes nothing.
+  void setToothHidden(const QString& text, bool f);
+  void setToothLocked(const QString& text, bool f);
+  void setToothAlone(const QString& text, bool f);
+  // Picks the teeth of the position text as a click would: selected and announced in the
+  // general and arch-curve modes, chosen for a new attachment in attachment mode.
+  void selectToothByText(const QString& text);
+
   // The untreated teeth shown beside the design; a second enter without exit changes nothing.
   void enterCompareMode();
   void exitCompareMode();
@@ -237,6 +248,8 @@ private:
   void removeEventHandler(osgGA::GUIEventHandler* handler);
   void setGroupVisibility(osg::Group* group, DisPlayMode mode);
   void hideDraggerOnJaw(char jaw);
+  // Switches the draggers off when they sit on a tooth of this position text.
+  void dropDraggerOnTooth(const QString& text);
   bool reportMissingPick();
   osg::MatrixTransform* lastPicked() const;
   std::string currentDraggerName() const;

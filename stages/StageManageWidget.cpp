@@ -137,8 +137,11 @@ StageManageWidget::StageManageWidget(StageMatrices* stageMatrices,
   if (auto* scene = qobject_cast<QtOSGScene*>(sceneWidget))
     m_designModel = scene->designModel();
   m_working = std::make_unique<WorkingStage>(stageMatrices, stageAttachments, m_designModel.data());
-  if (m_designModel)
+  if (m_designModel) {
     m_designModel->setStageWidget(m_working.get());
+    connect(m_designModel, &OSGDesignModel::currentStageChanged, this,
+            &StageManageWidget::captureCurrentStage);
+  }
 
   setTabPosition(QTabWidget::South);
   setElideMode(Qt::ElideMiddle);

@@ -2,8 +2,11 @@
 #include "app/CaseSceneSink.h"
 #include "app/MainWindow.h"
 #include "app/UserPrompts.h"
+#include "design/OSGAttachmentModel.h"
+#include "design/OSGDesignModel.h"
 #include "platform/appSettings.h"
 #include "resources/registerResources.h"
+#include "scene/QtOSGScene.h"
 #include "scene/QtOSGTree.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +26,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QUndoStack>
 
 #include <deque>
 #include <string>
@@ -335,6 +339,30 @@ TEST_F(MainWindowFilesTest, OpeningTheSampleListsItsTeethAndEnablesTheCase)
   EXPECT_EQ(sink->events,
             (std::vector<std::string>{ "load", "hide " + text + " on", "lock " + text + " on",
                                        "alone " + text + " on", "lock " + text + " off" }));
+}
+
+// While a case is open the design model's attachment drags and resets become undo steps.
+TEST_F(MainWindowFilesTest, AttachmentEditsOfTheDesignModelAreRecordedOnlyWhileTheCaseIsOpen)
+{
+  OSGDesignModel* model = window->findChild<QtOSGScene*>()->designModel();
+  auto* stack = window->findChild<QUndoStack*>();
+  osg::ref_ptr<osg::MatrixTransform> tooth = new osg::MatrixTransform;
+  tooth->setName("teeth_UR1");
+  osg::ref_ptr<OSGAttachmentModel> attachment = new OSGAttachmentModel(tooth.get(), 1);
+  attachment->setName("teeth_UR1_attach1");
+  osg::Matrixd old;
+  AttachmentModelPar par;
+
+  emit model->attachEdited(attachment.get(), old, par);
+  EXPECT_EQ(stack->count(), 0);
+  action("actionOpenSample")->trigger();
+  waitIdle();
+  emit model->attachEdited(attachment.get(), old, par);
+  ASSERT_EQ(stack->count(), 1);
+  EXPECT_EQ(stack->text(0), QStringLiteral("调整上左1附件"));
+  window->closeCase();
+  emit model->attachEdited(attachment.get(), old, par);
+  EXPECT_EQ(stack->count(), 0);
 }
 
 // Files that are not cases, or whose scene cannot be read, are refused with the load failure and

@@ -1,4 +1,7 @@
 #include "app/MainWindow.h"
+#include "app/QtOSGSceneSink.h"
+#include "design/AttachmentMenu.h"
+#include "design/OSGAttachmentModel.h"
 #include "design/OSGDesignModel.h"
 #include "geometry/toothPositionText.h"
 #include "resources/registerResources.h"
@@ -8,6 +11,8 @@
 #include "scene/QtOSGScene.h"
 #include "scene/QtOSGTree.h"
 #include "scene/SceneViewer.h"
+#include "stages/StageManageWidget.h"
+#include "stages/WorkingStage.h"
 #include "tests/design/caseScene.h"
 
 #include <gtest/gtest.h>
@@ -381,6 +386,98 @@ TEST_F(UndoWiringGlTest, StageStepKeepsTheHistoryMarksTheCaseAndDropsTheSelectio
   m_view->designModel()->refreshAfterStageChange(nullptr);
   EXPECT_TRUE(m_view->pickNode()->pickedNodes().empty());
   EXPECT_EQ(m_view->pickNode()->pickMode(), mode);
+}
+
+TEST_F(UndoWiringGlTest, TreeRowsPickTheirToothAndSwitchIt)
+{
+  osg::MatrixTransform* incisor = tooth("teeth_UR1");
+  ASSERT_NE(incisor, nullptr);
+  const QString text = geometry::toothPositionText(std::string("teeth_UR1"));
+  QTreeWidgetItem* row = nullptr;
+  for (int i = 0; i < m_tree->topLevelItemCount() && !row; ++i)
+    if (m_tree->topLevelItem(i)->text(0) == text)
+      row = m_tree->topLevelItem(i);
+  ASSERT_NE(row, nullptr);
+
+  m_tree->setCurrentItem(row);
+  m_window.ItemWasClicked(row);
+  ASSERT_EQ(m_view->pickNode()->pickedNodes().size(), 1u);
+  EXPECT_EQ(m_view->pickNode()->pickedNodes().front().get(), incisor);
+  m_window.ItemWasClicked(nullptr);
+  EXPECT_EQ(m_view->pickNode()->pickedNodes().size(), 1u);
+
+  // Hiding or locking the tooth under the draggers takes them off it.
+  m_view->activateMoveDragger();
+  ASSERT_NE(m_view->draggerManager()->currentDragger(), nullptr);
+  m_window.checkStateChanged(row, 1, true);
+  EXPECT_EQ(incisor->getNodeMask(), 0u);
+  EXPECT_EQ(m_view->draggerManager()->currentDragger(), nullptr);
+  m_window.checkStateChanged(row, 1, false);
+  EXPECT_EQ(incisor->getNodeMask(), 1u);
+
+  const struct
+  {
+    int column;
+    std::string on;
+  } renames[] = { { 2, "teeth_UR1_locked" }, { 3, "teeth_UR1_alone" } };
+  for (const auto& entry : renames) {
+    m_window.checkStateChanged(row, entry.column, true);
+    EXPECT_EQ(incisor->getName(), entry.on);
+    m_window.checkStateChanged(row, entry.column, false);
+    EXPECT_EQ(incisor->getName(), "teeth_UR1");
+  }
+}
+
+TEST_F(UndoWiringGlTest, RenamedTeethKeepTheirStages)
+{
+  StageMatrices matrices;
+  StageAttachments attachments;
+  // The last key stands for the working stage, which the tabs keep apart.
+  for (const QString key : { QStringLiteral("1-P1"), QStringLiteral("2-P2") }) {
+    matrices[key][QStringLiteral("teeth_UR1")] = QVector<double>(16, 0.0);
+    attachments[key][QStringLiteral("teeth_UR1")] = QStringList();
+  }
+  QtOSGSceneSink sink(m_view);
+  sink.showStages(&matrices, &attachments);
+  ASSERT_NE(sink.stageWidget(), nullptr);
+  sink.stageWidget()->captureCurrentStage();
+
+  sink.setToothLocked(geometry::toothPositionText(std::string("teeth_UR1")), true);
+  EXPECT_TRUE(matrices[QStringLiteral("1-P1")].contains(QStringLiteral("teeth_UR1_locked")));
+  EXPECT_FALSE(matrices[QStringLiteral("1-P1")].contains(QStringLiteral("teeth_UR1")));
+  const WorkingStage& working = sink.stageWidget()->workingStage();
+  EXPECT_TRUE(working.workingMatrices.contains(QStringLiteral("teeth_UR1_locked")));
+  EXPECT_FALSE(working.workingMatrices.contains(QStringLiteral("teeth_UR1")));
+  sink.removeStages();
+}
+
+TEST_F(UndoWiringGlTest, AttachmentEditsOfTheModelAndTheEditorAreUndoneWhileTheCaseIsOpen)
+{
+  m_case = testcase::caseScene("three-stages");
+  ASSERT_TRUE(m_case.valid());
+  ASSERT_TRUE(m_view->loadCase(m_case.get()));
+  OSGAttachmentModel* attachment = nullptr;
+  for (const auto& node : m_view->designModel()->teeth())
+    for (unsigned int i = 1; i < node->getNumChildren() && !attachment; ++i)
+      attachment = dynamic_cast<OSGAttachmentModel*>(node->getChild(i));
+  ASSERT_NE(attachment, nullptr);
+  const osg::Matrixd start = attachment->getMatrix();
+  AttachmentModelPar par = attachment->parameters();
+  osg::Matrixd old = start;
+  attachment->setMatrix(start * osg::Matrixd::translate(0.2, 0.0, 0.0));
+
+  auto* menu = m_window.findChild<AttachmentMenu*>();
+  ASSERT_NE(menu, nullptr);
+  emit menu->attachEdited(attachment, old, par);
+  ASSERT_EQ(m_stack->count(), 1);
+  EXPECT_TRUE(m_stack->text(0).endsWith(QStringLiteral("附件")));
+  EXPECT_TRUE(m_view->isModified());
+
+  m_undo->trigger();
+  EXPECT_EQ(attachment->getMatrix(), start);
+  EXPECT_EQ(attachment->parameters().halfLength, par.halfLength);
+  m_redo->trigger();
+  EXPECT_EQ(attachment->getMatrix(), start * osg::Matrixd::translate(0.2, 0.0, 0.0));
 }
 
 } // namespace

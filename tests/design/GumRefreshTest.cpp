@@ -45,15 +45,6 @@ double maxDeviation(const Vertices& a, const Vertices& b)
   return deviation;
 }
 
-osg::MatrixTransform* toothNamed(const OSGDesignModel& model, const std::string& name)
-{
-  for (const osg::ref_ptr<osg::MatrixTransform>& tooth : model.teeth())
-    if (tooth->getName() == name)
-      return tooth.get();
-  ADD_FAILURE() << "no tooth " << name;
-  return nullptr;
-}
-
 // The untreated sample, freshly loaded for each test since the tests move teeth and gums.
 class GumRefresh : public ::testing::Test
 {
@@ -78,7 +69,7 @@ const std::string lowerPiece = "gumsurfaceF_LR2_LR1";
 TEST_F(GumRefresh, releasedDragRebuildsItsJawInOneToothModeAndUndoRedoFollow)
 {
   load(true);
-  osg::MatrixTransform* tooth = toothNamed(*m_model, "teeth_UL1");
+  osg::MatrixTransform* tooth = testcase::toothNamed(*m_model, "teeth_UL1");
   ASSERT_NE(tooth, nullptr);
   const Vertices upperBefore = pieceVertices(m_model->upperJaw(), upperPiece);
   const Vertices lowerBefore = pieceVertices(m_model->lowerJaw(), lowerPiece);
@@ -128,7 +119,7 @@ TEST_F(GumRefresh, releasedDragRebuildsItsJawInOneToothModeAndUndoRedoFollow)
 TEST_F(GumRefresh, withRealTimeOffMovesLeaveTheGumsAloneUntilSwitchedOn)
 {
   load(false);
-  osg::MatrixTransform* tooth = toothNamed(*m_model, "teeth_LR1");
+  osg::MatrixTransform* tooth = testcase::toothNamed(*m_model, "teeth_LR1");
   ASSERT_NE(tooth, nullptr);
   m_model->setRealTimeSurface(false);
   EXPECT_EQ(m_model->upperJaw().surface->getNodeMask(), 0u);
@@ -164,7 +155,7 @@ TEST_F(GumRefresh, stageRefreshReportsEveryToothOnceAndDropsTheSelection)
   load(true);
   int resets = 0;
   m_model->setSelectionReset([&resets] { ++resets; });
-  osg::MatrixTransform* tooth = toothNamed(*m_model, "teeth_UR3");
+  osg::MatrixTransform* tooth = testcase::toothNamed(*m_model, "teeth_UR3");
   ASSERT_NE(tooth, nullptr);
   tooth->setMatrix(osg::Matrixd::translate(0.0, 0.0, 1.5));
 

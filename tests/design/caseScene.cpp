@@ -25,6 +25,14 @@ osg::ref_ptr<osg::Group> caseScene(const QString& variant)
   return node ? node->asGroup() : nullptr;
 }
 
+osg::MatrixTransform* toothNamed(const OSGDesignModel& model, const std::string& name)
+{
+  for (const osg::ref_ptr<osg::MatrixTransform>& tooth : model.teeth())
+    if (tooth->getName() == name)
+      return tooth.get();
+  return nullptr;
+}
+
 osg::ref_ptr<OSGDesignModel> loadedModel(osg::Node* scene, bool realTime)
 {
   static bool modified = false;

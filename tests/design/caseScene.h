@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <string>
+
 // Case files made by the build, read as the program reads them.
 namespace testcase {
 
@@ -20,6 +22,9 @@ QByteArray sceneBytes(const QString& variant);
 
 // The case scene of a case file, read through the loader's reader; null on failure.
 osg::ref_ptr<osg::Group> caseScene(const QString& variant);
+
+// The tooth of the model with this node name, or null.
+osg::MatrixTransform* toothNamed(const OSGDesignModel& model, const std::string& name);
 
 // A new design model (without a view) holding the case scene; null when the load is refused.
 osg::ref_ptr<OSGDesignModel> loadedModel(osg::Node* scene, bool realTime = true);

@@ -1,0 +1,136 @@
+// The arch curves of the design model: refitted after every tooth move and while a control
+// point of the standard curve is dragged.
+#include "design/OSGDesignModel.h"
+
+#include "design/sampleArchCurve.h"
+#include "design/toothWorldCentre.h"
+
+#include <algorithm>
+
+namespace {
+
+// A tooth node name: jaw letter, side letter and tooth digit from index 6.
+constexpr int jawLetterIndex = 6;
+constexpr int sideLetterIndex = 7;
+constexpr int toothDigitIndex = 8;
+// A control box name ("curve_U" + arch index): the index from position 7, one or two digits.
+constexpr int boxIndexPosition = 7;
+constexpr int boxIndexDigits = 2;
+// Entry of `archReferenceValues` holding a jaw's standard-curve length, after its two widths.
+constexpr std::size_t projectedLengthOffset = 2;
+constexpr std::size_t referenceValuesPerJaw = 3;
+
+// Writes the samples of the B-spline through `points` over `samples`, as many as it holds, so
+// that the geodes drawing it need no rebuilding. Points the kernel cannot interpolate leave
+// the samples as they were.
+void refitCurve(const osg::Vec3dArray& points, osg::Vec3Array& samples)
+{
+  if (samples.size() < 2)
+    return;
+  const osg::ref_ptr<osg::Vec3Array> fitted =
+    design::sampleArchCurve(&points, static_cast<int>(samples.size()));
+  std::copy_n(fitted->begin(), std::min(fitted->size(), samples.size()), samples.begin());
+  samples.dirty();
+}
+
+} // namespace
+
+JawDesign* OSGDesignModel::jawOfName(const QString& name)
+{
+  if (name.size() <= jawLetterIndex)
+    return nullptr;
+  if (name.at(jawLetterIndex) == QLatin1Char('U'))
+    return &m_upper;
+  if (name.at(jawLetterIndex) == QLatin1Char('L'))
+    return &m_lower;
+  return nullptr;
+}
+
+int OSGDesignModel::archOrderIndex(const QString& toothName) const
+{
+  if (toothName.size() <= toothDigitIndex)
+    return -1;
+  const QuadrantMap& right =
+    toothName.at(jawLetterIndex) == QLatin1Char('U') ? m_quadrantUR : m_quadrantLR;
+  const int rightCount = static_cast<int>(right.size());
+  const int digit = toothName.at(toothDigitIndex).digitValue();
+  const QChar side = toothName.at(sideLetterIndex);
+  if (digit < 0)
+    return -1;
+  if (side == QLatin1Char('R'))
+    return rightCount - digit;
+  if (side == QLatin1Char('L'))
+    return rightCount + digit - 1;
+  return -1;
+}
+
+void OSGDesignModel::refitStandardCurve(JawDesign& jaw)
+{
+  refitCurve(*jaw.projectedPoints, *jaw.projectedCurve);
+  const std::size_t entry = (&jaw == &m_upper ? 0 : referenceValuesPerJaw) + projectedLengthOffset;
+  if (entry < m_archReferenceValues.size())
+    m_archReferenceValues[entry] = design::polylineLength(jaw.projectedCurve.get());
+}
+
+void OSGDesignModel::updateGeneralCurve(osg::MatrixTransform* movedGeode)
+{
+  if (!movedGeode)
+    return;
+  const QString name = QString::fromStdString(movedGeode->getName());
+  JawDesign* jaw = jawOfName(name);
+  const int index = archOrderIndex(name);
+  if (!jaw || index < 0 || static_cast<std::size_t>(index) >= jaw->archPoints->size() ||
+      static_cast<std::size_t>(index) >= jaw->projectedPoints->size())
+    return;
+  const auto i = static_cast<std::size_t>(index);
+  const osg::Vec3d centre = design::toothWorldCentre(*movedGeode);
+  const double height = jaw->referenceHeight;
+  const osg::Vec3d projected(centre.x(), height, centre.z());
+
+  // In arch-curve design the control box of the tooth follows it; the end teeth have none.
+  const std::size_t count = jaw->projectedPoints->size();
+  if (!m_upper.controlBoxes.empty() && !m_lower.controlBoxes.empty() && i > 0 && i + 1 < count &&
+      i - 1 < jaw->controlBoxes.size()) {
+    osg::MatrixTransform* box = jaw->controlBoxes[i - 1];
+    box->setMatrix(box->getMatrix() *
+                   osg::Matrixd::translate(projected - (*jaw->projectedPoints)[i]));
+  }
+  (*jaw->archPoints)[i] = centre;
+  (*jaw->projectedPoints)[i] = projected;
+  refitCurve(*jaw->archPoints, *jaw->archCurve);
+  refitStandardCurve(*jaw);
+
+  // Contact i has the moved tooth first, contact i - 1 second; the end teeth have only one.
+  updateInterproximalOverlap(*jaw, i, i - 1, movedGeode->getMatrix());
+  emit currentStageChanged();
+}
+
+void OSGDesignModel::updateProjectCurve(QString s, osg::Vec3d point)
+{
+  if (s.size() <= jawLetterIndex)
+    return;
+  JawDesign& jaw = s.at(jawLetterIndex) == QLatin1Char('L') ? m_lower : m_upper;
+  bool ok = false;
+  const int index = s.mid(boxIndexPosition, boxIndexDigits).toInt(&ok);
+  if (!ok || index < 0 || static_cast<std::size_t>(index) >= jaw.projectedPoints->size())
+    return;
+  (*jaw.projectedPoints)[static_cast<std::size_t>(index)] = point;
+  refitStandardCurve(jaw);
+}
+
+void OSGDesignModel::updateInterproximalOverlap(JawDesign& jaw, std::size_t first,
+                                                std::size_t second, const osg::Matrixd& matrix)
+{
+  const auto remeasure = [&jaw](std::size_t pair, auto place) {
+    if (pair >= jaw.pairDetectors.size() || pair >= jaw.strippingValues.size() ||
+        pair >= jaw.referenceOverlaps.size() || !jaw.pairDetectors[pair])
+      return;
+    OcclusionContactDetector& detector = *jaw.pairDetectors[pair];
+    place(detector);
+    detector.requery();
+    jaw.strippingValues[pair] =
+      std::max(detector.penetrationDepth() - jaw.referenceOverlaps[pair], 0.0);
+  };
+  remeasure(first, [&matrix](OcclusionContactDetector& d) { d.setObjectATransform(matrix); });
+  remeasure(second, [&matrix](OcclusionContactDetector& d) { d.setObjectBTransform(matrix); });
+}
