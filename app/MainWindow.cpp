@@ -1150,8 +1150,9 @@ void MainWindow::handlePick(MatrixTransformList* list)
 
 void MainWindow::ItemWasClicked(QTreeWidgetItem* current)
 {
-  if (current)
-    m_ui->sceneView->selectToothByText(m_ui->treeView->currentItem()->text(0));
+  const QTreeWidgetItem* item = m_ui->treeView->currentItem();
+  if (current && item)
+    m_ui->sceneView->selectToothByText(item->text(0));
 }
 
 void MainWindow::setAttachEditable(bool e)
