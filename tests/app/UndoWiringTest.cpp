@@ -282,6 +282,8 @@ TEST_F(UndoWiringGlTest, DragUndoRedoRestoresTheToothAndTheTreeExactly)
   ASSERT_NE(incisor, nullptr);
   const osg::Matrixd start = incisor->getMatrix();
   const QStringList startColumns = movementColumns("teeth_UR1");
+  const JawDesign& upper = m_view->designModel()->upperJaw();
+  const std::vector<osg::Vec3d> startArch = upper.archPoints->asVector();
 
   const QPointF onTooth = toWidget(incisor->getBound().center());
   send(QEvent::MouseButtonPress, onTooth, Qt::LeftButton, Qt::LeftButton);
@@ -301,6 +303,9 @@ TEST_F(UndoWiringGlTest, DragUndoRedoRestoresTheToothAndTheTreeExactly)
 
   const osg::Matrixd moved = incisor->getMatrix();
   ASSERT_NE(moved, start);
+  const std::vector<osg::Vec3d> movedArch = upper.archPoints->asVector();
+  const std::vector<osg::Vec3f> movedCurve = upper.archCurve->asVector();
+  EXPECT_NE(movedArch, startArch);
   EXPECT_EQ(m_stack->count(), 1);
   EXPECT_TRUE(m_view->isModified());
   const QStringList movedColumns = movementColumns("teeth_UR1");
@@ -314,9 +319,12 @@ TEST_F(UndoWiringGlTest, DragUndoRedoRestoresTheToothAndTheTreeExactly)
   m_undo->trigger();
   EXPECT_EQ(incisor->getMatrix(), start);
   EXPECT_EQ(movementColumns("teeth_UR1"), startColumns);
+  EXPECT_EQ(upper.archPoints->asVector(), startArch);
   m_redo->trigger();
   EXPECT_EQ(incisor->getMatrix(), moved);
   EXPECT_EQ(movementColumns("teeth_UR1"), movedColumns);
+  EXPECT_EQ(upper.archPoints->asVector(), movedArch);
+  EXPECT_EQ(upper.archCurve->asVector(), movedCurve);
   EXPECT_EQ(m_stack->count(), 1);
 }
 
@@ -433,7 +441,7 @@ TEST_F(UndoWiringGlTest, RenamedTeethKeepTheirStages)
   StageMatrices matrices;
   StageAttachments attachments;
   // The last key stands for the working stage, which the tabs keep apart.
-  for (const QString key : { QStringLiteral("1-P1"), QStringLiteral("2-P2") }) {
+  for (const QString& key : { QStringLiteral("1-P1"), QStringLiteral("2-P2") }) {
     matrices[key][QStringLiteral("teeth_UR1")] = QVector<double>(16, 0.0);
     attachments[key][QStringLiteral("teeth_UR1")] = QStringList();
   }
