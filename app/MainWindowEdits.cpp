@@ -1,0 +1,291 @@
+// The main window's edits of the design: undo history, selection, tree switches and analysis.
+#include "app/MainWindow.h"
+
+#include "app/QtOSGSceneSink.h"
+#include "design/AttachEditCommand.h"
+#include "design/AttachmentMenu.h"
+#include "design/AutoDesignCommand.h"
+#include "design/CurveDesignCommand.h"
+#include "design/DragCommand.h"
+#include "design/OSGAttachmentModel.h"
+#include "design/OSGDesignModel.h"
+#include "design/caseAnalysis.h"
+#include "geometry/toothPositionText.h"
+#include "platform/appSettings.h"
+#include "scene/DraggerManager.h"
+#include "scene/PickNode.h"
+#include "scene/PickTriangle.h"
+#include "scene/QtOSGScene.h"
+#include "stages/StageManageWidget.h"
+
+#include "ui_MainWindow.h"
+
+#include <QToolBar>
+#include <QUndoStack>
+#include <QWidgetAction>
+
+namespace {
+
+// Case texts in the design model's descriptions.
+constexpr unsigned int anteriorBoltonEntry = 3;
+constexpr unsigned int overallBoltonEntry = 4;
+constexpr unsigned int upperCrowdingEntry = 5;
+constexpr unsigned int lowerCrowdingEntry = 6;
+
+void setDescription(osg::Node* node, unsigned int entry, const QString& text)
+{
+  osg::Node::DescriptionList& descriptions = node->getDescriptions();
+  if (descriptions.size() <= entry)
+    descriptions.resize(entry + 1);
+  descriptions[entry] = text.toUtf8().toStdString();
+}
+
+// Step counts are whole numbers of aligners held in doubles.
+QVector<int> wholeSteps(const QVector<double>& counts)
+{
+  QVector<int> steps;
+  steps.reserve(counts.size());
+  for (double count : counts)
+    steps.append(qRound(count));
+  return steps;
+}
+
+} // namespace
+
+void MainWindow::checkStateChanged(QTreeWidgetItem* item, int column, bool f)
+{
+  const QString text = item->text(0);
+  switch (column) {
+    case 1:
+      m_sceneSink->setToothHidden(text, f);
+      break;
+    case 2:
+      m_sceneSink->setToothLocked(text, f);
+      break;
+    case 3:
+      m_sceneSink->setToothAlone(text, f);
+      break;
+    default:
+      break;
+  }
+}
+
+void MainWindow::dragUndoStack(osg::MatrixTransform* movedGeode, osg::Matrixd& movedFromMatrix)
+{
+  auto* command = new DragCommand(movedGeode, movedFromMatrix, nullptr);
+  m_undoStack->push(command); // the stack owns it from here
+  command->setSkipFirstRedo(false);
+  QtOSGScene* view = m_ui->sceneView;
+  OSGDesignModel* model = view->designModel();
+  connect(command, &DragCommand::updateGeneralCurve, model, &OSGDesignModel::updateGeneralCurve);
+  connect(command, &DragCommand::updateNurbsSurface, model, &OSGDesignModel::updateNurbsSurface);
+  connect(command, &DragCommand::updateCosine, this, &MainWindow::updateCosine);
+  connect(command, &DragCommand::updateDragMat, view, &QtOSGScene::updateDragMat);
+  view->setModified(true);
+}
+
+void MainWindow::autoDesignUndoStack(MatrixTransformList* geodelist,
+                                     std::vector<osg::Matrixd>& matGroup)
+{
+  auto* command = new AutoDesignCommand(geodelist, matGroup, nullptr);
+  m_undoStack->push(command);
+  command->setSkipFirstRedo(false);
+  QtOSGScene* view = m_ui->sceneView;
+  OSGDesignModel* model = view->designModel();
+  connect(command, &AutoDesignCommand::updateAutoDesign, model, &OSGDesignModel::updateAutoDesign);
+  connect(command, &AutoDesignCommand::updateGeneralCurve, model,
+          &OSGDesignModel::updateGeneralCurve);
+  connect(command, &AutoDesignCommand::updateCosine, this, &MainWindow::updateCosine);
+  view->setModified(true);
+}
+
+void MainWindow::curveDesignUndoStack(osg::MatrixTransform* geode, osg::Matrixd& oldGeodeMat,
+                                      osg::MatrixTransform* box, osg::Matrixd& oldBoxMat)
+{
+  auto* command = new CurveDesignCommand(geode, oldGeodeMat, box, oldBoxMat, nullptr);
+  m_undoStack->push(command);
+  command->setSkipFirstRedo(false);
+  QtOSGScene* view = m_ui->sceneView;
+  OSGDesignModel* model = view->designModel();
+  connect(command, &CurveDesignCommand::updateGeneralCurve, model,
+          &OSGDesignModel::updateGeneralCurve);
+  connect(command, &CurveDesignCommand::updateProjectCurve, model,
+          &OSGDesignModel::updateProjectCurve);
+  connect(command, &CurveDesignCommand::updateNurbsSurface, model,
+          &OSGDesignModel::updateNurbsSurface);
+  connect(command, &CurveDesignCommand::updateCosine, this, &MainWindow::updateCosine);
+  view->setModified(true);
+}
+
+void MainWindow::connectAttachmentEdits(bool connected)
+{
+  OSGDesignModel* model = m_ui->sceneView->designModel();
+  if (!connected) {
+    disconnect(model, &OSGDesignModel::attachEdited, this, &MainWindow::attachEditedUndoStack);
+    disconnect(model, &OSGDesignModel::updateParFromDrag, m_attachmentMenu,
+               &AttachmentMenu::updateParFromDrag);
+    return;
+  }
+  // Direct: the model's arguments live only while it emits.
+  connect(model, &OSGDesignModel::attachEdited, this, &MainWindow::attachEditedUndoStack,
+          static_cast<Qt::ConnectionType>(Qt::UniqueConnection | Qt::DirectConnection));
+  connect(model, &OSGDesignModel::updateParFromDrag, m_attachmentMenu,
+          &AttachmentMenu::updateParFromDrag, Qt::UniqueConnection);
+}
+
+void MainWindow::attachEditedUndoStack(OSGAttachmentModel* movedGeode,
+                                       osg::Matrixd& movedFromMatrix,
+                                       AttachmentModelPar& editFromPar)
+{
+  auto* command = new AttachEditCommand(movedGeode, movedFromMatrix, editFromPar, nullptr);
+  m_undoStack->push(command);
+  command->setSkipFirstRedo(false);
+  QtOSGScene* view = m_ui->sceneView;
+  connect(command, &AttachEditCommand::updateDragMat, view, &QtOSGScene::updateDragMat);
+  connect(command, &AttachEditCommand::updateParFromDrag, m_attachmentMenu,
+          &AttachmentMenu::updateParFromDrag);
+  view->setModified(true);
+}
+
+void MainWindow::stepModified(bool clear_undo)
+{
+  if (clear_undo)
+    m_undoStack->clear();
+  QtOSGScene* view = m_ui->sceneView;
+  view->setModified(true);
+  view->draggerManager()->selectDragger("");
+}
+
+void MainWindow::editEnabled(bool enable)
+{
+  Ui::MainWindow& ui = *m_ui;
+  ui.centerTool->setEnabled(enable);
+  m_undoAction->setEnabled(enable);
+  m_redoAction->setEnabled(enable);
+  for (QAction* action : { ui.actionPrint, ui.actionSwapDesignMode, ui.actionFillet,
+                           static_cast<QAction*>(m_autoDesignAction) })
+    action->setEnabled(enable);
+  if (ui.sceneView->designMode() == CurveDesignMode) {
+    ui.sceneView->enterGeneralMode();
+    if (ui.sceneView->designMode() == GeneralDesignMode)
+      setDesignMode(0);
+  }
+}
+
+void MainWindow::updateCosine(QString s, double m, double r)
+{
+  m_ui->treeView->updateCosine(s, m, r);
+  updateAnalysis(s);
+  updateTreatmentTime();
+}
+
+void MainWindow::clearCosine(QString s)
+{
+  m_ui->treeView->clearCosine(s);
+  updateAnalysis(s);
+  updateTreatmentTime();
+}
+
+void MainWindow::updateAnalysis(const QString& s)
+{
+  OSGDesignModel* model = m_ui->sceneView->designModel();
+  const design::CaseAnalysis analysis =
+    design::caseAnalysis(s, model->archReferenceValues(), model->upperJaw().strippingValues,
+                         model->lowerJaw().strippingValues);
+  QtOSGProperty* table = m_ui->propertyTable;
+  // Only the moved tooth's jaw is recomputed; the other jaw's crowding keeps its text.
+  if (!analysis.upperCrowding.isEmpty()) {
+    setDescription(model, upperCrowdingEntry, analysis.upperCrowding);
+    table->setItemValue(QStringLiteral("上颌拥挤度"), analysis.upperCrowding);
+  }
+  if (!analysis.lowerCrowding.isEmpty()) {
+    setDescription(model, lowerCrowdingEntry, analysis.lowerCrowding);
+    table->setItemValue(QStringLiteral("下颌拥挤度"), analysis.lowerCrowding);
+  }
+  setDescription(model, anteriorBoltonEntry, analysis.anteriorBolton);
+  table->setItemValue(QStringLiteral("前牙Bolton比"), analysis.anteriorBolton);
+  setDescription(model, overallBoltonEntry, analysis.overallBolton);
+  table->setItemValue(QStringLiteral("全牙Bolton比"), analysis.overallBolton);
+}
+
+void MainWindow::updateTreatmentTime()
+{
+  // The stage tabs count the steps; while none are shown the case has no steps.
+  auto* sink = dynamic_cast<QtOSGSceneSink*>(m_sceneSink.get());
+  const StageManageWidget* stages = sink ? sink->stageWidget() : nullptr;
+  const QVector<int> plannedSteps = stages ? wholeSteps(stages->stepCounts(false)) : QVector<int>();
+  const QVector<int> storedSteps = stages ? wholeSteps(stages->stepCounts(true)) : QVector<int>();
+  m_ui->propertyTable->setItemValue(QStringLiteral("治疗时间"),
+                                    design::treatmentTimeText(plannedSteps));
+  m_ui->sceneView->setTreatmentTime(design::treatmentTimeText(storedSteps));
+}
+
+void MainWindow::handlePick(MatrixTransformList* list)
+{
+  if (!list || list->empty())
+    return;
+  QtOSGScene* view = m_ui->sceneView;
+  view->draggerManager()->setTargets(*list);
+  osg::MatrixTransform* first = list->front().get();
+  const QString name = QString::fromStdString(first ? first->getName() : std::string());
+  const bool attachment = name.contains(QLatin1String("attach"));
+  const bool curve = name.contains(QLatin1String("curve"));
+  if (!attachment && !curve) {
+    QtOSGTree* tree = m_ui->treeView;
+    const QString position = geometry::toothPositionText(name);
+    for (int row = 0; row < tree->topLevelItemCount(); ++row) {
+      QTreeWidgetItem* item = tree->topLevelItem(row);
+      if (item->text(0) == position) {
+        tree->scrollToItem(item);
+        tree->setCurrentItem(item);
+      }
+    }
+  }
+  if (curve)
+    view->draggerManager()->selectDragger("plane");
+  if (attachment) {
+    auto* model = dynamic_cast<OSGAttachmentModel*>(first);
+    m_attachEditAction->setEnabled(model != nullptr);
+    if (model)
+      m_attachmentMenu->setAttachment(model);
+    setAttachEditable(!name.contains(QLatin1String("unedit")));
+  }
+}
+
+void MainWindow::ItemWasClicked(QTreeWidgetItem* current)
+{
+  const QTreeWidgetItem* item = m_ui->treeView->currentItem();
+  if (current && item)
+    m_ui->sceneView->selectToothByText(item->text(0));
+}
+
+void MainWindow::setAttachEditable(bool e)
+{
+  const bool editEnabled = m_attachEditAction->isEnabled();
+  for (QAction* action : m_leftToolBar2->actions())
+    action->setEnabled(e);
+  m_attachEditAction->setEnabled(editEnabled);
+  if (!e) {
+    m_ui->actionDelete_Attachment->setEnabled(true);
+    m_ui->actionDeleteAllAttachments->setEnabled(true);
+    m_attachEditAction->setEnabled(false);
+  }
+}
+
+void MainWindow::realCalSurface(bool f, int style)
+{
+  const QString value = f ? QStringLiteral("1") : QStringLiteral("0");
+  QtOSGScene* view = m_ui->sceneView;
+  switch (style) {
+    case 0:
+      platform::appSettings()->setValue(QStringLiteral("designRealTimeCal"), value);
+      if (view->hasModel("DESIGNMODEL"))
+        view->designModel()->setRealTimeSurface(f);
+      break;
+    case 1:
+      platform::appSettings()->setValue(QStringLiteral("animRealTimeCal"), value);
+      break;
+    default:
+      break;
+  }
+}
