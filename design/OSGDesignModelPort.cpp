@@ -5,14 +5,6 @@
 #include <osg/MatrixTransform>
 #include <osg/ref_ptr>
 
-namespace {
-
-// A tooth node name: the jaw letter at index 6, the tooth code (jaw, side, number) from it.
-constexpr int jawLetterIndex = 6;
-constexpr int toothCodeLength = 3;
-
-} // namespace
-
 OSGDesignModelPort::OSGDesignModelPort(OSGDesignModel* model, QObject* parent)
   : QObject(parent)
   , m_model(model)
@@ -29,31 +21,8 @@ MatrixTransformList OSGDesignModelPort::teeth() const
 void OSGDesignModelPort::updateNurbsSurface(const QString& name, const osg::Matrixd& matrix)
 {
   osg::ref_ptr<OSGDesignModel> model;
-  if (!m_model.lock(model) || !model->realTimeGum() ||
-      name.size() < jawLetterIndex + toothCodeLength)
-    return;
-  const QChar jawLetter = name.at(jawLetterIndex);
-  JawDesign* jaw = nullptr;
-  if (jawLetter == QLatin1Char('U'))
-    jaw = &model->upperJaw();
-  else if (jawLetter == QLatin1Char('L'))
-    jaw = &model->lowerJaw();
-  if (!jaw || !jaw->gumUpdater)
-    return;
-
-  const QString code = name.mid(jawLetterIndex, toothCodeLength);
-  bool found = false;
-  for (const auto& set : jaw->borderSets) {
-    if (set && set->code == code) {
-      set->transform(matrix);
-      found = true;
-      break;
-    }
-  }
-  if (!found)
-    return;
-  jaw->gumUpdater->setUpdateMode(SurfaceArrayUpdate::ToothMoved);
-  jaw->gumUpdater->update();
+  if (m_model.lock(model))
+    model->updateNurbsSurface(name, matrix);
 }
 
 void OSGDesignModelPort::updateGeneralCurve(osg::MatrixTransform* tooth)

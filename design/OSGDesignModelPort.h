@@ -32,9 +32,8 @@ public:
   MatrixTransformList teeth() const override;
 
 public slots:
-  // A tooth (node name, new whole matrix) was released or stepped: with real-time gum
-  // calculation on, the tooth's gum border follows the matrix and the gum of its jaw is
-  // refreshed. A name that is no tooth of the case changes nothing.
+  // A tooth (node name, new whole matrix) was released or stepped: the model's gum refresh
+  // (`OSGDesignModel::updateNurbsSurface`).
   void updateNurbsSurface(const QString& name, const osg::Matrixd& matrix) override;
   // A drag step moved a tooth: the arch curves of its jaw follow it.
   void updateGeneralCurve(osg::MatrixTransform* tooth) override;

@@ -13,11 +13,10 @@
 #include "geometry/keepLeadingFraction.h"
 #include "geometry/keepTrailingFraction.h"
 #include "geometry/occt/createGumFillSurface.h"
-#include "geometry/occt/createOrReplaceGumPiece.h"
+#include "geometry/occt/gumSurfacePlacement.h"
 #include "geometry/occt/makeBSplineCurve.h"
 #include "geometry/occt/makeSurfaceFromBoundaries.h"
 #include "geometry/occt/sampleCurveByStep.h"
-#include "geometry/occt/updateGumPiece.h"
 #include "geometry/replaceNamedChild.h"
 #include "geometry/reversePoints.h"
 
@@ -231,7 +230,8 @@ void placePrintPiece(osg::Group* group, const QString& name, const BoundaryList&
                      const std::vector<osg::Vec4f>& cuts)
 {
   guarded(name, [&] {
-    geometry::replaceNamedChild(name, geometry::createPrintGumSurface(boundaries, cuts).get(), group);
+    geometry::replaceNamedChild(name, geometry::createPrintGumSurface(boundaries, cuts).get(),
+                                group);
   });
 }
 

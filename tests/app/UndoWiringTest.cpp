@@ -10,17 +10,14 @@
 #include "scene/PickNode.h"
 #include "scene/QtOSGScene.h"
 #include "scene/QtOSGTree.h"
-#include "scene/SceneViewer.h"
 #include "stages/StageManageWidget.h"
 #include "stages/WorkingStage.h"
 #include "tests/design/caseScene.h"
+#include "tests/scene/screenPoints.h"
 
 #include <gtest/gtest.h>
 
 #include <osg/MatrixTransform>
-#include <osgManipulator/Dragger>
-#include <osgUtil/IntersectionVisitor>
-#include <osgUtil/LineSegmentIntersector>
 
 #include <QAction>
 #include <QApplication>
@@ -30,8 +27,6 @@
 #include <QToolBar>
 #include <QUndoStack>
 
-#include <algorithm>
-#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -201,14 +196,7 @@ protected:
 
   void frame() { m_view->grabFramebuffer(); }
 
-  QPointF toWidget(const osg::Vec3d& world) const
-  {
-    const osg::Camera* camera = m_view->viewer()->getCamera();
-    const osg::Vec3d window = world * camera->getViewMatrix() * camera->getProjectionMatrix() *
-                              camera->getViewport()->computeWindowMatrix();
-    const double ratio = m_view->devicePixelRatioF();
-    return QPointF(window.x() / ratio, (camera->getViewport()->height() - window.y()) / ratio);
-  }
+  QPointF toWidget(const osg::Vec3d& world) const { return widgetPointOf(*m_view, world); }
 
   void send(QEvent::Type type, const QPointF& at, Qt::MouseButton button, Qt::MouseButtons buttons)
   {
@@ -217,41 +205,11 @@ protected:
     frame();
   }
 
-  // A widget position on the move dragger's X arrow and the arrow's unit direction on screen.
-  std::pair<QPointF, QPointF> xArrow()
-  {
-    osgManipulator::Dragger* dragger = m_view->moveDragger();
-    const osg::Vec3d origin = dragger->getMatrix().getTrans();
-    const osg::Vec3d axis = dragger->getMatrix().getRotate() * osg::X_AXIS;
-    const QPointF from = toWidget(origin);
-    QPointF direction = toWidget(origin + axis) - from;
-    direction /= std::hypot(direction.x(), direction.y());
-    const osg::Node* arrow = m_view->moveDragger()->getDragger(0);
-    const double ratio = m_view->devicePixelRatioF();
-    const double viewportHeight = m_view->viewer()->getCamera()->getViewport()->height();
-    for (int t = 20; t <= 200; ++t) {
-      const QPointF at = from + direction * t;
-      auto intersector =
-        osg::ref_ptr<osgUtil::LineSegmentIntersector>(new osgUtil::LineSegmentIntersector(
-          osgUtil::Intersector::WINDOW, at.x() * ratio, viewportHeight - at.y() * ratio));
-      osgUtil::IntersectionVisitor visitor(intersector.get());
-      m_view->draggerCamera()->accept(visitor);
-      if (!intersector->containsIntersections())
-        continue;
-      const osg::NodePath& path = intersector->getFirstIntersection().nodePath;
-      if (std::find(path.begin(), path.end(), arrow) != path.end())
-        return { at, direction };
-    }
-    ADD_FAILURE() << "no X arrow on screen";
-    return { from, direction };
-  }
+  std::pair<QPointF, QPointF> xArrow() { return moveDraggerXArrow(*m_view, 20, 200); }
 
   osg::MatrixTransform* tooth(const std::string& name) const
   {
-    for (const auto& node : m_view->designModel()->teeth())
-      if (node->getName() == name)
-        return node.get();
-    return nullptr;
+    return testcase::toothNamed(*m_view->designModel(), name);
   }
 
   // Columns 4 (distance) and 5 (angle) of the tree row of tooth `name`.

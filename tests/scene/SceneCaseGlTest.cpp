@@ -122,10 +122,7 @@ protected:
 
   osg::MatrixTransform* tooth(const std::string& name) const
   {
-    for (const auto& node : m_scene.designModel()->teeth())
-      if (node->getName() == name)
-        return node.get();
-    return nullptr;
+    return testcase::toothNamed(*m_scene.designModel(), name);
   }
 
   CaseScene m_scene;

@@ -3,7 +3,7 @@
 #include "geometry/gum/GumMesh.h"
 #include "geometry/gum/SurfaceArrayUpdate.h"
 #include "geometry/gum/nearestSampleIndices.h"
-#include "geometry/occt/updateGumPiece.h"
+#include "geometry/occt/gumSurfacePlacement.h"
 
 #include <osg/Geode>
 #include <osg/Geometry>

@@ -1,6 +1,5 @@
 #include "geometry/occt/createGumFillSurface.h"
-#include "geometry/occt/createOrReplaceGumPiece.h"
-#include "geometry/occt/updateGumPiece.h"
+#include "geometry/occt/gumSurfacePlacement.h"
 
 #include <osg/Geometry>
 #include <osg/Group>

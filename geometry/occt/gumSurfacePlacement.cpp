@@ -1,4 +1,4 @@
-#include "geometry/occt/updateGumPiece.h"
+#include "geometry/occt/gumSurfacePlacement.h"
 
 #include "geometry/hasChildNamed.h"
 #include "geometry/occt/createGumFillSurface.h"
@@ -36,6 +36,23 @@ void updateGumPiece(const QString& name, const BoundaryList& boundaries, PieceMa
   if (!group || !piece)
     return;
   replaceChildrenNamed(*group, name.toStdString(), piece);
+}
+
+void createOrReplaceGumPiece(const QString& name, const BoundaryList& boundaries, osg::Group* group)
+{
+  if (!group)
+    return;
+  const osg::ref_ptr<osg::Geode> piece =
+    createGumFillSurface(makeSurfaceFromBoundaries(boundaries), name, stageGumGrid);
+  createOrReplaceGumPiece(name, piece.get(), group);
+}
+
+void createOrReplaceGumPiece(const QString& name, osg::Geode* piece, osg::Group* group)
+{
+  if (!group || !piece)
+    return;
+  if (!replaceChildrenNamed(*group, name.toStdString(), piece))
+    group->addChild(piece);
 }
 
 } // namespace geometry
