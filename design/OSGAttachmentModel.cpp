@@ -9,6 +9,7 @@
 #include "geometry/occt/makePolygonWire.h"
 #include "geometry/occt/makeWirePrism.h"
 #include "geometry/occt/shapeToGeode.h"
+#include "geometry/toothNameLayout.h"
 
 #include <osg/ComputeBoundsVisitor>
 #include <osg/Geode>
@@ -42,8 +43,8 @@ constexpr double crossSplitOffCentre = 0.6;
 constexpr int firstCrossEndDigit = 3;
 
 constexpr unsigned int toothSizeDescription = 10;
-constexpr std::size_t jawLetterIndex = 6;
-constexpr std::size_t toothDigitIndex = 8;
+constexpr auto jawLetterIndex = static_cast<std::size_t>(geometry::toothJawIndex);
+constexpr auto toothDigitIndex = static_cast<std::size_t>(geometry::toothDigitIndex);
 
 // The outline floats this fraction of the tooth's bounding radius above the surface, clear of
 // the patch it is projected onto.

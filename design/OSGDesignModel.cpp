@@ -20,6 +20,7 @@
 #include "geometry/gum/createBorderPointsNode.h"
 #include "geometry/gum/toothCode.h"
 #include "geometry/materials.h"
+#include "geometry/toothNameLayout.h"
 
 #include <osg/CopyOp>
 #include <osg/Material>
@@ -56,8 +57,6 @@ constexpr int stageRefreshGumStep = 2;
 constexpr int stageRefreshMovementStep = 3;
 constexpr int stageRefreshCurveStep = 4;
 // A tooth's node name holds its code (jaw letter, side letter, number) from this index on.
-constexpr int toothNameJawIndex = 6;
-constexpr int toothCodeLength = 3;
 
 // Tooth reference data: description 9 is the tooth's width (mm).
 constexpr unsigned int widthEntry = 9;
@@ -76,7 +75,6 @@ constexpr unsigned int caseInformationEntries = 11;
 constexpr int firstPosteriorTooth = 4;
 // Characters of "borderpoints_" before the tooth code in a border group's name.
 constexpr int borderCodeStart = 13;
-constexpr int toothDigitIndex = 8;
 
 const char* const freshTreatmentTime = "0周";
 const char* const freshOpinion = "（未填写）";
@@ -248,7 +246,9 @@ void OSGDesignModel::buildTeethFromScene(osg::Node* caseRoot, QProgressDialog* p
     if (name.contains(QLatin1String("attach")))
       continue;
     if (QuadrantMap* quadrant = quadrantOf(design::quadrantCode(name))) {
-      const int number = name.size() > toothDigitIndex ? name.at(toothDigitIndex).digitValue() : 0;
+      const int number = name.size() > geometry::toothDigitIndex
+                           ? name.at(geometry::toothDigitIndex).digitValue()
+                           : 0;
       quadrant->emplace(std::max(number, 0), node.get());
     }
     m_specularEffect->addChild(node);
@@ -646,17 +646,10 @@ osg::ref_ptr<osg::Node> OSGDesignModel::buildResetCopyScene() const
 
 void OSGDesignModel::updateNurbsSurface(QString s, osg::Matrixd m)
 {
-  if (!m_realTimeGum || s.size() <= toothNameJawIndex)
-    return;
-  const QChar jawLetter = s.at(toothNameJawIndex);
-  JawDesign* jaw = nullptr;
-  if (jawLetter == QLatin1Char('U'))
-    jaw = &m_upper;
-  else if (jawLetter == QLatin1Char('L'))
-    jaw = &m_lower;
+  JawDesign* jaw = m_realTimeGum ? jawOfName(s) : nullptr;
   if (!jaw)
     return;
-  const QString code = s.mid(toothNameJawIndex, toothCodeLength);
+  const QString code = s.mid(geometry::toothJawIndex, geometry::toothCodeLength);
   for (const std::unique_ptr<BorderPointSet>& set : jaw->borderSets) {
     if (set->code == code) {
       set->transform(m);

@@ -4,15 +4,15 @@
 
 #include "design/sampleArchCurve.h"
 #include "design/toothWorldCentre.h"
+#include "geometry/toothNameLayout.h"
 
 #include <algorithm>
 
 namespace {
 
-// A tooth node name: jaw letter, side letter and tooth digit from index 6.
-constexpr int jawLetterIndex = 6;
-constexpr int sideLetterIndex = 7;
-constexpr int toothDigitIndex = 8;
+using geometry::toothDigitIndex;
+using geometry::toothJawIndex;
+using geometry::toothSideIndex;
 // A control box name ("curve_U" + arch index): the index from position 7, one or two digits.
 constexpr int boxIndexPosition = 7;
 constexpr int boxIndexDigits = 2;
@@ -37,11 +37,11 @@ void refitCurve(const osg::Vec3dArray& points, osg::Vec3Array& samples)
 
 JawDesign* OSGDesignModel::jawOfName(const QString& name)
 {
-  if (name.size() <= jawLetterIndex)
+  if (name.size() <= toothJawIndex)
     return nullptr;
-  if (name.at(jawLetterIndex) == QLatin1Char('U'))
+  if (name.at(toothJawIndex) == QLatin1Char('U'))
     return &m_upper;
-  if (name.at(jawLetterIndex) == QLatin1Char('L'))
+  if (name.at(toothJawIndex) == QLatin1Char('L'))
     return &m_lower;
   return nullptr;
 }
@@ -51,10 +51,10 @@ int OSGDesignModel::archOrderIndex(const QString& toothName) const
   if (toothName.size() <= toothDigitIndex)
     return -1;
   const QuadrantMap& right =
-    toothName.at(jawLetterIndex) == QLatin1Char('U') ? m_quadrantUR : m_quadrantLR;
+    toothName.at(toothJawIndex) == QLatin1Char('U') ? m_quadrantUR : m_quadrantLR;
   const int rightCount = static_cast<int>(right.size());
   const int digit = toothName.at(toothDigitIndex).digitValue();
-  const QChar side = toothName.at(sideLetterIndex);
+  const QChar side = toothName.at(toothSideIndex);
   if (digit < 0)
     return -1;
   if (side == QLatin1Char('R'))
@@ -107,9 +107,9 @@ void OSGDesignModel::updateGeneralCurve(osg::MatrixTransform* movedGeode)
 
 void OSGDesignModel::updateProjectCurve(QString s, osg::Vec3d point)
 {
-  if (s.size() <= jawLetterIndex)
+  if (s.size() <= toothJawIndex)
     return;
-  JawDesign& jaw = s.at(jawLetterIndex) == QLatin1Char('L') ? m_lower : m_upper;
+  JawDesign& jaw = s.at(toothJawIndex) == QLatin1Char('L') ? m_lower : m_upper;
   bool ok = false;
   const int index = s.mid(boxIndexPosition, boxIndexDigits).toInt(&ok);
   if (!ok || index < 0 || static_cast<std::size_t>(index) >= jaw.projectedPoints->size())

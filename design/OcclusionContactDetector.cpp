@@ -2,6 +2,7 @@
 
 #include "design/osgbCollision.h"
 #include "geometry/FindNodeVisitor.h"
+#include "geometry/toothNameLayout.h"
 
 #include <BulletCollision/BroadphaseCollision/btAxisSweep3.h>
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
@@ -32,7 +33,7 @@ QString nameOf(const osg::Node* node)
 
 QChar jawLetter(const QString& name)
 {
-  return name.size() > 6 ? name.at(6) : QChar();
+  return name.size() > geometry::toothJawIndex ? name.at(geometry::toothJawIndex) : QChar();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "design/caseAnalysis.h"
+#include "geometry/toothNameLayout.h"
 
 #include <cstdlib>
 
@@ -10,7 +11,6 @@ namespace {
 constexpr int anteriorContactReach = 3;
 constexpr double percent = 100.0;
 constexpr double weeksPerStep = 2.0;
-constexpr int nameJawIndex = 6;
 
 enum AnalysisEntry
 {
@@ -69,7 +69,8 @@ CaseAnalysis caseAnalysis(const QString& name, const std::vector<double>& analys
   const double lowerTotal = entry(analysis, LowerTotal) - total(lowerStripping);
 
   CaseAnalysis result;
-  const QChar jaw = name.size() > nameJawIndex ? name.at(nameJawIndex) : QChar();
+  const QChar jaw =
+    name.size() > geometry::toothJawIndex ? name.at(geometry::toothJawIndex) : QChar();
   if (jaw == QLatin1Char('U'))
     result.upperCrowding = millimetres(upperTotal - entry(analysis, UpperArch));
   else if (jaw == QLatin1Char('L'))

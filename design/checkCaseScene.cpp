@@ -3,6 +3,7 @@
 #include "design/quadrantCode.h"
 
 #include "geometry/FindNodeVisitor.h"
+#include "geometry/toothNameLayout.h"
 
 #include <osg/Geode>
 #include <osg/Geometry>
@@ -18,8 +19,6 @@ namespace {
 // Case information entries the loader and both writers rely on (0-8 case data, 9 and 10 the
 // reference overlaps).
 constexpr unsigned int caseInformationEntries = 11;
-constexpr int quadrantCodeStart = 6;
-constexpr int toothDigitIndex = 8;
 // A triangle needs three vertices.
 constexpr unsigned int minMeshVertices = 3;
 
@@ -68,10 +67,10 @@ bool wellFormedToothName(const QString& name)
   int codes = 0;
   for (const char* code : quadrantCodes)
     codes += name.count(QLatin1String(code));
-  if (codes != 1 || name.size() <= toothDigitIndex)
+  if (codes != 1 || name.size() <= geometry::toothDigitIndex)
     return false;
-  const QString code = name.mid(quadrantCodeStart, 2);
-  const QChar digit = name.at(toothDigitIndex);
+  const QString code = name.mid(geometry::toothJawIndex, 2);
+  const QChar digit = name.at(geometry::toothDigitIndex);
   return code == quadrantCode(name) && digit >= QLatin1Char('1') && digit <= QLatin1Char('9');
 }
 
@@ -189,7 +188,7 @@ QString checkCaseScene(const osg::Node* root)
       return QStringLiteral("tooth %1 has a matrix that is not finite").arg(name);
     if (node->getNumChildren() == 0 || !usableMesh(node->getChild(0)))
       return QStringLiteral("tooth %1 has no usable mesh").arg(name);
-    const int number = name.at(toothDigitIndex).digitValue();
+    const int number = name.at(geometry::toothDigitIndex).digitValue();
     if (!numbers[code].insert(number).second)
       return QStringLiteral("tooth %1%2 appears twice").arg(code).arg(number);
   }

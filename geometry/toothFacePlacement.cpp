@@ -1,6 +1,7 @@
 #include "geometry/toothFacePlacement.h"
 
 #include "geometry/toothFrame.h"
+#include "geometry/toothNameLayout.h"
 
 #include <osg/MatrixTransform>
 #include <osgUtil/IntersectionVisitor>
@@ -12,7 +13,7 @@ namespace geometry {
 namespace {
 
 constexpr double rayLengthPerRadius = 2.0;
-constexpr std::size_t jawLetterIndex = 6;
+constexpr auto jawLetterIndex = static_cast<std::size_t>(toothJawIndex);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "geometry/maxAbsOfThree.h"
 #include "geometry/pointDistance.h"
 #include "geometry/quatToEuler.h"
+#include "geometry/toothNameLayout.h"
 #include "geometry/toothPositionText.h"
 #include "scene/styles/setCheckBoxStyle.h"
 #include "scene/styles/setVisibilityCheckBoxStyle.h"
@@ -28,7 +29,6 @@ constexpr int referencePointIndex = 8;
 constexpr int crownWidthIndex = 9;
 // Below this a tooth counts as unmoved: mm for the displacement, radians for the rotation.
 constexpr double movementThreshold = 0.01;
-constexpr int jawCharacterIndex = 6;
 
 const QColor upperRowColour(250, 250, 240);
 const QColor lowerRowColour(250, 240, 250);
@@ -60,7 +60,7 @@ OSGTreeModel::OSGTreeModel(QTreeWidgetItem* item, osg::Object* node, QString nam
   item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
 
   const bool upper =
-    name.size() > jawCharacterIndex && name.at(jawCharacterIndex) == QLatin1Char('U');
+    name.size() > geometry::toothJawIndex && name.at(geometry::toothJawIndex) == QLatin1Char('U');
   const QBrush background(upper ? upperRowColour : lowerRowColour);
   for (int column = 0; column < columnCount; ++column)
     item->setBackground(column, background);

@@ -2,6 +2,7 @@
 #include "scene/QtOSGScene.h"
 
 #include "design/OSGDesignModel.h"
+#include "geometry/toothNameLayout.h"
 #include "platform/appSettings.h"
 #include "scene/AnimationModelPort.h"
 #include "scene/DesignModelPort.h"
@@ -22,7 +23,7 @@ namespace {
 constexpr int topView = 2;
 constexpr int frontView = 4;
 constexpr int backView = 5;
-constexpr std::size_t jawLetterIndex = 6;
+constexpr auto jawLetterIndex = static_cast<std::size_t>(geometry::toothJawIndex);
 constexpr unsigned int shownMask = 1;
 constexpr unsigned int hiddenMask = 0;
 

@@ -1,6 +1,7 @@
 #include "geometry/gum/createToothNumberLabel.h"
 
 #include "geometry/toothFacePlacement.h"
+#include "geometry/toothNameLayout.h"
 #include "platform/fontFilePath.h"
 
 #include <osg/BlendFunc>
@@ -39,8 +40,8 @@ osg::ref_ptr<osg::MatrixTransform> createToothNumberLabel(osg::MatrixTransform* 
   if (!tooth)
     return label;
   const QString name = QString::fromStdString(tooth->getName());
-  const QString digit = quadrantDigit(name.mid(6, 2));
-  if (digit.isEmpty() || name.size() < 9)
+  const QString digit = quadrantDigit(name.mid(toothJawIndex, 2));
+  if (digit.isEmpty() || name.size() <= toothDigitIndex)
     return label;
 
   auto text = osg::ref_ptr<osgText::Text>(new osgText::Text);
@@ -49,7 +50,7 @@ osg::ref_ptr<osg::MatrixTransform> createToothNumberLabel(osg::MatrixTransform* 
     text->setFont(fontFile.toStdString());
   text->setColor(numberColour);
   text->setAlignment(osgText::Text::CENTER_CENTER);
-  text->setText((digit + name.at(8)).toStdString(), osgText::String::ENCODING_UTF8);
+  text->setText((digit + name.at(toothDigitIndex)).toStdString(), osgText::String::ENCODING_UTF8);
   text->setPosition(osg::Vec3(0.0f, 0.0f, 0.0f));
   text->setCharacterSize(numberHeightMm);
   text->setFontResolution(numberFontResolution, numberFontResolution);

@@ -9,9 +9,9 @@ QString toothCode(const osg::Node* tooth)
   if (!tooth)
     return {};
   const QString name = QString::fromStdString(tooth->getName());
-  if (name.size() < toothCodeStart + toothCodeLength)
+  if (name.size() < toothJawIndex + toothCodeLength)
     return {};
-  return name.mid(toothCodeStart, toothCodeLength);
+  return name.mid(toothJawIndex, toothCodeLength);
 }
 
 } // namespace geometry

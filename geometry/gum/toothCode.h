@@ -1,5 +1,7 @@
 #pragma once
 
+#include "geometry/toothNameLayout.h"
+
 #include <QString>
 
 namespace osg {
@@ -7,10 +9,6 @@ class Node;
 }
 
 namespace geometry {
-
-// Characters of a tooth node's name that identify the tooth across the case.
-constexpr int toothCodeStart = 6;
-constexpr int toothCodeLength = 3;
 
 // The tooth's code: the three characters of its node name from index 6 (jaw letter, side
 // letter, digit, e.g. "UR1"). A null node or a name too short to hold a code gives an empty
