@@ -20,8 +20,6 @@
 #include <osg/MatrixTransform>
 
 #include <QAction>
-#include <QApplication>
-#include <QMouseEvent>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolBar>
@@ -198,15 +196,6 @@ protected:
 
   QPointF toWidget(const osg::Vec3d& world) const { return widgetPointOf(*m_view, world); }
 
-  void send(QEvent::Type type, const QPointF& at, Qt::MouseButton button, Qt::MouseButtons buttons)
-  {
-    QMouseEvent event(type, at, button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(m_view, &event);
-    frame();
-  }
-
-  std::pair<QPointF, QPointF> xArrow() { return moveDraggerXArrow(*m_view, 20, 200); }
-
   osg::MatrixTransform* tooth(const std::string& name) const
   {
     return testcase::toothNamed(*m_view->designModel(), name);
@@ -244,20 +233,12 @@ TEST_F(UndoWiringGlTest, DragUndoRedoRestoresTheToothAndTheTreeExactly)
   const std::vector<osg::Vec3d> startArch = upper.archPoints->asVector();
 
   const QPointF onTooth = toWidget(incisor->getBound().center());
-  send(QEvent::MouseButtonPress, onTooth, Qt::LeftButton, Qt::LeftButton);
-  send(QEvent::MouseButtonRelease, onTooth, Qt::LeftButton, Qt::NoButton);
+  clickInView(*m_view, onTooth);
   ASSERT_EQ(m_view->pickNode()->pickedNodes().size(), 1u);
   m_view->activateMoveDragger();
   frame();
   frame();
-  const auto [from, direction] = xArrow();
-  constexpr double dragPixels = 30.0;
-  constexpr int steps = 5;
-  send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-  for (int i = 1; i <= steps; ++i)
-    send(QEvent::MouseMove, from + direction * (dragPixels * i / steps), Qt::NoButton,
-         Qt::LeftButton);
-  send(QEvent::MouseButtonRelease, from + direction * dragPixels, Qt::LeftButton, Qt::NoButton);
+  dragMoveDraggerX(*m_view, 30.0, 5);
 
   const osg::Matrixd moved = incisor->getMatrix();
   ASSERT_NE(moved, start);

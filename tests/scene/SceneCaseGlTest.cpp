@@ -23,7 +23,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
-#include <QMouseEvent>
 #include <QProgressDialog>
 #include <QSignalSpy>
 #include <QTest>
@@ -110,15 +109,6 @@ protected:
   void frame() { m_scene.grabFramebuffer(); }
 
   QPointF toWidget(const osg::Vec3d& world) const { return widgetPointOf(m_scene, world); }
-
-  void send(QEvent::Type type, const QPointF& at, Qt::MouseButton button, Qt::MouseButtons buttons)
-  {
-    QMouseEvent event(type, at, button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(&m_scene, &event);
-    frame();
-  }
-
-  std::pair<QPointF, QPointF> xArrow() { return moveDraggerXArrow(m_scene, 20, 200); }
 
   osg::MatrixTransform* tooth(const std::string& name) const
   {
@@ -322,8 +312,7 @@ TEST_F(SceneCaseGlTest, DraggingASampleToothMovesItAndItsGum)
   QSignalSpy dragged(m_scene.moveDragger(), &BaseDragger::geodeDraged);
 
   const QPointF onTooth = toWidget(incisor->getBound().center());
-  send(QEvent::MouseButtonPress, onTooth, Qt::LeftButton, Qt::LeftButton);
-  send(QEvent::MouseButtonRelease, onTooth, Qt::LeftButton, Qt::NoButton);
+  clickInView(m_scene, onTooth);
   ASSERT_EQ(m_scene.pickNode()->pickedNodes().size(), 1u);
   ASSERT_EQ(m_scene.pickNode()->pickedNodes().front().get(), incisor);
   m_scene.activateMoveDragger();
@@ -335,14 +324,7 @@ TEST_F(SceneCaseGlTest, DraggingASampleToothMovesItAndItsGum)
   ASSERT_EQ(m_scene.draggerManager()->currentDragger(), dragger);
   const osg::Vec3d axis = dragger->getMatrix().getRotate() * osg::X_AXIS;
 
-  const auto [start, direction] = xArrow();
-  constexpr double dragPixels = 30.0;
-  constexpr int steps = 5;
-  send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
-  for (int i = 1; i <= steps; ++i)
-    send(QEvent::MouseMove, start + direction * (dragPixels * i / steps), Qt::NoButton,
-         Qt::LeftButton);
-  send(QEvent::MouseButtonRelease, start + direction * dragPixels, Qt::LeftButton, Qt::NoButton);
+  dragMoveDraggerX(m_scene, 30.0, 5);
 
   // Moved along the arrow only; the release reached the design and reshaped the upper gum.
   const osg::Matrixd moved = incisor->getMatrix();

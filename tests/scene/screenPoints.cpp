@@ -10,8 +10,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
+
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+void sendMouse(QtOSGScene& scene, QEvent::Type type, const QPointF& at, Qt::MouseButton button,
+               Qt::MouseButtons buttons)
+{
+  QMouseEvent event(type, at, button, buttons, Qt::NoModifier);
+  QApplication::sendEvent(&scene, &event);
+  scene.grabFramebuffer();
+}
+
+} // namespace
 
 QPointF widgetPointOf(const QtOSGScene& scene, const osg::Vec3d& world)
 {
@@ -48,4 +63,23 @@ std::pair<QPointF, QPointF> moveDraggerXArrow(QtOSGScene& scene, int nearPx, int
   }
   ADD_FAILURE() << "no X arrow on screen";
   return { from, direction };
+}
+
+void clickInView(QtOSGScene& scene, const QPointF& at)
+{
+  sendMouse(scene, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+  sendMouse(scene, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+}
+
+void dragMoveDraggerX(QtOSGScene& scene, double pixels, int steps)
+{
+  constexpr int nearPx = 20;
+  constexpr int farPx = 200;
+  const auto [from, direction] = moveDraggerXArrow(scene, nearPx, farPx);
+  sendMouse(scene, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+  for (int i = 1; i <= steps; ++i)
+    sendMouse(scene, QEvent::MouseMove, from + direction * (pixels * i / steps), Qt::NoButton,
+              Qt::LeftButton);
+  sendMouse(scene, QEvent::MouseButtonRelease, from + direction * pixels, Qt::LeftButton,
+            Qt::NoButton);
 }

@@ -15,3 +15,10 @@ QPointF widgetPointOf(const QtOSGScene& scene, const osg::Vec3d& world);
 // out from the dragger's origin, and the arrow's on-screen direction (unit, widget pixels).
 // Adds a test failure when no such point is on screen.
 std::pair<QPointF, QPointF> moveDraggerXArrow(QtOSGScene& scene, int nearPx, int farPx);
+
+// A left click at the widget position, each event followed by a drawn frame.
+void clickInView(QtOSGScene& scene, const QPointF& at);
+
+// A left-button drag along the move dragger's X arrow: pressed on the arrow, moved `pixels`
+// along it in `steps` equal moves and released, each event followed by a drawn frame.
+void dragMoveDraggerX(QtOSGScene& scene, double pixels, int steps);
