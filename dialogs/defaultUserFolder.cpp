@@ -1,0 +1,28 @@
+#include "dialogs/defaultUserFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace dialogs {
+namespace {
+
+bool isWritableFolder(const QString& path)
+{
+  const QFileInfo info(path);
+  return !path.isEmpty() && info.isDir() && info.isWritable();
+}
+
+} // namespace
+
+QString defaultUserFolder(const QString& programFolder)
+{
+  if (isWritableFolder(programFolder))
+    return programFolder;
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (isWritableFolder(documents))
+    return documents;
+  return QDir::homePath();
+}
+
+} // namespace dialogs
