@@ -7,6 +7,8 @@
 #include "app/windowMetrics.h"
 #include "design/AttachmentMenu.h"
 #include "design/OSGAttachmentModel.h"
+#include "dialogs/defaultUserFolder.h"
+#include "dialogs/productIdentity.h"
 #include "online/deleteDirectory.h"
 #include "platform/appSettings.h"
 #include "scene/BaseDragger.h"
@@ -14,11 +16,13 @@
 #include "scene/PickTriangle.h"
 #include "scene/QtOSGScene.h"
 #include "scene/styles/setToolBarButtonStyle.h"
+#include "stages/AnimationWidget.h"
 
 #include "ui_MainWindow.h"
 
 #include <osg/Node>
 
+#include <QDebug>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -51,6 +55,10 @@ const char* const generalTrimIcons[6] = {
   "move-right-24px.svg", "move-left-24px.svg", "move-up-24px.svg",
   "move-down-24px.svg",  "move-in-24px.svg",   "move-out-24px.svg",
 };
+const char* const rotateTrimIcons[6] = {
+  "rotate-crossx-up-24px.svg", "rotate-crossx-down-24px.svg", "rotate-crossy-up-24px.svg",
+  "rotate-crossy-down-24px.svg", "rotate-crossz-up-24px.svg", "rotate-crossz-down-24px.svg",
+};
 const char* const attachmentTrimIcons[6] = {
   "attach-move-right-24px.svg", "attach-move-left-24px.svg", "attach-move-up-24px.svg",
   "attach-move-down-24px.svg",  "attach-crossz-up-24px.svg", "attach-crossz-down-24px.svg",
@@ -59,12 +67,6 @@ const char* const attachmentTrimIcons[6] = {
 QIcon resourceIcon(const char* name)
 {
   return QIcon(QStringLiteral(":/Resources/") + QString::fromUtf8(name));
-}
-
-QSize desktopSize()
-{
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen ? screen->geometry().size() : QSize();
 }
 
 // Commands that never need an open case keep their state when the case commands are switched.
@@ -158,6 +160,8 @@ MainWindow::MainWindow(UserInfo userInfo, QWidget* parent)
           &MainWindow::setAttachEditable);
   connect(ui.treeView, &QtOSGTree::updateProperty, ui.propertyTable,
           [table = ui.propertyTable](osg::Object* object) { table->updateProperty(object); });
+  connect(ui.player, &AnimationWidget::clearDisplayTools, this, &MainWindow::clearDisplayTools);
+  connect(view, &QtOSGScene::changeDisplayMode, this, &MainWindow::changeDisplayMode);
   setWindowTitle(appTitle() + QLatin1Char(' ') + appVersion());
 
   {
@@ -166,7 +170,7 @@ MainWindow::MainWindow(UserInfo userInfo, QWidget* parent)
     m_userDir = settings->value(QStringLiteral("userDirPath")).toString();
   }
   if (m_userDir.isEmpty())
-    m_userDir = QCoreApplication::applicationDirPath();
+    m_userDir = dialogs::defaultUserFolder(QCoreApplication::applicationDirPath());
 
   ui.vicesplitter->setStretchFactor(0, treeStretch);
   ui.vicesplitter->setStretchFactor(1, propertyStretch);
@@ -252,12 +256,12 @@ MainWindow::~MainWindow()
 
 QString MainWindow::appTitle()
 {
-  return QStringLiteral("Sorvane System 口腔模拟软件");
+  return dialogs::productName();
 }
 
 QString MainWindow::appVersion()
 {
-  return QStringLiteral("2.8.0");
+  return dialogs::productVersion();
 }
 
 void MainWindow::setupToolButtons()
@@ -375,19 +379,40 @@ void MainWindow::setDesignMode(int mode)
       setTrimIcons(generalTrimIcons);
       ui.centerTool->setCurrentIndex(0);
       ui.centerTool->setVisible(true);
+      if (ui.sceneView->hasModel("DESIGNMODEL"))
+        ui.sceneView->enterGeneralMode();
       break;
     case 1:
       ui.centerTool->setVisible(false);
+      ui.sceneView->enterCurveMode();
       break;
     case 2:
       setTrimIcons(attachmentTrimIcons);
       ui.centerTool->setCurrentIndex(1);
       ui.centerTool->setVisible(true);
       m_attachEditAction->setEnabled(false);
+      ui.sceneView->enterAttachmentMode();
       break;
     default:
       break;
   }
+}
+
+void MainWindow::on_actionMove_triggered()
+{
+  m_ui->sceneView->activateMoveDragger();
+  // In attachment mode the trims keep moving the attachment, whatever the tooth tool.
+  if (m_ui->sceneView->designMode() == GeneralDesignMode)
+    setTrimIcons(generalTrimIcons);
+  qDebug().noquote() << "激活三维平移工具";
+}
+
+void MainWindow::on_actionRotate_triggered()
+{
+  m_ui->sceneView->activateRotateDragger();
+  if (m_ui->sceneView->designMode() == GeneralDesignMode)
+    setTrimIcons(rotateTrimIcons);
+  qDebug().noquote() << "激活三维旋转工具";
 }
 
 bool MainWindow::hasUsableOpenGL()
@@ -418,7 +443,7 @@ void MainWindow::resizeEvent(QResizeEvent* event)
 {
   QMainWindow::resizeEvent(event);
   move(0, 0);
-  const app::WindowMetrics metrics = app::windowMetrics(desktopSize());
+  const app::WindowMetrics metrics = app::windowMetrics(app::desktopSize());
   const QSize icon(metrics.iconSize, metrics.iconSize);
   for (QToolBar* bar : { m_topToolBar, m_topToolBar2, m_leftToolBar, m_leftToolBar2 })
     bar->setIconSize(icon);
@@ -433,7 +458,7 @@ void MainWindow::resizeEvent(QResizeEvent* event)
 void MainWindow::on_actionSideBar_triggered(bool checked)
 {
   Ui::MainWindow& ui = *m_ui;
-  const int sideBar = checked ? app::windowMetrics(desktopSize()).sideBarStretch : 0;
+  const int sideBar = checked ? app::windowMetrics(app::desktopSize()).sideBarStretch : 0;
   ui.vicesplitter->setVisible(checked);
   ui.horizontalLayout->setStretch(0, fullStretch - sideBar);
   ui.horizontalLayout->setStretch(1, sideBar);

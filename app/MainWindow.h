@@ -3,6 +3,8 @@
 #include "app/CaseFile.h"
 #include "geometry/MatrixTransformList.h"
 #include "online/UserInfo.h"
+#include "scene/DisPlayMode.h"
+#include "scene/DisplayTools.h"
 #include "stages/StageMaps.h"
 
 #include <osg/Matrixd>
@@ -15,7 +17,9 @@
 #include <QMap>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class AttachmentMenu;
@@ -30,6 +34,7 @@ class QToolBar;
 class QToolButton;
 class QUndoStack;
 class QWidgetAction;
+class StageManageWidget;
 
 namespace Ui {
 class MainWindow;
@@ -68,6 +73,11 @@ public:
   // When the 3D view has no usable context, starts the program again with "openglfail" and ends
   // this process with exit code 0; when that start fails, returns and the program goes on.
   void checkOpenGL();
+
+  // Draws the screenshot caption into the lower left corner of `image`: the grey logo, the
+  // patient's name and filing date (entries 0 and 1 of `descriptions`), today's date and the
+  // program version.
+  static void paintCaption(QImage& image, const std::vector<std::string>& descriptions);
 
   static QString appTitle();
   static QString appVersion();
@@ -166,6 +176,12 @@ public slots:
   // design model when a case is shown; style 1 the animation's ("animRealTimeCal"). Other styles
   // store nothing.
   void realCalSurface(bool f, int style);
+  // The view asks for another jaw display: 0 lower, 1 upper, 2 both; other values do nothing.
+  void changeDisplayMode(DisPlayMode mode);
+  // The player started: the curve, stripping or number display it names is switched off.
+  void clearDisplayTools(DisplayTools tool);
+  // Stores `s` as the case's treatment opinion and shows it in the property table.
+  void addDescriptions(QString s);
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -173,6 +189,40 @@ protected:
 
 private slots:
   void on_actionSideBar_triggered(bool checked);
+  void on_actionFullScreen_triggered(bool checked);
+  void on_actionMove_triggered();
+  void on_actionRotate_triggered();
+  void on_actionXTrimUp_triggered();
+  void on_actionXTrimDown_triggered();
+  void on_actionYTrimUp_triggered();
+  void on_actionYTrimDown_triggered();
+  void on_actionZTrimUp_triggered();
+  void on_actionZTrimDown_triggered();
+  void on_actionClearMatrix_triggered();
+  void on_actionLeftView_triggered();
+  void on_actionRightView_triggered();
+  void on_actionTopView_triggered();
+  void on_actionBottomView_triggered();
+  void on_actionFrontView_triggered();
+  void on_actionBackView_triggered();
+  void on_actionHomeView_triggered();
+  void on_actionLowerModle_triggered();
+  void on_actionUpperModle_triggered();
+  void on_actionAllModle_triggered();
+  void on_actionActiveCompare_triggered(bool checked);
+  void on_actionOrignalCurve_triggered(bool checked);
+  void on_actionMeasure_triggered(bool checked);
+  void on_actionShowCurve_triggered(bool checked);
+  void on_actionShowNumber_triggered(bool checked);
+  void on_actionShowStripping_triggered(bool checked);
+  void on_actionOcclusion_triggered(bool checked);
+  void on_actionSwapDesignMode_triggered();
+  void on_actionEditDescription_triggered();
+  void on_actionSettings_triggered();
+  void on_actionQuickHelp_triggered();
+  void on_actionHelpDocument_triggered();
+  void on_actionAbout_triggered();
+  void on_actionScreenshot_triggered();
   void on_actionOpen_triggered();
   void on_actionOpenSample_triggered();
   void on_actionSave_triggered();
@@ -190,6 +240,16 @@ private:
   void connectAttachmentEdits(bool connected);
   void setupToolBars();
   void setTrimIcons(const char* const (&names)[6]);
+  void setViewPreset(int view);
+  // Ticks the tree's hide box of every tooth that `hidden` names by its position text.
+  void setJawRowsHidden(const std::function<bool(const QString&)>& hidden);
+  // Switches a display (curve, stripping, numbers) on or off; switching one on pauses playback.
+  void setDisplayTool(DisplayTools tool, bool on);
+  // The stage tabs of the open case; null while none are shown.
+  StageManageWidget* stageWidget() const;
+  // Puts the stage tabs near the desktop's left, at the bottom of the screen in full screen and
+  // at their home height otherwise.
+  void placeStageWidget(bool fullScreen);
   bool ioRunning() const;
   // Reads and checks the case file at `path`, reporting a busy window or a refused file; a file
   // that cannot be opened is not reported. The result is ok only for a usable case file.

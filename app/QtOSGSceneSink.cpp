@@ -1,5 +1,6 @@
 #include "app/QtOSGSceneSink.h"
 
+#include "app/windowMetrics.h"
 #include "design/OSGDesignModel.h"
 #include "scene/QtOSGScene.h"
 #include "stages/StageManageWidget.h"
@@ -11,15 +12,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTabBar>
-
-namespace {
-
-// The tabs sit this far above the view's bottom edge, in pixels, and this share of the desktop
-// width from its left edge.
-constexpr int stagesBottomOffsetPx = 40;
-constexpr double stagesLeftShare = 0.04;
-
-} // namespace
 
 QtOSGSceneSink::QtOSGSceneSink(QtOSGScene* scene)
   : m_scene(scene)
@@ -69,9 +61,9 @@ void QtOSGSceneSink::showStages(StageMatrices* matrices, StageAttachments* attac
   m_stages = new StageManageWidget(matrices, attachments, m_scene);
   m_stages->show();
   m_stages->setTabWidth(m_stages->tabBar()->width());
-  m_stages->setHomeY(m_scene->height() - stagesBottomOffsetPx);
+  m_stages->setHomeY(m_scene->height() - app::stageTabsBottomOffset);
   const QScreen* screen = QGuiApplication::primaryScreen();
-  const int left = screen ? int(screen->geometry().width() * stagesLeftShare) : 0;
+  const int left = screen ? int(screen->geometry().width() * app::stageTabsLeftShare) : 0;
   m_stages->move(left, m_stages->homeY());
   m_stages->loadStages();
   m_stages->setCaseInfo(m_caseInfo);

@@ -1,5 +1,10 @@
 #include "app/windowMetrics.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+
 namespace app {
 
 namespace {
@@ -12,6 +17,12 @@ constexpr int paddingDivisor = 135;
 constexpr int fullStretch = 100;
 
 } // namespace
+
+QSize desktopSize()
+{
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->geometry().size() : QSize();
+}
 
 WindowMetrics windowMetrics(const QSize& desktop)
 {

@@ -14,6 +14,14 @@ struct WindowMetrics
   int buttonPadding = 0;
 };
 
+// The stage tabs sit this share of the desktop width from the left, and this many pixels above
+// the bottom of the view (or of the screen in full screen).
+constexpr double stageTabsLeftShare = 0.04;
+constexpr int stageTabsBottomOffset = 40;
+
+// The primary screen's size (the desktop the window's rules follow); empty without a screen.
+QSize desktopSize();
+
 // The metrics for a desktop of this size; an empty desktop gives all zeros.
 WindowMetrics windowMetrics(const QSize& desktop);
 

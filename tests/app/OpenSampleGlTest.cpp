@@ -1,9 +1,9 @@
+#include "SampleWindowTest.h"
+
 #include "app/CaseFile.h"
 #include "app/MainWindow.h"
 #include "app/QtOSGProperty.h"
-#include "app/UserPrompts.h"
 #include "design/OSGDesignModel.h"
-#include "resources/registerResources.h"
 #include "scene/QtOSGScene.h"
 #include "scene/QtOSGTree.h"
 #include "stages/StageManageWidget.h"
@@ -11,64 +11,18 @@
 
 #include <gtest/gtest.h>
 
-#include <osg/Image>
 #include <osg/MatrixTransform>
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFutureWatcherBase>
 #include <QImage>
 #include <QStatusBar>
-#include <QTemporaryDir>
-#include <QTest>
 
 #include <algorithm>
 #include <cstdlib>
 #include <map>
 
 namespace {
-
-constexpr int loadTimeoutMs = 120000;
-constexpr int frameTimeoutMs = 20000;
-
-QString samplePath()
-{
-  return QStringLiteral(SAMPLE_CASE_FILE);
-}
-
-// Writes down every box instead of showing it; every question is answered No.
-class RecordingPrompts : public UserPrompts
-{
-public:
-  QMessageBox::StandardButton question(QWidget*, const QString& title, const QString& text,
-                                       QMessageBox::StandardButtons) override
-  {
-    shown << title + QLatin1Char('|') + text;
-    return QMessageBox::No;
-  }
-  void warning(QWidget*, const QString& title, const QString& text) override
-  {
-    shown << title + QLatin1Char('|') + text;
-  }
-  void information(QWidget*, const QString& title, const QString& text) override
-  {
-    shown << title + QLatin1Char('|') + text;
-  }
-  void critical(QWidget*, const QString& title, const QString& text) override
-  {
-    shown << title + QLatin1Char('|') + text;
-  }
-  QString openFileName(QWidget*, const QString&, const QString&, const QString&) override
-  {
-    return {};
-  }
-  QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override
-  {
-    return {};
-  }
-
-  QStringList shown;
-};
 
 using ToothMatrices = std::map<std::string, osg::Matrixd>;
 
@@ -117,80 +71,7 @@ void expectSameTeeth(const ToothMatrices& actual, const ToothMatrices& expected)
   }
 }
 
-class OpenSampleGlTest : public ::testing::Test
-{
-protected:
-  void SetUp() override
-  {
-    resources::registerResources();
-    ASSERT_TRUE(m_dir.isValid());
-    window = std::make_unique<MainWindow>(UserInfo{});
-    auto owned = std::make_unique<RecordingPrompts>();
-    prompts = owned.get();
-    window->setUserPrompts(std::move(owned));
-    window->resize(1280, 800);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    scene = window->findChild<QtOSGScene*>();
-    ASSERT_TRUE(scene);
-    reader = window->findChild<QFutureWatcherBase*>(QStringLiteral("readWatcher"));
-    writer = window->findChild<QFutureWatcherBase*>(QStringLiteral("writeWatcher"));
-    ASSERT_TRUE(reader && writer);
-  }
-
-  // Opens `path` through the window and waits until the case is shown with its tabs.
-  bool open(const QString& path)
-  {
-    window->openFile(path);
-    return QTest::qWaitFor(
-      [&] {
-        return !reader->isRunning() && scene->hasModel("DESIGNMODEL") &&
-               window->findChild<StageManageWidget*>();
-      },
-      loadTimeoutMs);
-  }
-
-  // Writes the case to `path` through the window and waits for the success message.
-  bool saveAs(const QString& path)
-  {
-    window->saveFile(path, false);
-    return QTest::qWaitFor(
-      [&] {
-        return !writer->isRunning() &&
-               window->statusBar()->currentMessage() == QStringLiteral("保存 %1 成功").arg(path);
-      },
-      loadTimeoutMs);
-  }
-
-  // Closes the shown case and opens `path` instead.
-  bool reopen(const QString& path)
-  {
-    window->closeCase();
-    if (window->findChild<StageManageWidget*>() || scene->designModel()->stageWidget())
-      return false;
-    return open(path);
-  }
-
-  // The next frame of the view, top row first.
-  QImage capture()
-  {
-    scene->setContinuousUpdate(false);
-    osg::ref_ptr<osg::Image> image = scene->captureScreen();
-    const bool drawn = QTest::qWaitFor([&] { return image->data() != nullptr; }, frameTimeoutMs);
-    scene->removeCaptureCallback();
-    scene->setContinuousUpdate(true);
-    if (!drawn)
-      return {};
-    return QImage(image->data(), image->s(), image->t(), QImage::Format_RGBA8888).mirrored();
-  }
-
-  QTemporaryDir m_dir;
-  std::unique_ptr<MainWindow> window;
-  RecordingPrompts* prompts = nullptr;
-  QtOSGScene* scene = nullptr;
-  QFutureWatcherBase* reader = nullptr;
-  QFutureWatcherBase* writer = nullptr;
-};
+using OpenSampleGlTest = SampleWindowTest;
 
 } // namespace
 

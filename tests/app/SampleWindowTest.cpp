@@ -1,0 +1,118 @@
+#include "SampleWindowTest.h"
+
+#include "design/OSGDesignModel.h"
+#include "resources/registerResources.h"
+#include "scene/QtOSGScene.h"
+#include "stages/StageManageWidget.h"
+
+#include <osg/Image>
+
+#include <QFutureWatcherBase>
+#include <QStatusBar>
+#include <QTest>
+
+namespace {
+
+constexpr int loadTimeoutMs = 120000;
+constexpr int frameTimeoutMs = 20000;
+
+} // namespace
+
+QMessageBox::StandardButton RecordingPrompts::question(QWidget*, const QString& title,
+                                                       const QString& text,
+                                                       QMessageBox::StandardButtons)
+{
+  shown << title + QLatin1Char('|') + text;
+  return QMessageBox::No;
+}
+
+void RecordingPrompts::warning(QWidget*, const QString& title, const QString& text)
+{
+  shown << title + QLatin1Char('|') + text;
+}
+
+void RecordingPrompts::information(QWidget*, const QString& title, const QString& text)
+{
+  shown << title + QLatin1Char('|') + text;
+}
+
+void RecordingPrompts::critical(QWidget*, const QString& title, const QString& text)
+{
+  shown << title + QLatin1Char('|') + text;
+}
+
+QString RecordingPrompts::openFileName(QWidget*, const QString&, const QString&, const QString&)
+{
+  return {};
+}
+
+QString RecordingPrompts::saveFileName(QWidget*, const QString&, const QString& start,
+                                       const QString&)
+{
+  return fileAnswer ? fileAnswer(start) : QString();
+}
+
+QString SampleWindowTest::samplePath()
+{
+  return QStringLiteral(SAMPLE_CASE_FILE);
+}
+
+void SampleWindowTest::SetUp()
+{
+  resources::registerResources();
+  ASSERT_TRUE(m_dir.isValid());
+  window = std::make_unique<MainWindow>(UserInfo{});
+  auto owned = std::make_unique<RecordingPrompts>();
+  prompts = owned.get();
+  window->setUserPrompts(std::move(owned));
+  window->resize(1280, 800);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  scene = window->findChild<QtOSGScene*>();
+  ASSERT_TRUE(scene);
+  reader = window->findChild<QFutureWatcherBase*>(QStringLiteral("readWatcher"));
+  writer = window->findChild<QFutureWatcherBase*>(QStringLiteral("writeWatcher"));
+  ASSERT_TRUE(reader && writer);
+}
+
+bool SampleWindowTest::open(const QString& path)
+{
+  window->openFile(path);
+  return QTest::qWaitFor(
+    [&] {
+      return !reader->isRunning() && scene->hasModel("DESIGNMODEL") &&
+             window->findChild<StageManageWidget*>();
+    },
+    loadTimeoutMs);
+}
+
+bool SampleWindowTest::saveAs(const QString& path)
+{
+  window->saveFile(path, false);
+  return QTest::qWaitFor(
+    [&] {
+      return !writer->isRunning() &&
+             window->statusBar()->currentMessage() == QStringLiteral("保存 %1 成功").arg(path);
+    },
+    loadTimeoutMs);
+}
+
+bool SampleWindowTest::reopen(const QString& path)
+{
+  window->closeCase();
+  if (window->findChild<StageManageWidget*>() || scene->designModel()->stageWidget())
+    return false;
+  return open(path);
+}
+
+QImage SampleWindowTest::capture()
+{
+  scene->setContinuousUpdate(false);
+  osg::ref_ptr<osg::Image> image = scene->captureScreen();
+  const bool drawn = QTest::qWaitFor([&] { return image->data() != nullptr; }, frameTimeoutMs);
+  scene->removeCaptureCallback();
+  scene->setContinuousUpdate(true);
+  if (!drawn)
+    return {};
+  return QImage(image->data(), image->s(), image->t(), QImage::Format_RGBA8888).mirrored();
+}
