@@ -128,15 +128,13 @@ void QtOSGScene::connectCase()
 
 void QtOSGScene::clearScene()
 {
-  if (hasEventHandler("PICKTRI")) {
-    m_pickTriangle->clearPick();
-    removeEventHandler(m_pickTriangle.get());
-  }
-  if (hasEventHandler("MEASURE")) {
-    m_measure->reset();
-    m_measure->clearMeasurements();
-    removeEventHandler(m_measure.get());
-  }
+  // Measuring and the animation take the point picker out of the handlers but leave its mark
+  // under the root, which the next case shares: clear both tools whatever is installed.
+  m_pickTriangle->clearPick();
+  removeEventHandler(m_pickTriangle.get());
+  m_measure->reset();
+  m_measure->clearMeasurements();
+  removeEventHandler(m_measure.get());
   m_pickNode->clearPicked();
   m_draggerManager->clearSelection();
 

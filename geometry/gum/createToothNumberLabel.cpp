@@ -43,6 +43,11 @@ osg::ref_ptr<osg::MatrixTransform> createToothNumberLabel(osg::MatrixTransform* 
   const QString digit = quadrantDigit(name.mid(toothJawIndex, 2));
   if (digit.isEmpty() || name.size() <= toothDigitIndex)
     return label;
+  // A number whose face ray misses the tooth would float at the origin of the jaw.
+  bool onFace = false;
+  const osg::Matrixd placement = toothFacePlacement(tooth, false, false, &onFace);
+  if (!onFace)
+    return label;
 
   auto text = osg::ref_ptr<osgText::Text>(new osgText::Text);
   const QString fontFile = platform::fontFilePath(platform::FontFace::Latin);
@@ -63,7 +68,7 @@ osg::ref_ptr<osg::MatrixTransform> createToothNumberLabel(osg::MatrixTransform* 
   auto geode = osg::ref_ptr<osg::Geode>(new osg::Geode);
   geode->addDrawable(text.get());
   label->addChild(geode.get());
-  label->setMatrix(toothFacePlacement(tooth, false, false));
+  label->setMatrix(placement);
   return label;
 }
 

@@ -1,3 +1,5 @@
+#include "screenPoints.h"
+
 #include "scene/OperateTip.h"
 #include "scene/QtOSGScene.h"
 #include "scene/SceneManipulator.h"
@@ -12,6 +14,7 @@
 #include <osg/MatrixTransform>
 #include <osg/Shape>
 #include <osg/ShapeDrawable>
+#include <osg/io_utils>
 
 #include <QApplication>
 #include <QDir>
@@ -214,12 +217,19 @@ TEST_F(QtOSGSceneGlTest, CaptureReturnsTheDrawnPictureUpright)
 TEST_F(QtOSGSceneGlTest, PickFindsTheToothTopAndReportsAMiss)
 {
   showBoxTeeth();
-  bool hit = false;
-  // The top view looks down on the arch; the front teeth are near the middle bottom.
-  const osg::Vec3d marker = m_scene.pickWorldPoint(viewWidth / 2, viewHeight / 2 - 60, &hit);
-  if (hit) {
-    EXPECT_NEAR(marker.z(), 3.0, 0.05) << "hit the marker's top face";
+  // Top centres of the marker (a 6 mm cube at (0, 20, 0)) and of the tooth at x = 3 (8 mm high),
+  // picked where the top view shows them.
+  const osg::Vec3d tops[] = { { 0.0, 20.0, 3.0 }, { 3.0, -12.0 + 0.05 * 9.0, 4.0 } };
+  for (const osg::Vec3d& top : tops) {
+    SCOPED_TRACE(testing::Message() << top);
+    const QPoint at = widgetPointOf(m_scene, top).toPoint();
+    bool hit = false;
+    const osg::Vec3d picked = m_scene.pickWorldPoint(at.x(), at.y(), &hit);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(picked.z(), top.z(), 0.05);
+    EXPECT_NEAR((picked - top).length(), 0.0, 0.5) << picked;
   }
+  bool hit = true;
   const osg::Vec3d corner = m_scene.pickWorldPoint(2, 2, &hit);
   EXPECT_FALSE(hit);
   EXPECT_EQ(corner, osg::Vec3d(0.0, 0.0, 0.0));

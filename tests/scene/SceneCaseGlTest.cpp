@@ -6,6 +6,7 @@
 #include "scene/DraggerManager.h"
 #include "scene/LinearMeasure.h"
 #include "scene/PickNode.h"
+#include "scene/PickTriangle.h"
 #include "scene/QtOSGScene.h"
 #include "scene/SceneManipulator.h"
 #include "scene/SceneViewer.h"
@@ -337,6 +338,46 @@ TEST_F(SceneCaseGlTest, DraggingASampleToothMovesItAndItsGum)
   EXPECT_NEAR(turn, 0.0, 1e-6);
   EXPECT_EQ(dragged.count(), 1);
   EXPECT_NE(surfaceVertices(model->upperJaw().surface.get()), upperGum);
+}
+
+TEST_F(SceneCaseGlTest, ClosingInAttachmentModeLeavesNoPointMarkForTheNextCase)
+{
+  // Measuring and the animation take the point picker out of the handlers while its mark
+  // stays under the root.
+  const struct
+  {
+    const char* tool;
+    void (*enter)(QtOSGScene&, osg::MatrixTransform* picked);
+  } tools[] = {
+    { "measuring", [](QtOSGScene& scene, osg::MatrixTransform*) { scene.enterMeasureMode(); } },
+    { "animation",
+      [](QtOSGScene& scene, osg::MatrixTransform* picked) {
+        picked->setMatrix(osg::Matrixd::translate(0.5, 0.0, 0.0));
+        ASSERT_TRUE(scene.createAnimation());
+      } },
+  };
+  for (const auto& tool : tools) {
+    SCOPED_TRACE(tool.tool);
+    ASSERT_TRUE(m_scene.loadCase(testcase::caseScene("sample").get()));
+    frame();
+    osg::Group* root = m_scene.viewer()->getSceneData()->asGroup();
+    const unsigned int caseChildren = root->getNumChildren();
+    m_scene.enterAttachmentMode();
+    osg::MatrixTransform* incisor = tooth("teeth_UR1");
+    ASSERT_NE(incisor, nullptr);
+    clickInView(m_scene, toWidget(incisor->getBound().center()));
+    ASSERT_TRUE(m_scene.pickTriangle()->hasPickedPoint());
+    ASSERT_EQ(root->getNumChildren(), caseChildren + 1) << "no point mark shown";
+
+    tool.enter(m_scene, incisor);
+    ASSERT_FALSE(m_scene.hasEventHandler("PICKTRI"));
+    m_scene.clearScene();
+    EXPECT_EQ(childNames(root).size(), 1u);
+
+    ASSERT_TRUE(m_scene.loadCase(testcase::caseScene("sample").get()));
+    EXPECT_EQ(root->getNumChildren(), caseChildren);
+    m_scene.clearScene();
+  }
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "geometry/gum/createToothNumberLabel.h"
 #include "geometry/projectPointsOntoNode.h"
 #include "geometry/sampleSegmentByStep.h"
 #include "geometry/toothFacePlacement.h"
@@ -119,9 +120,10 @@ TEST(ToothFacePlacement, TurnsOnlyUpperTeethWhenAsked)
   expectNear(geometry::toothFacePlacement(shortName, true, true), plain);
 }
 
-TEST(ToothFacePlacement, ReportsARayThatMissesTheTooth)
+// A tooth of two plates beside each other, whose bounding centre lies in empty space: the face
+// ray from there meets nothing.
+osg::ref_ptr<osg::MatrixTransform> toothMissedByTheFaceRay()
 {
-  // Two plates beside each other leave the bounding centre in empty space.
   osg::ref_ptr<osg::MatrixTransform> tooth = kernelFixtures::boxTooth("teeth_LR1");
   tooth->removeChildren(0, tooth->getNumChildren());
   osg::ref_ptr<osg::Group> mesh = new osg::Group;
@@ -132,7 +134,12 @@ TEST(ToothFacePlacement, ReportsARayThatMissesTheTooth)
     mesh->addChild(side);
   }
   tooth->addChild(mesh);
+  return tooth;
+}
 
+TEST(ToothFacePlacement, ReportsARayThatMissesTheTooth)
+{
+  osg::ref_ptr<osg::MatrixTransform> tooth = toothMissedByTheFaceRay();
   bool hit = true;
   const osg::Matrixd placement = geometry::toothFacePlacement(tooth, false, false, &hit);
   EXPECT_FALSE(hit);
@@ -142,6 +149,15 @@ TEST(ToothFacePlacement, ReportsARayThatMissesTheTooth)
   hit = true;
   geometry::toothFacePlacement(tooth, false, false, &hit);
   EXPECT_FALSE(hit);
+}
+
+TEST(ToothNumberLabel, PlacesNothingWhereTheFaceRayMisses)
+{
+  osg::ref_ptr<osg::MatrixTransform> tooth = toothMissedByTheFaceRay();
+  tooth->setMatrix(osg::Matrixd::translate(20, 0, 0));
+  const osg::ref_ptr<osg::MatrixTransform> label = geometry::createToothNumberLabel(tooth);
+  EXPECT_EQ(label->getNumChildren(), 0u);
+  EXPECT_TRUE(label->getMatrix().isIdentity());
 }
 
 } // namespace
