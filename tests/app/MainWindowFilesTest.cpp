@@ -21,8 +21,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
-#include <QMetaObject>
 #include <QMenu>
+#include <QMetaObject>
 #include <QSemaphore>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -580,9 +580,9 @@ TEST_F(MainWindowFilesTest, FailedSaveKeepsTheCaseModifiedAndTheWaitingFileApart
       const LogCapture log;
       window->openFile(next);
       waitIdle();
-      EXPECT_TRUE(log.lines().contains(
-        QStringLiteral("保存 %1 失败: ").arg(path) +
-        QString::fromUtf8(CaseFile::errorText(CaseFile::Error::CannotWrite))))
+      EXPECT_TRUE(
+        log.lines().contains(QStringLiteral("保存 %1 失败: ").arg(path) +
+                             QString::fromUtf8(CaseFile::errorText(CaseFile::Error::CannotWrite))))
         << log.lines().join('\n').toStdString();
     }
     EXPECT_EQ(prompts->shown.last(), QStringLiteral("错误|保存 %1 失败").arg(path));
@@ -1050,12 +1050,12 @@ TEST_F(MainWindowFilesTest, OverlappingCommandsLoseNoWorkAndShowNoFalseState)
           EXPECT_FALSE(file.exists());
           break;
         case File::Untouched:
-          ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+          EXPECT_TRUE(file.open(QIODevice::ReadOnly));
           EXPECT_EQ(file.readAll(), before[i]);
           break;
         case File::SavedWhole: {
           const CaseFile::DecodeResult saved = CaseFile::readFile(paths[i]);
-          ASSERT_TRUE(saved.ok());
+          EXPECT_TRUE(saved.ok());
           EXPECT_EQ(saved.layout, CaseFile::Layout::Normal);
           EXPECT_EQ(saved.record.caseInfo, opened.caseInfo);
           EXPECT_EQ(saved.record.caseImages.keys(), opened.caseImages.keys());
