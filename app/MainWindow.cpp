@@ -357,6 +357,9 @@ void MainWindow::setActionsEnabled(bool enable)
   const auto menus = m_ui->menuBar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly);
   for (QMenu* menu : menus) {
     for (QAction* action : menu->actions()) {
+      // Undo and redo follow the undo history alone.
+      if (action == m_undoAction || action == m_redoAction)
+        continue;
       if (!keepsStateWithoutCase(action->objectName()))
         action->setEnabled(enable);
     }

@@ -135,7 +135,8 @@ public slots:
   // Opens the recent file of `action`; a file that is gone is reported and stays listed.
   void recentFileActivated(QAction* action);
   // A box of the scene tree row `item` changed: column 1 hides the tooth, 2 locks it, 3
-  // excludes it from automatic attachments; other columns do nothing.
+  // excludes it from automatic attachments (2 and 3 mark the case modified: a save stores
+  // them); other columns do nothing.
   void checkStateChanged(QTreeWidgetItem* item, int column, bool f);
 
   // An edit in the 3D view has already happened; these record it as one undo step (the push
@@ -153,9 +154,9 @@ public slots:
   // The stage tabs changed the stage state: drops the undo history when `clear_undo`, marks the
   // case modified and takes every dragger off its tooth.
   void stepModified(bool clear_undo);
-  // The stage tabs allow or forbid editing: the fine-step tools, undo, redo, print, the design
-  // mode switch, attachment fitting and automatic design follow `enable`; the arch-curve mode is
-  // left for the general one either way.
+  // The stage tabs allow or forbid editing: the fine-step tools, print, the design mode switch,
+  // attachment fitting and automatic design follow `enable`, undo and redo too where the undo
+  // history has a step for them; the arch-curve mode is left for the general one either way.
   void editEnabled(bool enable);
 
   // Tooth (node name `s`) moved `m` mm from its start and turned at most `r` radians: its tree
@@ -250,7 +251,12 @@ private:
   // Puts the stage tabs near the desktop's left, at the bottom of the screen in full screen and
   // at their home height otherwise.
   void placeStageWidget(bool fullScreen);
+  // A read or a save is under way, its finishing slot included: the slots let events in while
+  // they work, and what they hand over must not change under them.
   bool ioRunning() const;
+  bool saveRunning() const;
+  // Whether the case has changes not on disk, those a running save is writing included.
+  bool caseModified() const;
   // Reads and checks the case file at `path`, reporting a busy window or a refused file; a file
   // that cannot be opened is not reported. The result is ok only for a usable case file.
   CaseFile::DecodeResult readCaseFile(const QString& path);
@@ -258,6 +264,10 @@ private:
   void startCase(const QString& path, CaseFile record);
   // Closes the shown case and opens `path` in its place, once `path` has proved readable.
   void replaceCase(const QString& path);
+  // Composes the record of a finished save and writes it, behind a progress dialog; reports a
+  // failure. True when the file was written.
+  bool writeCaseFile(const QString& filename, bool reset, const QByteArray& sceneBytes,
+                     CaseFile record);
   void carryOutPendingAction();
   // Crowding of the jaw of node `s` and both Bolton ratios, into the case descriptions and the
   // property table.
@@ -302,6 +312,13 @@ private:
   // The record being saved, taken when the save starts, so whatever happens to the case while
   // the scene is written on the worker (even closing it) cannot change what reaches the file.
   CaseFile m_saveSnapshot;
+  // A normal save clears the modified flag when it starts, so edits made while it writes set it
+  // again; this keeps the changes being written, which a failed save puts back.
+  bool m_savingChanges = false;
+  // A close of the window that came while a save ran; it is repeated once the save has ended.
+  bool m_closeAfterSave = false;
+  bool m_finishingRead = false;
+  bool m_finishingSave = false;
   QFutureWatcher<osg::ref_ptr<osg::Node>>* m_readWatcher = nullptr;
   QFutureWatcher<QByteArray>* m_writeWatcher = nullptr;
 };

@@ -59,11 +59,14 @@ void MainWindow::checkStateChanged(QTreeWidgetItem* item, int column, bool f)
     case 1:
       m_sceneSink->setToothHidden(text, f);
       break;
+    // Locking and excluding rename the tooth nodes, which a save stores.
     case 2:
       m_sceneSink->setToothLocked(text, f);
+      m_sceneSink->setModified(true);
       break;
     case 3:
       m_sceneSink->setToothAlone(text, f);
+      m_sceneSink->setModified(true);
       break;
     default:
       break;
@@ -160,8 +163,8 @@ void MainWindow::editEnabled(bool enable)
 {
   Ui::MainWindow& ui = *m_ui;
   ui.centerTool->setEnabled(enable);
-  m_undoAction->setEnabled(enable);
-  m_redoAction->setEnabled(enable);
+  m_undoAction->setEnabled(enable && m_undoStack->canUndo());
+  m_redoAction->setEnabled(enable && m_undoStack->canRedo());
   for (QAction* action : { ui.actionPrint, ui.actionSwapDesignMode, ui.actionFillet,
                            static_cast<QAction*>(m_autoDesignAction) })
     action->setEnabled(enable);

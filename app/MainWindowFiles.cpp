@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressDialog>
+#include <QScopedValueRollback>
 #include <QTemporaryFile>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -67,20 +68,31 @@ void MainWindow::setUserPrompts(std::unique_ptr<UserPrompts> prompts)
 
 bool MainWindow::ioRunning() const
 {
-  return m_readWatcher->isRunning() || m_writeWatcher->isRunning();
+  return m_readWatcher->isRunning() || m_finishingRead || saveRunning();
 }
 
+bool MainWindow::saveRunning() const
+{
+  return m_writeWatcher->isRunning() || m_finishingSave;
+}
+
+bool MainWindow::caseModified() const
+{
+  return m_sceneSink->isModified() || (m_savingChanges && m_sceneSink->hasCase());
+}
+
+// The current path changes only once the scene of the new file has been read and shown, so it
+// always names the file of the case on screen, whatever is refused on the way.
 void MainWindow::openFile(const QString& path)
 {
   if (!m_sceneSink->hasCase()) {
-    m_currentPath = path;
-    loadCaseFile(m_currentPath);
+    loadCaseFile(path);
     return;
   }
   if (m_prompts->question(this, QStringLiteral("警告"), QStringLiteral("是否打开新文件?"),
                           QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
     return;
-  if (m_sceneSink->isModified() &&
+  if (caseModified() &&
       m_prompts->question(this, QStringLiteral("警告：文件更改未保存"),
                           QStringLiteral("是否保存当前文件?"),
                           QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
@@ -101,7 +113,6 @@ void MainWindow::replaceCase(const QString& path)
     return;
   closeCase();
   setActionsEnabled(true);
-  m_currentPath = path;
   startCase(path, std::move(read.record));
 }
 
@@ -217,12 +228,19 @@ osg::ref_ptr<osg::Node> MainWindow::readNodes(QByteArray sceneBytes)
 
 void MainWindow::readNodesFinished()
 {
+  const QScopedValueRollback<bool> finishing(m_finishingRead, true);
   const osg::ref_ptr<osg::Node> node = m_readWatcher->result();
   const QString filename = m_readWatcher->property(filenameProperty).toString();
   const QFileInfo file(filename);
-  if (!node) {
+  // A replaced case is already closed: without a scene there is nothing for the commands.
+  auto refuse = [this, &filename] {
+    if (!m_sceneSink->hasCase())
+      setActionsEnabled(false);
     m_prompts->warning(this, QStringLiteral("加载失败"),
                        QStringLiteral("文件 %1 读取失败").arg(filename));
+  };
+  if (!node) {
+    refuse();
     return;
   }
   if (file.suffix() == QLatin1String("bak"))
@@ -232,8 +250,7 @@ void MainWindow::readNodesFinished()
 
   if (!m_ui->treeView->buildTree(node.get()) || !m_sceneSink->loadCase(node.get())) {
     closeCase();
-    m_prompts->warning(this, QStringLiteral("加载失败"),
-                       QStringLiteral("文件 %1 读取失败").arg(filename));
+    refuse();
     return;
   }
   m_sceneSink->showStages(&m_stageMatrices, &m_stageAttachments);
@@ -249,6 +266,7 @@ void MainWindow::readNodesFinished()
     m_prompts->warning(this, QStringLiteral("警告"),
                        QStringLiteral("患者年龄过小，请核对患者乳牙是否更换完毕，并谨慎的设计方案，"
                                       "以配合患者颌骨发育"));
+  m_currentPath = filename;
   addRecentFile(m_currentPath, m_recentFiles);
   const QString done = QStringLiteral("加载 '%1'' 完成...").arg(filename);
   m_ui->statusBar->showMessage(done);
@@ -277,6 +295,8 @@ void MainWindow::startWriteNodes(const QString& path, osg::ref_ptr<osg::Node> no
     m_saveSnapshot.stageMatrices = m_stageMatrices;
     m_saveSnapshot.stageAttachments = m_stageAttachments;
     m_sceneSink->commitEmptyStage(false);
+    m_savingChanges = m_sceneSink->isModified();
+    m_sceneSink->setModified(false);
   }
   m_writeWatcher->setFuture(QtConcurrent::run(&MainWindow::writeNodes, std::move(node)));
 }
@@ -309,6 +329,32 @@ QByteArray MainWindow::writeNodes(osg::ref_ptr<osg::Node> node)
 
 void MainWindow::writeNodesFinished()
 {
+  // Everything of this save is taken before the progress dialog lets events in, and until the
+  // slot ends the window counts as saving: a save asked for meanwhile is refused, never crossed
+  // with this one.
+  const QString filename = m_writeWatcher->property(filenameProperty).toString();
+  const bool reset = m_writeWatcher->property(isResetProperty).toBool();
+  const QByteArray sceneBytes = m_writeWatcher->result();
+  CaseFile record = std::exchange(m_saveSnapshot, CaseFile());
+  bool saved = false;
+  {
+    const QScopedValueRollback<bool> finishing(m_finishingSave, true);
+    saved = writeCaseFile(filename, reset, sceneBytes, std::move(record));
+    // Edits made while the file was written have set the flag again; a failure puts back the
+    // changes it did not save.
+    if (!saved && m_savingChanges && m_sceneSink->hasCase())
+      m_sceneSink->setModified(true);
+    m_savingChanges = false;
+  }
+  if (saved)
+    carryOutPendingAction();
+  if (std::exchange(m_closeAfterSave, false))
+    close();
+}
+
+bool MainWindow::writeCaseFile(const QString& filename, bool reset, const QByteArray& sceneBytes,
+                               CaseFile record)
+{
   QProgressDialog progress(QStringLiteral("正在保存文件"), QStringLiteral("取消"), 0,
                            saveProgressDone, this);
   progress.setWindowTitle(QStringLiteral("保存进度"));
@@ -318,20 +364,17 @@ void MainWindow::writeNodesFinished()
   progress.setValue(0);
   QCoreApplication::processEvents();
 
-  const QString filename = m_writeWatcher->property(filenameProperty).toString();
-  const bool reset = m_writeWatcher->property(isResetProperty).toBool();
-  const QByteArray sceneBytes = m_writeWatcher->result();
-  auto fail = [this, &filename] {
-    m_prompts->warning(this, QStringLiteral("错误"), QStringLiteral("保存 %1 失败").arg(filename));
+  const QString failed = QStringLiteral("保存 %1 失败").arg(filename);
+  auto fail = [this, &failed](const char* reason) {
+    m_ui->statusBar->clearMessage();
+    qWarning().noquote() << failed + QStringLiteral(": ") + QString::fromUtf8(reason);
+    m_prompts->warning(this, QStringLiteral("错误"), failed);
+    return false;
   };
-  if (sceneBytes.isEmpty()) {
-    fail();
-    return;
-  }
+  if (sceneBytes.isEmpty())
+    return fail("the scene could not be converted to ive bytes");
 
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  CaseFile record = std::move(m_saveSnapshot);
-  m_saveSnapshot = CaseFile();
   record.sceneData = sceneBytes;
   const QByteArray fileBytes =
     record.encode(reset ? CaseFile::Layout::FreshCopy : CaseFile::Layout::Normal);
@@ -339,22 +382,20 @@ void MainWindow::writeNodesFinished()
   progress.setValue(saveProgressOpened);
   // Written through a temporary file that replaces the target only when complete, so a full
   // disk or a crash never leaves a half-written case behind.
-  if (CaseFile::writeFile(filename, fileBytes) != CaseFile::Error::None) {
-    QApplication::restoreOverrideCursor();
-    fail();
-    return;
-  }
+  const CaseFile::Error written =
+    fileBytes.isEmpty() ? CaseFile::Error::CannotWrite : CaseFile::writeFile(filename, fileBytes);
+  QApplication::restoreOverrideCursor();
+  if (fileBytes.isEmpty())
+    return fail("the case record could not be encoded");
+  if (written != CaseFile::Error::None)
+    return fail(CaseFile::errorText(written));
   const QString saved = QStringLiteral("保存 %1 成功").arg(filename);
   m_ui->statusBar->showMessage(saved);
   qInfo().noquote() << saved;
 
   QCoreApplication::processEvents();
   progress.setValue(saveProgressDone);
-  // A fresh copy saved the case nowhere: the open case keeps its unsaved changes.
-  if (!reset)
-    m_sceneSink->setModified(false);
-  QApplication::restoreOverrideCursor();
-  carryOutPendingAction();
+  return true;
 }
 
 void MainWindow::carryOutPendingAction()
@@ -363,6 +404,7 @@ void MainWindow::carryOutPendingAction()
   m_pendingAction = NoPendingAction;
   switch (action) {
     case CloseWindowAfterSave:
+      m_closeAfterSave = false; // this close is the one asked for
       close();
       break;
     case CloseCaseAfterSave:
@@ -426,7 +468,7 @@ void MainWindow::on_actionSaveReset_triggered()
 
 void MainWindow::on_actionClose_triggered()
 {
-  if (m_sceneSink->isModified()) {
+  if (caseModified()) {
     const auto answer = m_prompts->question(
       this, QStringLiteral("警告：文件更改未保存"), QStringLiteral("是否保存文件?"),
       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
@@ -450,7 +492,14 @@ void MainWindow::on_actionQuit_triggered()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-  if (!m_sceneSink->isModified()) {
+  // Closing now would drop the save on its way; the close comes back once the save has ended,
+  // asking again if its changes are still not on disk.
+  if (saveRunning()) {
+    event->ignore();
+    m_closeAfterSave = true;
+    return;
+  }
+  if (!caseModified()) {
     event->accept();
     return;
   }

@@ -2,7 +2,8 @@
 
 #include "app/UserPrompts.h"
 
-// The prompts of the running program: Qt's modal message boxes and file dialogs.
+// The prompts of the running program: Qt's modal message boxes, showing their texts as plain text
+// that wraps long paths after their separators, and file dialogs.
 class MessageBoxPrompts : public UserPrompts
 {
 public:

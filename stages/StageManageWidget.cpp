@@ -2,6 +2,7 @@
 
 #include "stages/WorkingStage.h"
 #include "stages/stageKey.h"
+#include "stages/storedPose.h"
 
 #include "design/OSGDesignModel.h"
 #include "geometry/maxAbsOfThree.h"
@@ -117,10 +118,21 @@ double amountFactor(const QMap<QString, QString>& info)
   return 1.0;
 }
 
+// A movement that is not a number counts as none: a step count must stay a count.
+double largestFinite(const QVector<double>& values)
+{
+  double largest = 0.0;
+  for (double value : values) {
+    if (std::isfinite(value))
+      largest = std::max(largest, value);
+  }
+  return largest;
+}
+
 bool readMatrix(const StageMatrixMap& map, const QString& name, osg::Matrixd& matrix)
 {
   const auto it = map.constFind(name);
-  if (it == map.constEnd() || it->size() != 16)
+  if (it == map.constEnd() || !stages::isUsablePose(*it))
     return false;
   matrix.set(it->constData());
   return true;
@@ -195,6 +207,8 @@ void StageManageWidget::applyWidthRule(bool added)
 
 void StageManageWidget::loadStages()
 {
+  // Refused poses would be measured into every step count and written back by the next save.
+  stages::dropUnusablePoses(*m_stageMatrices);
   if (!m_stageMatrices->isEmpty()) {
     const QStringList keys = stages::stageKeysInOrder(m_stageMatrices->keys());
     for (int i = 0; i < keys.size(); ++i) {
@@ -318,10 +332,8 @@ double StageManageWidget::measureStageMovement(const StageMatrixMap& from,
 double StageManageWidget::stepCountForMovement(const QVector<double>& translations,
                                                const QVector<double>& rotations) const
 {
-  const double maxT =
-    translations.isEmpty() ? 0.0 : *std::max_element(translations.begin(), translations.end());
-  const double maxR =
-    rotations.isEmpty() ? 0.0 : *std::max_element(rotations.begin(), rotations.end());
+  const double maxT = largestFinite(translations);
+  const double maxR = largestFinite(rotations);
   const QMap<QString, QString> none;
   const QMap<QString, QString>& info = m_caseInfo ? *m_caseInfo : none;
   const double factor = gumFactor(info) * ageFactor(info) * amountFactor(info);

@@ -35,7 +35,8 @@ public:
   // order (the title the key after its first "-"), the last selected. A case stored without
   // attachment lists shows every child of its teeth, so all attachments belong to the last
   // stage. The placeholder of the last stage leaves the maps and the working copy is captured
-  // from the design model. Meant to be called once, right after construction.
+  // from the design model. Tooth poses that `stages::isUsablePose` refuses leave the maps first.
+  // Meant to be called once, right after construction.
   void loadStages();
 
   // The case information that the step counts read ("患者年龄", "牙龈状况等级", "调整正畸量");
@@ -67,10 +68,11 @@ public:
   // without stored stages gives one count, also when it is 0.
   QVector<double> stepCounts(bool allStages) const;
   // The step count for going from pose `from` to pose `to` of the design model's teeth. A tooth
-  // missing from either map or without 16 values adds no movement.
+  // missing from either map or without a usable pose there adds no movement.
   double measureStageMovement(const StageMatrixMap& from, const StageMatrixMap& to) const;
   // The step count for the largest of the translations (model units, mm) and of the rotations
-  // (degrees) under the patient factors of the case information. 0 for no movement.
+  // (degrees) under the patient factors of the case information. 0 for no movement; a value
+  // that is not finite counts as none.
   double stepCountForMovement(const QVector<double>& translations,
                               const QVector<double>& rotations) const;
 

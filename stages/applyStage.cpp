@@ -1,8 +1,8 @@
 #include "stages/applyStage.h"
 
-#include <osg/Matrixf>
+#include "stages/storedPose.h"
 
-#include <cmath>
+#include <osg/Matrixf>
 
 namespace stages {
 namespace {
@@ -11,14 +11,11 @@ constexpr int matrixValues = 16;
 
 bool readMatrix(const QVector<double>& values, osg::Matrixd& matrix)
 {
-  if (values.size() != matrixValues)
+  if (!isUsablePose(values))
     return false;
   osg::Matrixf single;
-  for (int i = 0; i < matrixValues; ++i) {
-    if (!std::isfinite(values.at(i)))
-      return false;
+  for (int i = 0; i < matrixValues; ++i)
     single.ptr()[i] = static_cast<float>(values.at(i));
-  }
   matrix = osg::Matrixd(single);
   return true;
 }

@@ -6,7 +6,8 @@
 
 namespace stages {
 
-// Puts a stage into the teeth. Each tooth whose name has 16 finite values in `matrices` gets
+// Puts a stage into the teeth. Each tooth whose name has a usable pose (`isUsablePose`) in
+// `matrices` gets
 // that matrix, each value first rounded to single precision as the stored poses are, and its
 // bound is recomputed; each tooth named in `attachments` shows the children after its first
 // (its attachments) whose names the list holds (exact, case-sensitive) and hides the others.

@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QMenu>
+#include <QMetaObject>
 #include <QSemaphore>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -29,6 +30,7 @@
 #include <QUndoStack>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -207,6 +209,35 @@ private:
   int m_oldMax;
   bool m_open = false;
 };
+
+// Collects the program's log messages while it lives.
+class LogCapture
+{
+public:
+  LogCapture()
+  {
+    s_lines = &m_lines;
+    m_previous = qInstallMessageHandler(&LogCapture::collect);
+  }
+  ~LogCapture()
+  {
+    qInstallMessageHandler(m_previous);
+    s_lines = nullptr;
+  }
+  const QStringList& lines() const { return m_lines; }
+
+private:
+  static void collect(QtMsgType, const QMessageLogContext&, const QString& message)
+  {
+    if (s_lines)
+      *s_lines << message;
+  }
+
+  static QStringList* s_lines;
+  QStringList m_lines;
+  QtMessageHandler m_previous = nullptr;
+};
+QStringList* LogCapture::s_lines = nullptr;
 
 class MainWindowFilesTest : public ::testing::Test
 {
@@ -545,9 +576,17 @@ TEST_F(MainWindowFilesTest, FailedSaveKeepsTheCaseModifiedAndTheWaitingFileApart
     }
     prompts->shown.clear();
     prompts->answers = { Button::Yes, Button::Yes };
-    window->openFile(next);
-    waitIdle();
+    {
+      const LogCapture log;
+      window->openFile(next);
+      waitIdle();
+      EXPECT_TRUE(
+        log.lines().contains(QStringLiteral("保存 %1 失败: ").arg(path) +
+                             QString::fromUtf8(CaseFile::errorText(CaseFile::Error::CannotWrite))))
+        << log.lines().join('\n').toStdString();
+    }
     EXPECT_EQ(prompts->shown.last(), QStringLiteral("错误|保存 %1 失败").arg(path));
+    EXPECT_TRUE(status().isEmpty()) << status().toStdString();
     EXPECT_TRUE(sink->isModified());
     EXPECT_EQ(window->pendingAction(), 4);
     EXPECT_EQ(window->currentPath(), path);
@@ -838,4 +877,251 @@ TEST_F(MainWindowFilesTest, RecentFilesKeepTenAndOpenFromTheMenu)
   waitIdle();
   EXPECT_EQ(window->currentPath(), ampersand);
   EXPECT_TRUE(sink->hasCase());
+}
+
+// Reads and saves that overlap with other commands: the current path names the file of the case
+// on screen, no save is dropped or crossed with another, edits made while a file is written stay
+// unsaved, and the case commands follow the case.
+TEST_F(MainWindowFilesTest, OverlappingCommandsLoseNoWorkAndShowNoFalseState)
+{
+  enum class File
+  {
+    Untouched,
+    SavedWhole, // the whole case of its opening, with the placeholder stage
+    Absent
+  };
+  enum class Second
+  {
+    Case,
+    Junk,
+    None
+  };
+  const QString busyRead = QStringLiteral("I/O 端口冲突|请等待当前文件加载完成");
+  const QString busySave = QStringLiteral("I/O 端口冲突|请等待当前文件保存完成");
+  QString a; // the case opened first, a case with three stages
+  QString b; // the second file
+  const struct
+  {
+    const char* what;
+    Second second;
+    std::function<void()> run;
+    QStringList shown;
+    bool caseShown;
+    bool modified;
+    std::vector<bool> closes;
+    File fileA;
+    File fileB;
+  } cases[] = {
+    { "open during read",
+      Second::Case,
+      [&] {
+        {
+          PoolGate gate;
+          window->openFile(a);
+          window->openFile(b);
+        }
+        waitIdle();
+        sink->setModified(true);
+        action("actionSave")->trigger();
+        waitIdle();
+      },
+      { busyRead },
+      true,
+      false,
+      {},
+      File::SavedWhole,
+      File::Untouched },
+    { "save inside a finishing save",
+      Second::None,
+      [&] {
+        open(a);
+        sink->setModified(true);
+        prompts->fileName = b;
+        {
+          PoolGate gate;
+          action("actionSave")->trigger();
+        }
+        // Runs while the finishing save's progress dialog lets events in.
+        QMetaObject::invokeMethod(
+          window.get(), [&] { action("actionSave_as")->trigger(); }, Qt::QueuedConnection);
+        waitIdle();
+      },
+      { busySave },
+      true,
+      false,
+      {},
+      File::SavedWhole,
+      File::Absent },
+    { "edit during write",
+      Second::None,
+      [&] {
+        open(a);
+        sink->setModified(true);
+        {
+          PoolGate gate;
+          action("actionSave")->trigger();
+          sink->setModified(true);
+        }
+        waitIdle();
+      },
+      {},
+      true,
+      true,
+      {},
+      File::SavedWhole,
+      File::Absent },
+    { "close during write",
+      Second::None,
+      [&] {
+        open(a);
+        sink->setModified(true);
+        {
+          PoolGate gate;
+          action("actionSave")->trigger();
+          window->close();
+        }
+        waitIdle();
+      },
+      {},
+      true,
+      false,
+      { false, true },
+      File::SavedWhole,
+      File::Absent },
+    { "refused replacement",
+      Second::Junk,
+      [&] {
+        open(a);
+        prompts->answers = { Button::Yes };
+        window->openFile(b);
+        waitIdle();
+      },
+      { QStringLiteral("警告|是否打开新文件?"), QStringLiteral("加载失败|文件 %1 读取失败") },
+      false,
+      false,
+      {},
+      File::Untouched,
+      File::Untouched },
+  };
+
+  CaseFile junk = CaseFile::readFile(samplePath()).record;
+  junk.sceneData = QByteArray("junk in place of a scene");
+  int row = 0;
+  for (const auto& entry : cases) {
+    SCOPED_TRACE(entry.what);
+    SetUp();
+    const QString folder = QStringLiteral("overlap%1/").arg(row++);
+    a = copyCase(fixturePath("three-stages.ivex"), folder + QStringLiteral("a.ivex"));
+    b = m_dir.filePath(folder + QStringLiteral("b.ivex"));
+    if (entry.second == Second::Case)
+      copyCase(samplePath(), folder + QStringLiteral("b.ivex"));
+    else if (entry.second == Second::Junk)
+      writeCase(junk, folder + QStringLiteral("b.ivex"));
+    const QString paths[2] = { a, b };
+    QByteArray before[2];
+    for (int i = 0; i < 2; ++i) {
+      QFile file(paths[i]);
+      if (file.open(QIODevice::ReadOnly))
+        before[i] = file.readAll();
+    }
+    const CaseFile opened = CaseFile::readFile(a).record;
+
+    entry.run();
+
+    // The refused replacement names its file, which is only known now.
+    QStringList expectedShown = entry.shown;
+    if (entry.second == Second::Junk)
+      expectedShown.last() = expectedShown.last().arg(b);
+    EXPECT_EQ(prompts->shown, expectedShown);
+    EXPECT_TRUE(prompts->answers.empty());
+    EXPECT_EQ(sink->hasCase(), entry.caseShown);
+    EXPECT_EQ(action("actionSave")->isEnabled(), entry.caseShown);
+    EXPECT_EQ(window->currentPath(), a);
+    EXPECT_EQ(sink->isModified(), entry.modified);
+    EXPECT_EQ(window->closes, entry.closes);
+    EXPECT_EQ(window->pendingAction(), 0);
+
+    const File expected[2] = { entry.fileA, entry.fileB };
+    for (int i = 0; i < 2; ++i) {
+      SCOPED_TRACE(paths[i].toStdString());
+      QFile file(paths[i]);
+      switch (expected[i]) {
+        case File::Absent:
+          EXPECT_FALSE(file.exists());
+          break;
+        case File::Untouched:
+          EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+          EXPECT_EQ(file.readAll(), before[i]);
+          break;
+        case File::SavedWhole: {
+          const CaseFile::DecodeResult saved = CaseFile::readFile(paths[i]);
+          EXPECT_TRUE(saved.ok());
+          EXPECT_EQ(saved.layout, CaseFile::Layout::Normal);
+          EXPECT_EQ(saved.record.caseInfo, opened.caseInfo);
+          EXPECT_EQ(saved.record.caseImages.keys(), opened.caseImages.keys());
+          StageMatrices matrices = opened.stageMatrices;
+          matrices.insert(placeholderKey, {});
+          StageAttachments attachments = opened.stageAttachments;
+          attachments.insert(placeholderKey, {});
+          EXPECT_EQ(saved.record.stageMatrices, matrices);
+          EXPECT_EQ(saved.record.stageAttachments, attachments);
+          EXPECT_FALSE(saved.record.sceneData.isEmpty());
+          break;
+        }
+      }
+    }
+  }
+}
+
+// A normal save stores the tree's lock and attachment boxes (they rename the tooth nodes);
+// hiding a tooth is not stored.
+TEST_F(MainWindowFilesTest, TreeBoxesThatASaveStoresMarkTheCaseModified)
+{
+  open(copyCase(samplePath(), QStringLiteral("case.ivex")));
+  auto* tree = window->findChild<QtOSGTree*>();
+  QTreeWidgetItem* row = tree->topLevelItem(0);
+  const struct
+  {
+    int column;
+    bool modified;
+  } cases[] = { { 1, false }, { 2, true }, { 3, true } };
+  for (const auto& entry : cases) {
+    for (bool checked : { true, false }) {
+      sink->setModified(false);
+      qobject_cast<QCheckBox*>(tree->itemWidget(row, entry.column))->setChecked(checked);
+      EXPECT_EQ(sink->isModified(), entry.modified) << entry.column << " " << checked;
+    }
+  }
+}
+
+// Opening a case enables its commands but leaves undo and redo to the undo history, also when
+// the stage tabs give editing back.
+TEST_F(MainWindowFilesTest, UndoAndRedoFollowTheUndoHistoryAlone)
+{
+  QAction* undo = action("actionUndo");
+  QAction* redo = action("actionRedo");
+  open(copyCase(samplePath(), QStringLiteral("case.ivex")));
+  ASSERT_TRUE(action("actionSave")->isEnabled());
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_FALSE(redo->isEnabled());
+  window->editEnabled(false);
+  window->editEnabled(true);
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_FALSE(redo->isEnabled());
+
+  OSGDesignModel* model = window->findChild<QtOSGScene*>()->designModel();
+  osg::ref_ptr<osg::MatrixTransform> tooth = new osg::MatrixTransform;
+  tooth->setName("teeth_UR1");
+  osg::ref_ptr<OSGAttachmentModel> attachment = new OSGAttachmentModel(tooth.get(), 1);
+  attachment->setName("teeth_UR1_attach1");
+  osg::Matrixd old;
+  AttachmentModelPar par;
+  emit model->attachEdited(attachment.get(), old, par);
+  EXPECT_TRUE(undo->isEnabled());
+  EXPECT_FALSE(redo->isEnabled());
+  window->editEnabled(false);
+  EXPECT_FALSE(undo->isEnabled());
+  window->editEnabled(true);
+  EXPECT_TRUE(undo->isEnabled());
+  EXPECT_FALSE(redo->isEnabled());
 }

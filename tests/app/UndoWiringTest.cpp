@@ -148,8 +148,9 @@ TEST_F(UndoWiringTest, StageChangesKeepOrDropTheHistoryAndEditingSwitchesTheTool
     SCOPED_TRACE(enable);
     m_window.editEnabled(enable);
     EXPECT_EQ(centerTool->isEnabled(), enable);
+    // Editing allowed, undo and redo still need a step in the history.
     EXPECT_EQ(m_undo->isEnabled(), enable);
-    EXPECT_EQ(m_redo->isEnabled(), enable);
+    EXPECT_FALSE(m_redo->isEnabled());
     for (const QString& name : switched)
       EXPECT_EQ(m_window.findChild<QAction*>(name)->isEnabled(), enable) << qPrintable(name);
   }

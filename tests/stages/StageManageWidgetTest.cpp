@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <limits>
+
 namespace {
 
 QStringList tabTitles(const StageManageWidget& widget)
@@ -175,4 +177,50 @@ TEST(StageManageWidget, stepCountsFollowTheLargestMovementAndThePatientFactors)
   const QMap<QString, QString> more{ { "调整正畸量", "增加" } };
   widget.setCaseInfo(&more);
   EXPECT_EQ(widget.stepCountForMovement({ 0.266 }, {}), 2.0);
+}
+
+// A stored stage with a pose no jaw can hold (a file anyone may have written) loses that pose on
+// loading, so it is neither measured into the step counts nor written back by the next save;
+// a movement that is not a number counts as none.
+TEST(StageManageWidget, damagedStoredPosesAreRefusedOnLoadAndStepCountsStayFinite)
+{
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct
+  {
+    const char* tooth;
+    int index;
+    double value;
+    bool kept;
+  } cases[] = {
+    { "teeth_UR1", 0, 1.0, true },
+    { "teeth_UR2", 12, 9999.0, true },
+    { "teeth_UR3", 13, std::numeric_limits<double>::quiet_NaN(), false },
+    { "teeth_UR4", 0, inf, false },
+    { "teeth_UR5", 14, -inf, false },
+    { "teeth_UR6", 12, 1e300, false },
+    { "teeth_UR7", 14, -2e4, false },
+  };
+  StageMatrixMap first = oneTooth(0.0);
+  const QVector<double> identity = first.take(QStringLiteral("teeth_UR1"));
+  QStringList kept;
+  for (const auto& c : cases) {
+    QVector<double> pose = identity;
+    pose[c.index] = c.value;
+    first.insert(QString::fromLatin1(c.tooth), pose);
+    if (c.kept)
+      kept << QString::fromLatin1(c.tooth);
+  }
+  first.insert(QStringLiteral("teeth_UL1"), QVector<double>(15, 0.0));
+  StageMatrices matrices{ { "1-P1", first }, { "2-P2", oneTooth(1.0) }, { "3-P3", {} } };
+  StageAttachments attachments{ { "1-P1", {} }, { "2-P2", {} }, { "3-P3", {} } };
+  QWidget view;
+  StageManageWidget widget(&matrices, &attachments, &view);
+  widget.loadStages();
+  EXPECT_EQ(matrices.value("1-P1").keys(), kept);
+  EXPECT_EQ(matrices.value("2-P2"), oneTooth(1.0));
+
+  for (double movement : { inf, std::numeric_limits<double>::quiet_NaN() }) {
+    EXPECT_EQ(widget.stepCountForMovement({ movement, 0.133 }, { movement }), 1.0) << movement;
+    EXPECT_EQ(widget.stepCountForMovement({ movement }, {}), 0.0) << movement;
+  }
 }
