@@ -1,7 +1,7 @@
 #include "dialogs/SettingDialog.h"
 
 #include "dialogs/defaultUserFolder.h"
-#include "dialogs/settingFlag.h"
+#include "platform/settingFlag.h"
 #include "online/LoginDialog.h"
 #include "platform/appSettings.h"
 
@@ -67,11 +67,11 @@ void SettingDialog::loadSettings()
   m_ui->userDirPath->setText(userDir.isEmpty()
                                ? dialogs::defaultUserFolder(QCoreApplication::applicationDirPath())
                                : userDir);
-  if (const auto design = dialogs::settingFlag(storedText("designRealTimeCal")))
+  if (const auto design = platform::settingFlag(storedText("designRealTimeCal")))
     m_ui->calDesignSurface->setChecked(*design);
-  if (const auto animation = dialogs::settingFlag(storedText("animRealTimeCal")))
+  if (const auto animation = platform::settingFlag(storedText("animRealTimeCal")))
     m_ui->calAnimationSurface->setChecked(*animation);
-  if (dialogs::settingFlag(storedText("userPickPoint")) == false)
+  if (platform::settingFlag(storedText("userPickPoint")) == false)
     m_ui->useCenterPoint->setChecked(true);
 }
 

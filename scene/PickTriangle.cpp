@@ -2,7 +2,7 @@
 
 #include "geometry/createSphereMarker.h"
 #include "geometry/materials.h"
-#include "platform/appSettings.h"
+#include "platform/settingFlag.h"
 #include "scene/intersectAtEvent.h"
 
 #include <osg/MatrixTransform>
@@ -38,8 +38,7 @@ bool refusedName(const std::string& name)
 // ("0"); a missing or empty value means the point.
 bool usePickedPoint()
 {
-  const QString text = platform::appSettings()->value("userPickPoint").toString();
-  return text.isEmpty() || QVariant(text).toBool();
+  return platform::storedFlag(QStringLiteral("userPickPoint"), true);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "design/OSGDesignModel.h"
 #include "design/OSGDesignModelPort.h"
-#include "platform/appSettings.h"
+#include "platform/settingFlag.h"
 #include "scene/AnimationModelPort.h"
 #include "scene/BaseDragger.h"
 #include "scene/DraggerManager.h"
@@ -33,8 +33,7 @@ constexpr unsigned int treatmentOpinionEntry = 8;
 // Real-time gum calculation is on unless a non-empty stored value says otherwise.
 bool designRealTimeSetting()
 {
-  const QString text = platform::appSettings()->value("designRealTimeCal").toString();
-  return text.isEmpty() || QVariant(text).toBool();
+  return platform::storedFlag(QStringLiteral("designRealTimeCal"), true);
 }
 
 } // namespace

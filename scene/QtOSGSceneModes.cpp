@@ -3,7 +3,7 @@
 
 #include "design/OSGDesignModel.h"
 #include "geometry/toothNameLayout.h"
-#include "platform/appSettings.h"
+#include "platform/settingFlag.h"
 #include "scene/AnimationModelPort.h"
 #include "scene/DesignModelPort.h"
 #include "scene/DraggerManager.h"
@@ -249,8 +249,7 @@ bool QtOSGScene::createAnimation()
   if (m_designMode == AttachmentDesignMode)
     removeEventHandler(m_pickTriangle.get());
 
-  const QString text = platform::appSettings()->value("animRealTimeCal").toString();
-  const bool realTime = text.isEmpty() || QVariant(text).toBool();
+  const bool realTime = platform::storedFlag(QStringLiteral("animRealTimeCal"), true);
 
   showAllJaws();
   m_animationPort->loadAnimation(realTime);

@@ -1,8 +1,8 @@
-#include "dialogs/settingFlag.h"
+#include "platform/settingFlag.h"
 
 #include <gtest/gtest.h>
 
-using namespace dialogs;
+using namespace platform;
 
 TEST(SettingFlag, FollowsTheStoredTextsTruthRule)
 {
