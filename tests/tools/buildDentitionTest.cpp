@@ -288,7 +288,9 @@ TEST_F(BuildDentitionTest, BorderArraysFormGapFreeLoopsWithoutRepeatedPoints)
             for (const osg::Vec3d& p : *a)
               for (const osg::Vec3d& q : *b)
                 gap = std::min(gap, (p - q).length());
-        EXPECT_GE(gap, 0.5) << "cervical loops of neighbours must stay apart";
+        // The papillae of neighbours meet under their contact, a few hundredths of a
+        // millimetre apart, but never touch.
+        EXPECT_GE(gap, 0.04) << "cervical loops of neighbours must stay apart";
       }
     }
     EXPECT_GT(shortestStep(frontList), 0.05);

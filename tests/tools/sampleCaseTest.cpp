@@ -450,7 +450,9 @@ TEST(SampleCaseDamage, DamagedCopiesOfTheSampleAreRefused)
   qToBigEndian(quint32(CaseFile::maxContentBytes + 1),
                reinterpret_cast<uchar*>(hugeDeclared.data()));
   QByteArray outOfProportion = file;
-  qToBigEndian(quint32(file.size()) * 2000u, reinterpret_cast<uchar*>(outOfProportion.data()));
+  // Worked out in 64 bits: 2000 times a file of a few megabytes does not fit the 32-bit field.
+  const quint64 outOfProportionSize = std::min<quint64>(quint64(file.size()) * 2000u, 0xFFFFFFFFu);
+  qToBigEndian(quint32(outOfProportionSize), reinterpret_cast<uchar*>(outOfProportion.data()));
 
   const struct
   {
