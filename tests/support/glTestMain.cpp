@@ -1,4 +1,5 @@
 #include "TemporaryConfigHome.h"
+#include "useBuildTestDataUnlessSet.h"
 
 #include "geometry/gslErrorHandling.h"
 #include "platform/installFontSubstitutions.h"
@@ -14,7 +15,10 @@ int main(int argc, char** argv)
   if (::testing::GTEST_FLAG(list_tests))
     return RUN_ALL_TESTS();
 
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
   TemporaryConfigHome configHome;
+  useBuildTestDataUnlessSet();
   platform::setCompatibilitySurfaceFormat();
   QApplication app(argc, argv);
   platform::installFontSubstitutions();
