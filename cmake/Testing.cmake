@@ -2,7 +2,7 @@ include(GoogleTest)
 
 # One GoogleTest executable per subsystem folder and label. The label says what the tests need:
 #   unit - nothing but the process; gui - Qt widgets on the offscreen platform;
-#   gl   - a real OpenGL context (scripts/test runs the whole suite under xvfb-run).
+#   gl   - a real OpenGL context; each test process starts an X server of its own.
 # The test mains set up their platform and find the build's generated data themselves
 # (SORVANE_TEST_DATA overrides the folder), so an executable runs by hand exactly as under CTest.
 function(sorvane_add_tests name)
