@@ -2,7 +2,9 @@ include(GoogleTest)
 
 # One GoogleTest executable per subsystem folder and label. The label says what the tests need:
 #   unit - nothing but the process; gui - Qt widgets on the offscreen platform;
-#   gl   - a real OpenGL context (scripts/test runs the whole suite under xvfb-run).
+#   gl   - a real OpenGL context; each test process starts an X server of its own.
+# The test mains set up their platform and find the build's generated data themselves
+# (SORVANE_TEST_DATA overrides the folder), so an executable runs by hand exactly as under CTest.
 function(sorvane_add_tests name)
   cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBRARIES" ${ARGN})
   if(NOT ARG_LABEL MATCHES "^(unit|gui|gl)$")
@@ -11,14 +13,12 @@ function(sorvane_add_tests name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE testsupport_${ARG_LABEL} ${ARG_LIBRARIES})
   sorvane_warnings(${name})
-  set(env "SORVANE_TEST_DATA=${CMAKE_BINARY_DIR}/testdata")
+  set(properties LABELS ${ARG_LABEL} TIMEOUT 300)
   if(ARG_LABEL STREQUAL "gui")
-    list(APPEND env "QT_QPA_PLATFORM=offscreen")
-  elseif(ARG_LABEL STREQUAL "gl")
-    list(APPEND env "QT_QPA_PLATFORM=xcb" "LIBGL_ALWAYS_SOFTWARE=1")
+    list(APPEND properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "${env}" TIMEOUT 300)
+    PROPERTIES ${properties})
 endfunction()

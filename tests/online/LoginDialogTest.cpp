@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 
@@ -50,7 +51,61 @@ protected:
   }
 };
 
+// The part of `area` drawn in dark pixels, from 0 to 1.
+double darkShare(const QImage& picture, const QRect& area)
+{
+  constexpr int darkGray = 60;
+  int dark = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x)
+      dark += qGray(picture.pixel(x, y)) < darkGray ? 1 : 0;
+  }
+  return double(dark) / (area.width() * area.height());
+}
+
+// The largest grey-level difference between a pixel of `area` and `reference`.
+int largestContrast(const QImage& picture, const QRect& area, QRgb reference)
+{
+  int largest = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x)
+      largest = qMax(largest, qAbs(qGray(picture.pixel(x, y)) - qGray(reference)));
+  }
+  return largest;
+}
+
+QRect areaInDialog(const QWidget* widget, const QRect& local, const QWidget* dialog)
+{
+  return QRect(widget->mapTo(dialog, local.topLeft()), local.size());
+}
+
 } // namespace
+
+// The form's icon button and check boxes must stay recognisable whatever the widget style makes of
+// a transparent background: no filled dark button, and a visible box around an unticked option.
+TEST_F(LoginDialogTest, IconButtonAndUntickedBoxesAreVisible)
+{
+  UserInfo info;
+  LoginDialog dialog(&info);
+  dialog.show();
+  const QImage picture = dialog.grab().toImage();
+
+  const auto* userButton = dialog.findChild<QPushButton*>(QStringLiteral("pushButton_2"));
+  EXPECT_LT(darkShare(picture, areaInDialog(userButton, userButton->rect(), &dialog)), 0.3);
+
+  for (const char* name : { "saveString", "autoLogin" }) {
+    SCOPED_TRACE(name);
+    auto* box = dialog.findChild<QCheckBox*>(QLatin1String(name));
+    ASSERT_FALSE(box->isChecked());
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect indicator = areaInDialog(
+      box, box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box), &dialog);
+    ASSERT_FALSE(indicator.isEmpty());
+    const QPoint besideBox = box->mapTo(&dialog, QPoint(0, box->height() / 2)) - QPoint(2, 0);
+    EXPECT_GT(largestContrast(picture, indicator, picture.pixel(besideBox)), 80);
+  }
+}
 
 TEST_F(LoginDialogTest, OfflineAcceptsAndLeavesTheUserInfoEmpty)
 {

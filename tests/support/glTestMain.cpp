@@ -1,4 +1,6 @@
+#include "PrivateXServer.h"
 #include "TemporaryConfigHome.h"
+#include "useBuildTestDataUnlessSet.h"
 
 #include "geometry/gslErrorHandling.h"
 #include "platform/installFontSubstitutions.h"
@@ -7,6 +9,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 int main(int argc, char** argv)
 {
   ::testing::InitGoogleTest(&argc, argv);
@@ -14,7 +18,18 @@ int main(int argc, char** argv)
   if (::testing::GTEST_FLAG(list_tests))
     return RUN_ALL_TESTS();
 
+  // Each test process draws on its own X server, whatever display the caller has, so parallel
+  // tests never see each other's windows and a run by hand needs no xvfb-run.
+  PrivateXServer xServer;
+  if (!xServer.isRunning()) {
+    std::cerr << xServer.errorText().toLocal8Bit().constData() << '\n';
+    return 1;
+  }
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
+
   TemporaryConfigHome configHome;
+  useBuildTestDataUnlessSet();
   platform::setCompatibilitySurfaceFormat();
   QApplication app(argc, argv);
   platform::installFontSubstitutions();

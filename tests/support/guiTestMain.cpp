@@ -1,4 +1,5 @@
 #include "TemporaryConfigHome.h"
+#include "useBuildTestDataUnlessSet.h"
 
 #include "geometry/gslErrorHandling.h"
 #include "platform/installFontSubstitutions.h"
@@ -9,6 +10,7 @@
 int main(int argc, char** argv)
 {
   TemporaryConfigHome configHome;
+  useBuildTestDataUnlessSet();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);

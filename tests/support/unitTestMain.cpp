@@ -1,4 +1,5 @@
 #include "TemporaryConfigHome.h"
+#include "useBuildTestDataUnlessSet.h"
 
 #include "geometry/gslErrorHandling.h"
 
@@ -8,6 +9,7 @@
 int main(int argc, char** argv)
 {
   TemporaryConfigHome configHome;
+  useBuildTestDataUnlessSet();
   QCoreApplication app(argc, argv);
   geometry::switchOffGslAbort();
   ::testing::InitGoogleTest(&argc, argv);
