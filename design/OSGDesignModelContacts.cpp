@@ -309,5 +309,6 @@ bool OSGDesignModel::detectOcclusalContacts(bool show)
     design::advanceProgress(&progress, 2);
   }
   progress.setValue(progress.maximum());
+  progress.close();
   return true;
 }
