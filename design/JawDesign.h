@@ -10,6 +10,7 @@
 #include <osg/MatrixTransform>
 #include <osg/Matrixd>
 #include <osg/ref_ptr>
+#include <osgText/Text>
 
 #include <memory>
 #include <vector>
@@ -46,7 +47,7 @@ struct JawDesign
   // Per pair: the collision detector of the two teeth, built once per loaded case.
   std::vector<std::unique_ptr<OcclusionContactDetector>> pairDetectors;
   // Text nodes of the shown stripping labels.
-  std::vector<osg::ref_ptr<osg::Node>> strippingLabels;
+  std::vector<osg::ref_ptr<osgText::Text>> strippingLabels;
   // Control boxes of the standard curve while arch-curve design is on (owned by its group).
   std::vector<osg::MatrixTransform*> controlBoxes;
   // One gum border set per tooth.

@@ -192,6 +192,7 @@ void OSGDesignModel::clearDesign()
   m_displayMode = BothJaws;
   // The stage tabs of the closed case go with it; a later capture must not reach them.
   m_stageWidget = nullptr;
+  m_hitMeshes.clear();
 }
 
 bool OSGDesignModel::loadDesign(osg::Node* caseRoot, bool realTime, QProgressDialog* progress)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/AttachmentModelPar.h"
+#include "design/ContactRecord.h"
 #include "design/JawDesign.h"
 #include "design/QuadrantMap.h"
 
@@ -9,17 +10,21 @@
 #include "geometry/MatrixTransformList.h"
 #include "scene/DisPlayMode.h"
 
+#include <osg/Geometry>
 #include <osg/Group>
 #include <osg/MatrixTransform>
 #include <osg/Matrixd>
 #include <osgFX/SpecularHighlights>
 
+#include <QMessageBox>
 #include <QObject>
 #include <QString>
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class OSGAttachmentModel;
@@ -158,6 +163,72 @@ public:
   // the view installs it, since the design model cannot reach the pickers itself.
   void setSelectionReset(std::function<void()> reset) { m_selectionReset = std::move(reset); }
 
+  // ---- Arch-curve design, overlays, display modes and occlusal contacts ----
+
+  // How the model shows a message box (icon, title, text, buttons, default button) and learns
+  // the answer; the view installs its own. Without one nothing is shown and the default button
+  // is the answer.
+  using MessageBoxFunction = std::function<QMessageBox::StandardButton(
+    QMessageBox::Icon, const QString&, const QString&, QMessageBox::StandardButtons,
+    QMessageBox::StandardButton)>;
+  void setMessageBox(MessageBoxFunction show) { m_messageBox = std::move(show); }
+
+  // The standard curves ("U_stdcurve", "L_stdcurve", yellow) with a control box for every
+  // projected arch point but the two ends, under the specular effect, shown by the display
+  // mode. False when they exist already.
+  bool createStandardCurves();
+  // Takes them out again; true when the standard-curve group left the scene.
+  bool removeStandardCurves();
+  // A new group with the green curve through the untreated reference points (description 8)
+  // of the jaw's teeth in arch order; empty when a quadrant of the jaw is empty or the points
+  // cannot be interpolated.
+  osg::ref_ptr<osg::Group> createOriginalCurve(bool upper) const;
+  // Moves `tooth` with its control box `box`, displaced by (x, y, z), turned to the tangent of
+  // the standard curve `samples` at the box. Nothing happens when the box is not within 0.1 of
+  // a sample; a move past the movement limits is refused with a tip.
+  void updateDesignFromCurve(const osg::Vec3Array& samples, osg::MatrixTransform* box,
+                             osg::MatrixTransform* tooth, double x, double y, double z);
+
+  // Overlays; each group is empty while off, or holds the upper then the lower jaw's part.
+  // Showing twice builds once, hiding an empty overlay changes nothing.
+  void showArchCurve();
+  void hideArchCurve();
+  void showToothNumbers();
+  void hideToothNumbers();
+  void showStripping();
+  void hideStripping();
+  osg::Group* archCurveGroup() const { return m_archCurveGroup.get(); }
+  osg::Group* standardCurveGroup() const { return m_standardCurveGroup.get(); }
+  osg::Group* strippingGroup() const { return m_strippingGroup.get(); }
+  osg::Group* toothNumberGroup() const { return m_toothNumberGroup.get(); }
+
+  // Which jaws are shown: teeth, overlays and (while real-time gum calculation is on) gums.
+  void showBothJaws();
+  void showLowerJawOnly();
+  void showUpperJawOnly();
+  // Translucent light-blue copies of one jaw's teeth at the identity, meshes only, named
+  // "shadow"; a snapshot the caller holds.
+  osg::ref_ptr<osg::Group> createComparisonModel(bool upper) const;
+
+  // The occlusal analysis on (colours the meshes around every contact between the jaws; true
+  // when contacts were found) or off (removes the colours; false). Asks first when an
+  // attachment is not optimised, and says so when nothing is found.
+  bool detectOcclusalContacts(bool show);
+  // The contacts of the analysis by node name (a tooth or an attachment), each list in the
+  // order found; the progress dialog (may be null) advances per step and per contact point.
+  std::map<QString, std::vector<ContactRecord>> findOcclusalContacts(QProgressDialog* progress);
+  // Colours every vertex of `geometry` (placed in the world by `toWorld`) by its distance from
+  // the contacts of `records` (see `ContactRecord`); a vertex keeps the first band closer than
+  // the far one. Nothing happens for an empty list.
+  static void colorByContactDistance(osg::Geometry* geometry, const osg::Matrixd& toWorld,
+                                     const std::vector<ContactRecord>& records);
+  // The first surface of `group` met from `start` towards `end` (world coordinates), or none.
+  // Fillets every attachment that is not optimised yet; one that fails is coloured dark red.
+  // True when none failed (also when there was nothing to do, which is said).
+  bool optimizeAttachments();
+  static std::optional<osg::Vec3f> firstSegmentHit(const osg::Vec3f& start, const osg::Vec3f& end,
+                                                   osg::Group* group);
+
 public slots:
   // Tooth `s` (node name; character 6 is the jaw) moved to matrix `m`: while real-time gum
   // calculation is on, its border set is placed by m and its jaw's gum is rebuilt in the
@@ -176,6 +247,9 @@ public slots:
   // the standard curve moves there and the curve is refitted. An index the jaw does not have
   // changes nothing.
   void updateProjectCurve(QString s, osg::Vec3d point);
+  // A control box was released after a drag from `movedFromMatrix`: beyond 2 mm it snaps back
+  // with a tip; otherwise its tooth follows along the standard curve and the edit is reported.
+  void updateDesign(osg::MatrixTransform* movedGeode, osg::Matrixd& movedFromMatrix);
 
 signals:
   // A tooth (node name s) moved: distance m (mm) and largest rotation angle r (radians).
@@ -218,6 +292,19 @@ private:
   static void updateInterproximalOverlap(JawDesign& jaw, std::size_t first, std::size_t second,
                                          const osg::Matrixd& matrix);
 
+  // ---- Arch-curve design, overlays, display modes and occlusal contacts ----
+  // Shows or hides the two children of a non-empty overlay group by the display mode.
+  void applyDisplayMode(osg::Group* group) const;
+  void showJaws(DisPlayMode mode);
+  // The tooth a control box stands for, by its name; null when there is none.
+  osg::MatrixTransform* toothOfControlBox(const QString& boxName) const;
+  // Moves and re-texts the two stripping labels beside arch index `index` while they are shown.
+  void updateStrippingLabels(JawDesign& jaw, std::size_t index);
+  // The tooth meshes with a search tree each, built once per tooth for the segment hits.
+  osg::Node* hitMesh(osg::MatrixTransform* tooth);
+  void clearContactColours();
+  std::map<osg::MatrixTransform*, osg::ref_ptr<osg::Node>> m_hitMeshes;
+  MessageBoxFunction m_messageBox;
   JawDesign m_upper;
   JawDesign m_lower;
   osg::ref_ptr<osgFX::SpecularHighlights> m_specularEffect;

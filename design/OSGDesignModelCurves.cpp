@@ -102,6 +102,7 @@ void OSGDesignModel::updateGeneralCurve(osg::MatrixTransform* movedGeode)
 
   // Contact i has the moved tooth first, contact i - 1 second; the end teeth have only one.
   updateInterproximalOverlap(*jaw, i, i - 1, movedGeode->getMatrix());
+  updateStrippingLabels(*jaw, i);
   emit currentStageChanged();
 }
 

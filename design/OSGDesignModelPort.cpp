@@ -1,9 +1,27 @@
 #include "design/OSGDesignModelPort.h"
 
+#include "design/OSGAttachmentModel.h"
 #include "design/OSGDesignModel.h"
 
 #include <osg/MatrixTransform>
 #include <osg/ref_ptr>
+
+template<typename Call>
+void OSGDesignModelPort::onModel(Call call) const
+{
+  osg::ref_ptr<OSGDesignModel> model;
+  if (m_model.lock(model))
+    call(*model);
+}
+
+template<typename Call, typename Result>
+Result OSGDesignModelPort::withModel(Call call, Result otherwise) const
+{
+  osg::ref_ptr<OSGDesignModel> model;
+  if (!m_model.lock(model))
+    return otherwise;
+  return call(*model);
+}
 
 OSGDesignModelPort::OSGDesignModelPort(OSGDesignModel* model, QObject* parent)
   : QObject(parent)
@@ -39,10 +57,103 @@ void OSGDesignModelPort::updateProjectCurve(const QString& name, const osg::Vec3
     model->updateProjectCurve(name, point);
 }
 
-void OSGDesignModelPort::updateDesign(osg::MatrixTransform* /*box*/,
-                                      osg::Matrixd& /*movedFromMatrix*/)
-{}
+void OSGDesignModelPort::updateDesign(osg::MatrixTransform* box, osg::Matrixd& movedFromMatrix)
+{
+  osg::ref_ptr<OSGDesignModel> model;
+  if (m_model.lock(model))
+    model->updateDesign(box, movedFromMatrix);
+}
 
 void OSGDesignModelPort::updateAttachment(osg::MatrixTransform* /*attachment*/,
                                           osg::Matrixd& /*movedFromMatrix*/)
 {}
+
+bool OSGDesignModelPort::createStandardCurves()
+{
+  return withModel([](OSGDesignModel& m) { return m.createStandardCurves(); }, false);
+}
+
+bool OSGDesignModelPort::removeStandardCurves()
+{
+  return withModel([](OSGDesignModel& m) { return m.removeStandardCurves(); }, false);
+}
+
+DisPlayMode OSGDesignModelPort::displayMode() const
+{
+  return withModel([](OSGDesignModel& m) { return m.displayMode(); }, BothJaws);
+}
+
+void OSGDesignModelPort::showBothJaws()
+{
+  onModel([](OSGDesignModel& m) { m.showBothJaws(); });
+}
+
+void OSGDesignModelPort::showLowerJawOnly()
+{
+  onModel([](OSGDesignModel& m) { m.showLowerJawOnly(); });
+}
+
+void OSGDesignModelPort::showUpperJawOnly()
+{
+  onModel([](OSGDesignModel& m) { m.showUpperJawOnly(); });
+}
+
+osg::ref_ptr<osg::Node> OSGDesignModelPort::createComparisonModel(bool upper)
+{
+  return withModel(
+    [upper](OSGDesignModel& m) { return osg::ref_ptr<osg::Node>(m.createComparisonModel(upper)); },
+    osg::ref_ptr<osg::Node>());
+}
+
+osg::ref_ptr<osg::Node> OSGDesignModelPort::createOriginalCurve(bool upper)
+{
+  return withModel(
+    [upper](OSGDesignModel& m) { return osg::ref_ptr<osg::Node>(m.createOriginalCurve(upper)); },
+    osg::ref_ptr<osg::Node>());
+}
+
+osg::Group* OSGDesignModelPort::firstChildGroup()
+{
+  return withModel([](OSGDesignModel& m) -> osg::Group* { return m.specularEffect(); },
+                   static_cast<osg::Group*>(nullptr));
+}
+
+void OSGDesignModelPort::showArchCurve()
+{
+  onModel([](OSGDesignModel& m) { m.showArchCurve(); });
+}
+
+void OSGDesignModelPort::hideArchCurve()
+{
+  onModel([](OSGDesignModel& m) { m.hideArchCurve(); });
+}
+
+void OSGDesignModelPort::showToothNumbers()
+{
+  onModel([](OSGDesignModel& m) { m.showToothNumbers(); });
+}
+
+void OSGDesignModelPort::hideToothNumbers()
+{
+  onModel([](OSGDesignModel& m) { m.hideToothNumbers(); });
+}
+
+void OSGDesignModelPort::showStripping()
+{
+  onModel([](OSGDesignModel& m) { m.showStripping(); });
+}
+
+void OSGDesignModelPort::hideStripping()
+{
+  onModel([](OSGDesignModel& m) { m.hideStripping(); });
+}
+
+bool OSGDesignModelPort::detectOcclusalContacts(bool on)
+{
+  return withModel([on](OSGDesignModel& m) { return m.detectOcclusalContacts(on); }, false);
+}
+
+bool OSGDesignModelPort::isAttachmentModel(const osg::MatrixTransform* node) const
+{
+  return dynamic_cast<const OSGAttachmentModel*>(node) != nullptr;
+}

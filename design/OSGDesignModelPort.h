@@ -31,6 +31,27 @@ public:
   // Every tooth of the loaded case; empty when the model is gone.
   MatrixTransformList teeth() const override;
 
+  // Arch-curve design, jaw display, comparison copies, overlays and occlusal contacts: the
+  // model's own operations.
+  bool createStandardCurves() override;
+  bool removeStandardCurves() override;
+  DisPlayMode displayMode() const override;
+  void showBothJaws() override;
+  void showLowerJawOnly() override;
+  void showUpperJawOnly() override;
+  osg::ref_ptr<osg::Node> createComparisonModel(bool upper) override;
+  osg::ref_ptr<osg::Node> createOriginalCurve(bool upper) override;
+  // The specular effect that holds the teeth.
+  osg::Group* firstChildGroup() override;
+  void showArchCurve() override;
+  void hideArchCurve() override;
+  void showToothNumbers() override;
+  void hideToothNumbers() override;
+  void showStripping() override;
+  void hideStripping() override;
+  bool detectOcclusalContacts(bool on) override;
+  bool isAttachmentModel(const osg::MatrixTransform* node) const override;
+
 public slots:
   // A tooth (node name, new whole matrix) was released or stepped: the model's gum refresh
   // (`OSGDesignModel::updateNurbsSurface`).
@@ -39,11 +60,17 @@ public slots:
   void updateGeneralCurve(osg::MatrixTransform* tooth) override;
   // A control box of the standard curve moved (its centre, world mm): the curve follows it.
   void updateProjectCurve(const QString& name, const osg::Vec3d& point);
-  // A control box was released; arch-curve design keeps it where it was dropped.
+  // A control box was released: its tooth follows, or the box snaps back.
   void updateDesign(osg::MatrixTransform* box, osg::Matrixd& movedFromMatrix);
   // An attachment was released away from `movedFromMatrix`; it stays where it was dropped.
   void updateAttachment(osg::MatrixTransform* attachment, osg::Matrixd& movedFromMatrix) override;
 
 private:
+  // Runs `call` on the model while it exists; otherwise does nothing, or gives `otherwise`.
+  template<typename Call>
+  void onModel(Call call) const;
+  template<typename Call, typename Result>
+  Result withModel(Call call, Result otherwise) const;
+
   osg::observer_ptr<OSGDesignModel> m_model;
 };

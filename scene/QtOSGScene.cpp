@@ -157,6 +157,14 @@ QtOSGScene::QtOSGScene(QWidget* parent)
   connect(m_moveDragger.get(), &BaseDragger::showOperateTip, this, &QtOSGScene::showOperateTip);
   connect(m_rotateDragger.get(), &BaseDragger::showOperateTip, this, &QtOSGScene::showOperateTip);
 
+  // The design model's questions and messages are the view's, so they share its parent and
+  // tests answer them in one place.
+  m_designModel->setMessageBox([this](QMessageBox::Icon icon, const QString& title,
+                                      const QString& text, QMessageBox::StandardButtons buttons,
+                                      QMessageBox::StandardButton defaultButton) {
+    return showMessageBox(icon, title, text, buttons, defaultButton);
+  });
+
   // A stage switch moves every tooth under the selection; the design model drops it through
   // here. Clearing the picks resets the pick mode, which the current design mode still needs.
   m_designModel->setSelectionReset([this] {

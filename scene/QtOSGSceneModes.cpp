@@ -207,12 +207,14 @@ void QtOSGScene::enterCompareMode()
     setGroupVisibility(m_compareGroup.get(), m_designPort->displayMode());
   }
   showOperateTip(QStringLiteral("success"), QStringLiteral("进入对比模式"));
+  update();
 }
 
 void QtOSGScene::exitCompareMode()
 {
   m_compareGroup->removeChildren(0, m_compareGroup->getNumChildren());
   showOperateTip(QStringLiteral("warning"), QStringLiteral("退出对比模式"));
+  update();
 }
 
 void QtOSGScene::enterMeasureMode()
@@ -289,6 +291,7 @@ void QtOSGScene::showArchCurve()
   else if (hasModel("ANIMATIONMODEL"))
     m_animationPort->showCurve();
   showOperateTip(QStringLiteral("success"), QStringLiteral("牙弓曲线已开启"));
+  update();
 }
 
 void QtOSGScene::hideArchCurve()
@@ -298,6 +301,7 @@ void QtOSGScene::hideArchCurve()
   else if (hasModel("ANIMATIONMODEL"))
     m_animationPort->clearCurve();
   showOperateTip(QStringLiteral("warning"), QStringLiteral("牙弓曲线已关闭"));
+  update();
 }
 
 void QtOSGScene::showToothNumbers()
@@ -306,6 +310,7 @@ void QtOSGScene::showToothNumbers()
     m_designPort->showToothNumbers();
   else if (hasModel("ANIMATIONMODEL"))
     m_animationPort->showNumber();
+  update();
 }
 
 void QtOSGScene::hideToothNumbers()
@@ -314,6 +319,7 @@ void QtOSGScene::hideToothNumbers()
     m_designPort->hideToothNumbers();
   else if (hasModel("ANIMATIONMODEL"))
     m_animationPort->clearNumber();
+  update();
 }
 
 void QtOSGScene::showStripping()
@@ -322,6 +328,7 @@ void QtOSGScene::showStripping()
     m_designPort->showStripping();
   else if (hasModel("ANIMATIONMODEL"))
     m_animationPort->showStripping();
+  update();
 }
 
 void QtOSGScene::hideStripping()
@@ -330,6 +337,7 @@ void QtOSGScene::hideStripping()
     m_designPort->hideStripping();
   else if (hasModel("ANIMATIONMODEL"))
     m_animationPort->clearStripping();
+  update();
 }
 
 void QtOSGScene::showOriginalCurve()
@@ -347,6 +355,7 @@ void QtOSGScene::showOriginalCurve()
   if (!m_animationModel->containsNode(m_originalCurveGroup.get()))
     m_animationModel->addChild(m_originalCurveGroup.get());
   setGroupVisibility(m_originalCurveGroup.get(), m_designPort->displayMode());
+  update();
 }
 
 void QtOSGScene::hideOriginalCurve()
@@ -355,9 +364,12 @@ void QtOSGScene::hideOriginalCurve()
     group->removeChild(m_originalCurveGroup.get());
   m_animationModel->removeChild(m_originalCurveGroup.get());
   m_originalCurveGroup->removeChildren(0, m_originalCurveGroup->getNumChildren());
+  update();
 }
 
 bool QtOSGScene::runOcclusionCheck(bool on)
 {
-  return m_designPort->detectOcclusalContacts(on);
+  const bool shown = m_designPort->detectOcclusalContacts(on);
+  update();
+  return shown;
 }

@@ -381,3 +381,53 @@ TEST_F(SceneCaseGlTest, ClosingInAttachmentModeLeavesNoPointMarkForTheNextCase)
 }
 
 } // namespace
+
+TEST_F(SceneCaseGlTest, TheViewShowsStrippingLabelsAndContactColours)
+{
+  ASSERT_TRUE(m_scene.loadCase(m_case.get()));
+  OSGDesignModel* model = m_scene.designModel();
+  // LL3 pushed 1.5 mm into LL2 opens the stripping between them.
+  JawDesign& lower = model->lowerJaw();
+  osg::MatrixTransform* ll3 = tooth("teeth_LL3");
+  const osg::Vec3d towards = (*lower.archPoints)[8] - (*lower.archPoints)[9];
+  ll3->setMatrix(osg::Matrixd::translate(towards * (1.5 / towards.length())));
+  model->updateGeneralCurve(ll3);
+  m_scene.showStripping();
+  ASSERT_TRUE(model->containsNode(model->strippingGroup()));
+  EXPECT_FALSE(lower.strippingLabels[8]->getText().empty());
+
+  ASSERT_TRUE(m_scene.runOcclusionCheck(true));
+  m_scene.showLowerJaw();
+  // The contacts lie on the chewing surfaces: the view preset that shows most of them.
+  int contactPixels = 0;
+  int farPixels = 0;
+  for (int view = 0; view < 6; ++view) {
+    m_scene.manipulator()->setView(view);
+    osg::ref_ptr<osg::Image> image = m_scene.captureScreen();
+    frame();
+    m_scene.removeCaptureCallback();
+    QImage picture(image->data(), image->s(), image->t(), QImage::Format_RGBA8888);
+    picture = picture.mirrored();
+    int bands = 0;
+    int blue = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+      for (int x = 0; x < picture.width(); ++x) {
+        const QColor c = picture.pixelColor(x, y);
+        if ((c.red() > 150 || c.green() > 150) && c.blue() < 60 &&
+            std::abs(c.red() - c.green()) > 100)
+          ++bands;
+        if (c.blue() > c.red() + 40 && c.blue() > c.green() + 30)
+          ++blue;
+      }
+    }
+    if (bands > contactPixels) {
+      contactPixels = bands;
+      farPixels = blue;
+      picture.save(QDir(QStringLiteral(SCENE_TEST_OUTPUT)).filePath("contactsAndStripping.png"));
+    }
+  }
+  EXPECT_GT(contactPixels, 20);
+  EXPECT_GT(farPixels, 200);
+
+  EXPECT_FALSE(m_scene.runOcclusionCheck(false));
+}
