@@ -1,5 +1,7 @@
 #include "scene/QtOSGScene.h"
 
+#include <QCoreApplication>
+
 #include "design/OSGDesignModel.h"
 #include "design/OSGDesignModelPort.h"
 #include "scene/AnimationModelPort.h"
@@ -175,6 +177,8 @@ QtOSGScene::QtOSGScene(QWidget* parent)
     m_pickNode->setPickMode(mode);
     m_draggerManager->clearSelection();
   });
+
+  QCoreApplication::instance()->installEventFilter(this);
 }
 
 void QtOSGScene::createDraggers()
@@ -466,11 +470,39 @@ bool QtOSGScene::event(QEvent* event)
       update();
       break;
     case QEvent::Paint:
-      if (m_continuousUpdate)
+      if (m_continuousUpdate && wantsAnotherFrame())
         update();
       break;
     default:
       break;
   }
   return handled;
+}
+
+bool QtOSGScene::wantsAnotherFrame() const
+{
+  // The scene's own update callbacks (curve refreshes) run in any frame that is drawn; they are
+  // no reason to draw, or an idle case would keep a processor busy.
+  return m_viewer->getRequestRedraw() || m_viewer->getRequestContinousUpdate() ||
+         hasModel("ANIMATIONMODEL");
+}
+
+bool QtOSGScene::eventFilter(QObject* watched, QEvent* event)
+{
+  if (m_continuousUpdate) {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::Wheel:
+      case QEvent::MetaCall:
+      case QEvent::Close:
+        update();
+        break;
+      default:
+        break;
+    }
+  }
+  return QOpenGLWidget::eventFilter(watched, event);
 }

@@ -51,8 +51,10 @@ public:
   explicit QtOSGScene(QWidget* parent = nullptr);
   ~QtOSGScene() override;
 
-  // When on, every paint schedules the next one (continuous redraw); when off the view redraws
-  // after input and when asked.
+  // When on, the view draws on demand: after input anywhere in the program, a finished
+  // background task, a request of the scene (a throw, a redraw) and while the animation is shown;
+  // nothing is drawn while nothing changes. When off the view redraws only after input in the
+  // view and when asked.
   void setContinuousUpdate(bool on);
   bool continuousUpdate() const { return m_continuousUpdate; }
 
@@ -235,11 +237,15 @@ protected:
   void paintGL() override;
   void resizeGL(int w, int h) override;
   bool event(QEvent* event) override;
+  // Sees the program's input and queued calls, which is where every change of the scene starts.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
 private:
   float scenePosition(double logical) const;
+  // Whether the frame just drawn must be followed by another one at once.
+  bool wantsAnotherFrame() const;
   static int sceneButton(Qt::MouseButton button);
   void setSelectCursor();
   osg::Camera* mainCamera() const;
