@@ -46,8 +46,7 @@ ConnectServer::ConnectServer(const QString& keyword, QObject* parent)
   postRequest(QString::fromLatin1(online::encodeServiceForm(lookup)), online::directoryScriptUrl());
 }
 
-ConnectServer::ConnectServer(const QString& body, const QUrl& url, bool prefixBase,
-                             QObject* parent)
+ConnectServer::ConnectServer(const QString& body, const QUrl& url, bool prefixBase, QObject* parent)
   : QObject(parent)
   , m_base(online::serviceBaseUrl())
   , m_prefixBase(prefixBase)
@@ -61,7 +60,8 @@ void ConnectServer::postRequest(const QString& body, const QUrl& url)
   const QString scheme = url.scheme();
   if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
     // Fails like an unreachable server, and from the event loop like one.
-    QMetaObject::invokeMethod(this, [this] { finish(QString()); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+      this, [this] { finish(QString()); }, Qt::QueuedConnection);
     return;
   }
   m_manager = new QNetworkAccessManager(this);

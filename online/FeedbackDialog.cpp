@@ -62,7 +62,8 @@ void FeedbackDialog::on_submit_clicked()
     return; // a press while the last one still waits
   QPointer<FeedbackDialog> self(this);
   m_waiting = true;
-  const QString address = online::waitForAnswer(new ConnectServer(QStringLiteral("FEEDBACK"), this));
+  const QString address =
+    online::waitForAnswer(new ConnectServer(QStringLiteral("FEEDBACK"), this));
   if (!self)
     return;
   m_waiting = false;
@@ -95,8 +96,8 @@ QByteArray FeedbackDialog::feedbackForm() const
 {
   QMap<QString, QString> fields = m_systemInfo ? m_systemInfo() : QMap<QString, QString>();
   fields.insert(QStringLiteral("machineid"), online::machineId());
-  fields.insert(QStringLiteral("feedbacktype"), m_ui->bug->isChecked() ? QStringLiteral("bug")
-                                                                       : QStringLiteral("advice"));
+  fields.insert(QStringLiteral("feedbacktype"),
+                m_ui->bug->isChecked() ? QStringLiteral("bug") : QStringLiteral("advice"));
   fields.insert(QStringLiteral("maintext"), m_ui->maintext->toPlainText());
   fields.insert(QStringLiteral("phone"), m_ui->phone->text());
   fields.insert(QStringLiteral("email"), m_ui->email->text());

@@ -3,6 +3,7 @@
 #include "online/webService.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTextCodec>

@@ -40,8 +40,7 @@ LoginDialog::LoginDialog(UserInfo* userInfo, QWidget* parent,
   setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
   setAttribute(Qt::WA_TranslucentBackground);
 
-  m_ui->userName->setText(
-    platform::appSettings()->value(QStringLiteral("userName")).toString());
+  m_ui->userName->setText(platform::appSettings()->value(QStringLiteral("userName")).toString());
   readRememberedPassword();
   m_ui->saveString->setChecked(platform::storedFlag(QStringLiteral("saveString"), false));
   m_ui->autoLogin->setChecked(platform::storedFlag(QStringLiteral("autoLogin"), false));
@@ -165,18 +164,18 @@ void LoginDialog::getServerInfo(QNetworkReply* reply)
                         ? online::parseLoginReply(online::replyText(reply->readAll()))
                         : online::LoginReply();
   switch (answer.kind) {
-  case online::LoginReply::Kind::Empty:
-    showConnectionFailed();
-    return;
-  case online::LoginReply::Kind::WrongPassword:
-    m_ui->password->clear();
-    m_ui->state->stop();
-    setInputsEnabled(true);
-    QMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("用户名或密码错误！"),
-                             QMessageBox::Ok);
-    return;
-  case online::LoginReply::Kind::UserRecord:
-    break;
+    case online::LoginReply::Kind::Empty:
+      showConnectionFailed();
+      return;
+    case online::LoginReply::Kind::WrongPassword:
+      m_ui->password->clear();
+      m_ui->state->stop();
+      setInputsEnabled(true);
+      QMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("用户名或密码错误！"),
+                               QMessageBox::Ok);
+      return;
+    case online::LoginReply::Kind::UserRecord:
+      break;
   }
   m_userInfo->insert(QStringLiteral("username"), m_ui->userName->text().trimmed());
   m_userInfo->insert(QStringLiteral("password"), m_ui->password->text().trimmed());

@@ -11,9 +11,9 @@ struct LoginReply
 {
   enum class Kind
   {
-    Empty,          // nothing: treated as a connection failure
-    WrongPassword,  // exactly "Error"
-    UserRecord,     // anything else: the user's record
+    Empty,         // nothing: treated as a connection failure
+    WrongPassword, // exactly "Error"
+    UserRecord,    // anything else: the user's record
   };
   Kind kind = Kind::Empty;
   // "realname", "phone", "email", "haddress" and "hname" from the first five "|" fields; a

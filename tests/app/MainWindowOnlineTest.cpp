@@ -26,8 +26,7 @@ class WarningRecorder : public UserPrompts
 public:
   explicit WarningRecorder(QStringList* shown)
     : m_shown(shown)
-  {
-  }
+  {}
   QMessageBox::StandardButton question(QWidget*, const QString&, const QString&,
                                        QMessageBox::StandardButtons) override
   {
@@ -105,19 +104,17 @@ TEST_F(MainWindowOnlineTest, LoginRecordReachesTheServiceWithItsKeysInOrder)
     auto window = makeWindow(user);
     window->reportLogin();
     EXPECT_TRUE(QTest::qWaitFor(
-      [&] {
-        return s_service->requestsTo(QStringLiteral("svc/loginrecord.php")).size() > before;
-      },
+      [&] { return s_service->requestsTo(QStringLiteral("svc/loginrecord.php")).size() > before; },
       5000));
     const QJsonObject record = s_service->requestsTo(QStringLiteral("svc/loginrecord.php")).last();
     EXPECT_EQ(formPairs(record),
-              (QList<QPair<QString, QString>>{
-                { "appversion", "2.8.0" },
-                { "machineid", online::machineId() },
-                { "syskernal", QSysInfo::kernelVersion() },
-                { "sysversion", QSysInfo::prettyProductName() },
-                { "username", user.value("username") } }));
-    EXPECT_TRUE(record.value("body").toString().startsWith(QStringLiteral("appversion=2.8.0&machineid=")));
+              (QList<QPair<QString, QString>>{ { "appversion", "2.8.0" },
+                                               { "machineid", online::machineId() },
+                                               { "syskernal", QSysInfo::kernelVersion() },
+                                               { "sysversion", QSysInfo::prettyProductName() },
+                                               { "username", user.value("username") } }));
+    EXPECT_TRUE(
+      record.value("body").toString().startsWith(QStringLiteral("appversion=2.8.0&machineid=")));
     EXPECT_FALSE(record.value("body").toString().endsWith(QLatin1Char('&')));
   }
   EXPECT_TRUE(m_shown.isEmpty());
@@ -141,9 +138,10 @@ TEST_F(MainWindowOnlineTest, AccountPageOpensInTheBrowserWithTheNameEncoded)
   trigger(*window, "actionDataBase");
   ASSERT_EQ(m_opened.size(), 1);
   // The digest of an empty password still has its 32 digits.
-  EXPECT_EQ(m_opened.first().toString(QUrl::FullyEncoded),
-            s_service->base() +
-              QStringLiteral("svc/weblogin.php?username=a%26b+c%2Bd&pwd=d41d8cd98f00b204e9800998ecf8427e"));
+  EXPECT_EQ(
+    m_opened.first().toString(QUrl::FullyEncoded),
+    s_service->base() +
+      QStringLiteral("svc/weblogin.php?username=a%26b+c%2Bd&pwd=d41d8cd98f00b204e9800998ecf8427e"));
   EXPECT_TRUE(m_shown.isEmpty());
 }
 

@@ -105,8 +105,12 @@ TEST_F(ConnectServerTest, FormValuesArriveAsTyped)
 {
   s_service->use();
   const QStringList values = {
-    QStringLiteral("a&b=c"), QStringLiteral("1+1 = 2"), QStringLiteral("100%"),
-    QStringLiteral("张三 口腔"), QStringLiteral("line\nbreak\r\n"), QStringLiteral("~*-._"),
+    QStringLiteral("a&b=c"),
+    QStringLiteral("1+1 = 2"),
+    QStringLiteral("100%"),
+    QStringLiteral("张三 口腔"),
+    QStringLiteral("line\nbreak\r\n"),
+    QStringLiteral("~*-._"),
     QString(),
   };
   online::ServiceFields fields;
@@ -145,14 +149,17 @@ TEST(ServiceAddressTest, RepliesStayOnTheBase)
     // A base without its final "/" would let the reply change the host or the port.
     { "http://service.example", ".evil.example/a.php", "" },
     { "http://service.example:80", "81/a.php", "" },
-    { "http://service.example/", "@evil.example/a.php", "http://service.example/@evil.example/a.php" },
+    { "http://service.example/", "@evil.example/a.php",
+      "http://service.example/@evil.example/a.php" },
   };
   for (const auto& c : cases)
-    EXPECT_EQ(online::serviceAddress(c.base, c.path), c.address) << c.base.toStdString() << c.path.toStdString();
+    EXPECT_EQ(online::serviceAddress(c.base, c.path), c.address)
+      << c.base.toStdString() << c.path.toStdString();
 }
 
 TEST(ServiceAddressTest, ReplyTextEndsAtTheFirstZeroByte)
 {
   EXPECT_EQ(online::replyText(QByteArray("svc/a.php\0junk", 14)), QStringLiteral("svc/a.php"));
-  EXPECT_EQ(online::cleanServicePath(QStringLiteral(" svc/ a b.php\r\n")), QStringLiteral("svc/ab.php"));
+  EXPECT_EQ(online::cleanServicePath(QStringLiteral(" svc/ a b.php\r\n")),
+            QStringLiteral("svc/ab.php"));
 }

@@ -17,8 +17,7 @@ class FakeKeyring : public PasswordKeyring
 public:
   explicit FakeKeyring(FakeKeyringStore* store)
     : m_store(store)
-  {
-  }
+  {}
 
   std::optional<QString> readPassword() override
   {

@@ -22,9 +22,11 @@ namespace {
 
 QMap<QString, QString> fakeSystemInfo()
 {
-  return { { "sysversion", "Debian 12" }, { "syskernal", "6.1" },      { "systype", "64" },
-           { "cpuinfo", "CPU" },          { "memoryinfo", "16384MB" }, { "screeninfo", "1920×1080@60Hz" },
-           { "openglinfo", "llvmpipe" },  { "openglversion", "4.5" },  { "openglcorp", "Mesa" } };
+  return { { "sysversion", "Debian 12" }, { "syskernal", "6.1" },
+           { "systype", "64" },           { "cpuinfo", "CPU" },
+           { "memoryinfo", "16384MB" },   { "screeninfo", "1920×1080@60Hz" },
+           { "openglinfo", "llvmpipe" },  { "openglversion", "4.5" },
+           { "openglcorp", "Mesa" } };
 }
 
 class FeedbackDialogTest : public ::testing::Test
@@ -59,7 +61,10 @@ protected:
     child<QPushButton>("submit")->click();
     return responder.texts();
   }
-  int feedbackPosts() const { return s_service->requestsTo(QStringLiteral("svc/feedback.php")).size(); }
+  int feedbackPosts() const
+  {
+    return s_service->requestsTo(QStringLiteral("svc/feedback.php")).size();
+  }
 
   static std::unique_ptr<LocalWebService> s_service;
   FeedbackDialog m_dialog{ true };
@@ -95,7 +100,8 @@ TEST_F(FeedbackDialogTest, SentFormHasEveryKeyInOrderAndLocksTheForm)
   // Never the confidential machine id itself.
   EXPECT_EQ(values.value("machineid"), online::machineId());
   EXPECT_EQ(values.value("machineid").size(), 64);
-  EXPECT_FALSE(values.value("machineid").contains(QString::fromLatin1(QSysInfo::machineUniqueId())));
+  EXPECT_FALSE(
+    values.value("machineid").contains(QString::fromLatin1(QSysInfo::machineUniqueId())));
 
   EXPECT_EQ(child<QLabel>("submitInfo")->text(), QStringLiteral("反馈信息提交成功"));
   EXPECT_EQ(child<QProgressBar>("submitProgress")->value(), 1);

@@ -13,11 +13,12 @@
 
 namespace {
 
-const QString versionText = QStringLiteral(
-  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-  "<!-- 服务器版本清单：牙齿矫正设计 -->\n"
-  "<filelist><file name=\"sorvane\" dir=\".\" version=\"2.8.0\"/></filelist>\n");
-const QString notesText = QStringLiteral("<html><body><p>更新说明：修复了若干问题。</p></body></html>\n");
+const QString versionText =
+  QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                 "<!-- 服务器版本清单：牙齿矫正设计 -->\n"
+                 "<filelist><file name=\"sorvane\" dir=\".\" version=\"2.8.0\"/></filelist>\n");
+const QString notesText =
+  QStringLiteral("<html><body><p>更新说明：修复了若干问题。</p></body></html>\n");
 
 QByteArray gbk(const QString& text)
 {
@@ -72,10 +73,8 @@ TEST_F(HttpDownLoadTest, GbkTextsAreStoredAsUtf8AndEverythingElseByteForByte)
     QByteArray stored;
   } cases[] = {
     // Each body leaves the server in two writes cut inside a two-byte character.
-    { "version.xml", versionText.toUtf8() },
-    { "updateLog.html", notesText.toUtf8() },
-    { "VERSION.XML", gbk(versionText) },
-    { "notes.htm", gbk(notesText) },
+    { "version.xml", versionText.toUtf8() }, { "updateLog.html", notesText.toUtf8() },
+    { "VERSION.XML", gbk(versionText) },     { "notes.htm", gbk(notesText) },
     { "Update.zip", binaryBody() },
   };
   for (const auto& c : cases) {

@@ -23,8 +23,8 @@ QString logPath(const QTemporaryDir& dir)
 LocalWebService::LocalWebService()
 {
   m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  m_process.start(QStringLiteral(SORVANE_PYTHON),
-                  { QStringLiteral(SORVANE_LOCAL_SERVICE), QStringLiteral("--log"), logPath(m_dir) });
+  m_process.start(QStringLiteral(SORVANE_PYTHON), { QStringLiteral(SORVANE_LOCAL_SERVICE),
+                                                    QStringLiteral("--log"), logPath(m_dir) });
   if (!m_process.waitForStarted(startTimeoutMs))
     return;
   QElapsedTimer clock;
@@ -68,7 +68,10 @@ QList<QJsonObject> LocalWebService::requestsTo(const QString& script) const
 {
   QList<QJsonObject> result;
   for (const QJsonObject& request : requests())
-    if (request.value(QStringLiteral("path")).toString().section(QLatin1Char('?'), 0, 0).endsWith(script))
+    if (request.value(QStringLiteral("path"))
+          .toString()
+          .section(QLatin1Char('?'), 0, 0)
+          .endsWith(script))
       result << request;
   return result;
 }

@@ -1,5 +1,5 @@
-#include "geometry/credentialScramble.h"
 #include "online/LoginDialog.h"
+#include "geometry/credentialScramble.h"
 #include "online/ProgressIndicator.h"
 #include "online/webService.h"
 #include "platform/appSettings.h"
@@ -13,11 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QPointer>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -229,26 +229,67 @@ TEST_F(OnlineLoginTest, RepliesOfTheLoginScript)
     QStringList messages;
     UserInfo info; // empty: not accepted
   } cases[] = {
-    { "ok", QStringLiteral("alice"), QStringLiteral("secret"), {},
-      { { "username", "alice" }, { "password", "secret" }, { "realname", "Alice" },
-        { "phone", "13800000000" }, { "email", "a@example.com" }, { "haddress", "Addr 1" },
+    { "ok",
+      QStringLiteral("alice"),
+      QStringLiteral("secret"),
+      {},
+      { { "username", "alice" },
+        { "password", "secret" },
+        { "realname", "Alice" },
+        { "phone", "13800000000" },
+        { "email", "a@example.com" },
+        { "haddress", "Addr 1" },
         { "hname", "Clinic" } } },
     // Posted trimmed and encoded; the service decodes "&", "=", "+", "%" and the space back.
-    { "ok", QStringLiteral("  张三 "), QStringLiteral(" p&=+% 码  "), {},
-      { { "username", "张三" }, { "password", "p&=+% 码" }, { "realname", "张三" },
-        { "phone", "13900000000" }, { "email", "z@example.com" }, { "haddress", "北京路 1 号" },
+    { "ok",
+      QStringLiteral("  张三 "),
+      QStringLiteral(" p&=+% 码  "),
+      {},
+      { { "username", "张三" },
+        { "password", "p&=+% 码" },
+        { "realname", "张三" },
+        { "phone", "13900000000" },
+        { "email", "z@example.com" },
+        { "haddress", "北京路 1 号" },
         { "hname", "口腔诊所" } } },
-    { "ok", QStringLiteral("alice"), QStringLiteral("wrong"),
-      { QStringLiteral("用户名或密码错误！") }, {} },
-    { "login-error-newline", QStringLiteral("a"), QStringLiteral("b"), {},
-      { { "username", "a" }, { "password", "b" }, { "realname", "Error\n" }, { "phone", "" },
-        { "email", "" }, { "haddress", "" }, { "hname", "" } } },
-    { "login-four-fields", QStringLiteral("a"), QStringLiteral("b"), {},
-      { { "username", "a" }, { "password", "b" }, { "realname", "A" }, { "phone", "B" },
-        { "email", "" }, { "haddress", "D" }, { "hname", "" } } },
-    { "login-six-fields", QStringLiteral("a"), QStringLiteral("b"), {},
-      { { "username", "a" }, { "password", "b" }, { "realname", "A" }, { "phone", "B" },
-        { "email", "C" }, { "haddress", "D" }, { "hname", "E" } } },
+    { "ok",
+      QStringLiteral("alice"),
+      QStringLiteral("wrong"),
+      { QStringLiteral("用户名或密码错误！") },
+      {} },
+    { "login-error-newline",
+      QStringLiteral("a"),
+      QStringLiteral("b"),
+      {},
+      { { "username", "a" },
+        { "password", "b" },
+        { "realname", "Error\n" },
+        { "phone", "" },
+        { "email", "" },
+        { "haddress", "" },
+        { "hname", "" } } },
+    { "login-four-fields",
+      QStringLiteral("a"),
+      QStringLiteral("b"),
+      {},
+      { { "username", "a" },
+        { "password", "b" },
+        { "realname", "A" },
+        { "phone", "B" },
+        { "email", "" },
+        { "haddress", "D" },
+        { "hname", "" } } },
+    { "login-six-fields",
+      QStringLiteral("a"),
+      QStringLiteral("b"),
+      {},
+      { { "username", "a" },
+        { "password", "b" },
+        { "realname", "A" },
+        { "phone", "B" },
+        { "email", "C" },
+        { "haddress", "D" },
+        { "hname", "E" } } },
     { "login-empty", QStringLiteral("a"), QStringLiteral("b"), { connectionFailed }, {} },
     { "login500", QStringLiteral("a"), QStringLiteral("b"), { connectionFailed }, {} },
     { "dir-empty", QStringLiteral("a"), QStringLiteral("b"), { connectionFailed }, {} },

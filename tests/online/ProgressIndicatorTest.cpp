@@ -16,9 +16,9 @@ TEST(SpinnerGeometryTest, SpokesOfEachSize)
     { 32, 32, 15, 5, 10, 3, 1, -2, { 15, 15 } }, // 32 still uses the thick ratio
     { 33, 33, 16, 6, 10, 2, 1, -1, { 16, 16 } }, // 33 the thin one
     { 40, 40, 19, 7, 12, 2, 1, -1, { 19, 19 } },
-    { 20, 60, 9, 3, 6, 2, 1, -1, { 9, 29 } },    // the smaller side rules, centred in both
-    { 18, 18, 8, 3, 5, 1, 0, -1, { 8, 8 } },     // corner radius 0: plain rectangles
-    { 8, 8, 3, 1, 2, 0, 0, 0, { 3, 3 } },        // no width left
+    { 20, 60, 9, 3, 6, 2, 1, -1, { 9, 29 } }, // the smaller side rules, centred in both
+    { 18, 18, 8, 3, 5, 1, 0, -1, { 8, 8 } },  // corner radius 0: plain rectangles
+    { 8, 8, 3, 1, 2, 0, 0, 0, { 3, 3 } },     // no width left
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
