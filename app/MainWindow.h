@@ -33,6 +33,7 @@ class QMenu;
 class QToolBar;
 class QToolButton;
 class QUndoStack;
+class QUrl;
 class QWidgetAction;
 class StageManageWidget;
 
@@ -321,4 +322,19 @@ private:
   bool m_finishingSave = false;
   QFutureWatcher<osg::ref_ptr<osg::Node>>* m_readWatcher = nullptr;
   QFutureWatcher<QByteArray>* m_writeWatcher = nullptr;
+
+  // Online services: the login record, the account web page and the feedback form.
+public:
+  // Sends the login record once after start-up; neither waits nor reports a failure.
+  void reportLogin();
+  // Replaces how the account page reaches the browser (tests pass a recorder).
+  void setUrlOpener(std::function<bool(const QUrl&)> opener);
+
+private slots:
+  void on_actionDataBase_triggered();
+  void on_actionFeedBack_triggered();
+
+private:
+  std::function<bool(const QUrl&)> m_urlOpener;
+  bool m_openingAccountPage = false;
 };

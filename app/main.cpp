@@ -15,6 +15,7 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPointer>
 #include <QSplashScreen>
 #include <QTranslator>
 
@@ -67,14 +68,15 @@ int main(int argc, char* argv[])
   QCoreApplication::processEvents();
 
   UserInfo userInfo;
-  auto* login = new LoginDialog(&userInfo);
+  QPointer<LoginDialog> login = new LoginDialog(&userInfo);
   login->setAttribute(Qt::WA_DeleteOnClose); // the dialog deletes itself when it closes
   login->setModal(true);
   splash.finish(login);
   login->show();
   login->setArgument(arg);
   login->loginIfAutoLogin();
-  if (login->exec() != QDialog::Accepted)
+  // Closing the dialog while the automatic login waited for the service has already ended it.
+  if (!login || !login->isVisible() || login->exec() != QDialog::Accepted)
     return 0;
 
   MainWindow window(userInfo);
@@ -95,6 +97,8 @@ int main(int argc, char* argv[])
     QMessageBox::information(nullptr, QStringLiteral("提示"), QStringLiteral("软件更新完成！"),
                              QMessageBox::Ok);
   }
+
+  window.reportLogin();
 
   window.setMinimumSize(window.size());
   window.setMaximumSize(QApplication::desktop()->size());

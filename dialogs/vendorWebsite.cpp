@@ -1,14 +1,12 @@
 #include "dialogs/vendorWebsite.h"
 
-#include "platform/appSettings.h"
+#include "online/webService.h"
 
 namespace dialogs {
 
 QString vendorWebsite()
 {
-  const QString configured =
-    platform::appSettings()->value(QStringLiteral("serviceBaseUrl")).toString();
-  return configured.isEmpty() ? QStringLiteral(SORVANE_SERVICE_BASE_URL) : configured;
+  return online::serviceBaseUrl();
 }
 
 QString websiteLink(const QString& address)

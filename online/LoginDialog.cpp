@@ -1,23 +1,24 @@
 #include "online/LoginDialog.h"
 
+#include "geometry/credentialScramble.h"
+#include "online/ConnectServer.h"
+#include "online/DesktopKeyring.h"
+#include "online/loginReply.h"
+#include "online/serviceForm.h"
+#include "online/webService.h"
 #include "platform/appSettings.h"
+#include "platform/settingFlag.h"
 
 #include "ui_LoginDialog.h"
 
 #include <QCloseEvent>
 #include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 
 namespace {
 
 constexpr int spinnerTickMs = 40;
-
-// A stored flag counts as ticked unless it is absent, empty, "0" or "false".
-bool isTicked(const QVariant& value)
-{
-  const QString text = value.toString().trimmed();
-  return !text.isEmpty() && text != QLatin1String("0") &&
-         text.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
-}
 
 void writeFlag(const char* name, bool checked)
 {
@@ -26,27 +27,48 @@ void writeFlag(const char* name, bool checked)
 
 } // namespace
 
-LoginDialog::LoginDialog(UserInfo* userInfo, QWidget* parent)
+LoginDialog::LoginDialog(UserInfo* userInfo, QWidget* parent,
+                         std::unique_ptr<PasswordKeyring> keyring)
   : QDialog(parent)
   , m_ui(std::make_unique<Ui::LoginDialog>())
   , m_userInfo(userInfo)
+  , m_keyring(keyring ? std::move(keyring) : std::make_unique<DesktopKeyring>())
+  , m_manager(new QNetworkAccessManager(this))
 {
+  qRegisterMetaType<QNetworkReply*>();
   m_ui->setupUi(this);
   setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
   setAttribute(Qt::WA_TranslucentBackground);
 
-  // The password is never kept readable in the settings; it returns with the keyring-backed
-  // login, so only the user name and the two ticks are read here.
-  const auto settings = platform::appSettings();
-  m_ui->userName->setText(settings->value(QStringLiteral("userName")).toString());
-  m_ui->saveString->setChecked(isTicked(settings->value(QStringLiteral("saveString"))));
-  m_ui->autoLogin->setChecked(isTicked(settings->value(QStringLiteral("autoLogin"))));
+  m_ui->userName->setText(platform::appSettings()->value(QStringLiteral("userName")).toString());
+  readRememberedPassword();
+  m_ui->saveString->setChecked(platform::storedFlag(QStringLiteral("saveString"), false));
+  m_ui->autoLogin->setChecked(platform::storedFlag(QStringLiteral("autoLogin"), false));
+  connect(m_manager, &QNetworkAccessManager::finished, this, &LoginDialog::getServerInfo);
 
   m_ui->state->setDelay(spinnerTickMs);
   m_ui->state->setColor(QColor(QStringLiteral("#ffffff")));
 }
 
 LoginDialog::~LoginDialog() = default;
+
+void LoginDialog::readRememberedPassword()
+{
+  if (const auto password = m_keyring->readPassword()) {
+    m_ui->password->setText(*password);
+    return;
+  }
+  // An older version kept the password scrambled in the settings: it moves to the keyring when
+  // one answers and leaves the settings either way.
+  const auto settings = platform::appSettings();
+  const QString stored = settings->value(QStringLiteral("passWord")).toString();
+  if (stored.isEmpty())
+    return;
+  const QString password = geometry::unscrambleCredential(stored);
+  settings->remove(QStringLiteral("passWord"));
+  m_keyring->writePassword(password);
+  m_ui->password->setText(password);
+}
 
 void LoginDialog::setArgument(const QString& argument)
 {
@@ -87,6 +109,8 @@ void LoginDialog::closeEvent(QCloseEvent* event)
     }
   }
   event->accept();
+  m_closed = true;
+  delete m_lookup.data(); // a waiting login gives up at once
 }
 
 void LoginDialog::on_login_clicked()
@@ -103,11 +127,70 @@ void LoginDialog::on_login_clicked()
                              QMessageBox::Ok);
     return;
   }
-  // This build has no connection to the web service, so every login ends as an unreachable
-  // service would: the user is pointed at the offline mode.
-  setInputsEnabled(false);
   m_ui->state->start();
-  showConnectionFailed();
+  setInputsEnabled(false);
+  m_closed = false;
+
+  QPointer<LoginDialog> self(this);
+  m_lookup = new ConnectServer(QStringLiteral("CLIENT_LOGIN"), this);
+  const QString scriptAddress = online::waitForAnswer(m_lookup);
+  if (!self || m_closed)
+    return;
+  delete m_lookup.data();
+  if (scriptAddress.isEmpty()) {
+    showConnectionFailed();
+    return;
+  }
+  postLogin(scriptAddress);
+}
+
+void LoginDialog::postLogin(const QString& scriptAddress)
+{
+  const online::ServiceFields loginForm = {
+    { QStringLiteral("username"), m_ui->userName->text().trimmed() },
+    { QStringLiteral("password"), m_ui->password->text().trimmed() },
+  };
+  const QByteArray body = online::encodeServiceForm(loginForm);
+  m_manager->post(online::formRequest(QUrl(scriptAddress)), body);
+}
+
+void LoginDialog::getServerInfo(QNetworkReply* reply)
+{
+  reply->deleteLater();
+  if (m_closed)
+    return;
+  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  const auto answer = reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299
+                        ? online::parseLoginReply(online::replyText(reply->readAll()))
+                        : online::LoginReply();
+  switch (answer.kind) {
+    case online::LoginReply::Kind::Empty:
+      showConnectionFailed();
+      return;
+    case online::LoginReply::Kind::WrongPassword:
+      m_ui->password->clear();
+      m_ui->state->stop();
+      setInputsEnabled(true);
+      QMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("用户名或密码错误！"),
+                               QMessageBox::Ok);
+      return;
+    case online::LoginReply::Kind::UserRecord:
+      break;
+  }
+  m_userInfo->insert(QStringLiteral("username"), m_ui->userName->text().trimmed());
+  m_userInfo->insert(QStringLiteral("password"), m_ui->password->text().trimmed());
+  for (auto it = answer.record.cbegin(); it != answer.record.cend(); ++it)
+    m_userInfo->insert(it.key(), it.value());
+  if (m_ui->saveString->isChecked())
+    rememberCredentials();
+  accept();
+}
+
+void LoginDialog::rememberCredentials()
+{
+  platform::appSettings()->setValue(QStringLiteral("userName"), m_ui->userName->text().trimmed());
+  // Without a keyring the password is simply not remembered.
+  m_keyring->writePassword(m_ui->password->text().trimmed());
 }
 
 void LoginDialog::on_offLine_clicked()
@@ -123,6 +206,10 @@ void LoginDialog::on_pushButton_clicked()
 void LoginDialog::on_saveString_toggled(bool checked)
 {
   writeFlag("saveString", checked);
+  if (!checked) {
+    m_keyring->removePassword();
+    platform::appSettings()->remove(QStringLiteral("passWord"));
+  }
 }
 
 void LoginDialog::on_autoLogin_toggled(bool checked)

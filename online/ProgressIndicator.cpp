@@ -14,6 +14,21 @@ constexpr int smallSpinnerSide = 32; // pixels
 
 } // namespace
 
+SpinnerGeometry spinnerGeometry(int width, int height)
+{
+  SpinnerGeometry g;
+  const int side = std::min(width, height);
+  g.outerRadius = (side - 1) / 2;
+  g.innerRadius = static_cast<int>(g.outerRadius * 0.38);
+  g.spokeLength = g.outerRadius - g.innerRadius;
+  g.spokeWidth =
+    static_cast<int>(side > smallSpinnerSide ? g.spokeLength * 0.23 : g.spokeLength * 0.35);
+  g.cornerRadius = g.spokeWidth / 2;
+  g.centre = QPoint((width - 1) / 2, (height - 1) / 2);
+  g.spokeLeft = static_cast<int>(std::floor(-g.spokeWidth / 2.0));
+  return g;
+}
+
 ProgressIndicator::ProgressIndicator(QWidget* parent)
   : QWidget(parent)
 {
@@ -73,14 +88,7 @@ void ProgressIndicator::paintEvent(QPaintEvent* /*event*/)
     return;
   }
 
-  const int side = std::min(width(), height());
-  const int outerRadius = (side - 1) / 2;
-  const int innerRadius = static_cast<int>(outerRadius * 0.38);
-  const int spokeLength = outerRadius - innerRadius;
-  const int spokeWidth =
-    static_cast<int>(side > smallSpinnerSide ? spokeLength * 0.23 : spokeLength * 0.35);
-  const int cornerRadius = spokeWidth / 2;
-  const int left = static_cast<int>(std::floor(-spokeWidth / 2.0));
+  const SpinnerGeometry g = spinnerGeometry(width(), height());
 
   painter.setPen(Qt::NoPen);
   for (int i = 0; i < spokeCount; ++i) {
@@ -88,10 +96,10 @@ void ProgressIndicator::paintEvent(QPaintEvent* /*event*/)
     fill.setAlphaF(1.0 - static_cast<double>(i) / spokeCount);
     painter.setBrush(fill);
     painter.save();
-    painter.translate((width() - 1) / 2, (height() - 1) / 2);
+    painter.translate(g.centre);
     painter.rotate(static_cast<double>(m_angle) - static_cast<double>(degreesPerSpoke) * i);
-    painter.drawRoundedRect(left, -outerRadius, spokeWidth, spokeLength, cornerRadius,
-                            cornerRadius);
+    painter.drawRoundedRect(g.spokeLeft, -g.outerRadius, g.spokeWidth, g.spokeLength,
+                            g.cornerRadius, g.cornerRadius);
     painter.restore();
   }
 }

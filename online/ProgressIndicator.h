@@ -2,7 +2,23 @@
 
 #include <QColor>
 #include <QPixmap>
+#include <QPoint>
 #include <QWidget>
+
+// Where the spokes of a spinner of a given size go, in whole pixels.
+struct SpinnerGeometry
+{
+  int outerRadius = 0;
+  int innerRadius = 0;
+  int spokeLength = 0;
+  int spokeWidth = 0;
+  int cornerRadius = 0;
+  QPoint centre;
+  // Left edge of a spoke drawn pointing up from the centre.
+  int spokeLeft = 0;
+};
+
+SpinnerGeometry spinnerGeometry(int width, int height);
 
 // A busy spinner: a ring of twelve rounded spokes that turns one spoke per tick while running
 // and shows nothing while stopped. Drawn entirely in code.

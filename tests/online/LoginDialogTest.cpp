@@ -1,43 +1,29 @@
 #include "online/LoginDialog.h"
+#include "geometry/credentialScramble.h"
 #include "online/ProgressIndicator.h"
+#include "online/webService.h"
 #include "platform/appSettings.h"
 #include "resources/registerResources.h"
 
+#include "BoxResponder.h"
+#include "FakeKeyring.h"
+#include "LocalWebService.h"
 #include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 
 namespace {
-
-// Answers the next message box with `button` and remembers its text.
-class BoxResponder
-{
-public:
-  explicit BoxResponder(QMessageBox::StandardButton button)
-  {
-    QObject::connect(&m_timer, &QTimer::timeout, [this, button] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        m_texts << box->text();
-        box->button(button)->click();
-      }
-    });
-    m_timer.start(20);
-  }
-  const QStringList& texts() const { return m_texts; }
-
-private:
-  QTimer m_timer;
-  QStringList m_texts;
-};
 
 class LoginDialogTest : public ::testing::Test
 {
@@ -46,9 +32,13 @@ protected:
   {
     resources::registerResources();
     auto settings = platform::appSettings();
-    for (const char* name : { "userName", "saveString", "autoLogin" })
+    for (const char* name : { "userName", "passWord", "saveString", "autoLogin" })
       settings->remove(QLatin1String(name));
+    // Nothing answers there: a login fails as without a network.
+    settings->setValue(QStringLiteral("serviceBaseUrl"), LocalWebService::closedPortBase());
   }
+
+  FakeKeyringStore m_keyring;
 };
 
 // The part of `area` drawn in dark pixels, from 0 to 1.
@@ -110,7 +100,7 @@ TEST_F(LoginDialogTest, IconButtonAndUntickedBoxesAreVisible)
 TEST_F(LoginDialogTest, OfflineAcceptsAndLeavesTheUserInfoEmpty)
 {
   UserInfo info;
-  LoginDialog dialog(&info);
+  LoginDialog dialog(&info, nullptr, FakeKeyring::on(m_keyring));
   dialog.show();
   const QByteArray folder = qgetenv("SORVANE_SCREENSHOT_DIR");
   if (!folder.isEmpty())
@@ -144,7 +134,7 @@ TEST_F(LoginDialogTest, StoredFlagsAndUserNameFillTheForm)
     settings.reset();
 
     UserInfo info;
-    LoginDialog dialog(&info);
+    LoginDialog dialog(&info, nullptr, FakeKeyring::on(m_keyring));
     EXPECT_EQ(dialog.findChild<QCheckBox*>(QStringLiteral("saveString"))->isChecked(), c.ticked);
     EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("userName"))->text(),
               QStringLiteral("dr.li"));
@@ -154,7 +144,7 @@ TEST_F(LoginDialogTest, StoredFlagsAndUserNameFillTheForm)
 TEST_F(LoginDialogTest, TogglingABoxWritesItsFlagAlone)
 {
   UserInfo info;
-  LoginDialog dialog(&info);
+  LoginDialog dialog(&info, nullptr, FakeKeyring::on(m_keyring));
   dialog.findChild<QCheckBox*>(QStringLiteral("autoLogin"))->setChecked(true);
   auto settings = platform::appSettings();
   EXPECT_EQ(settings->value(QStringLiteral("autoLogin")).toString(), QStringLiteral("1"));
@@ -168,7 +158,7 @@ TEST_F(LoginDialogTest, AutomaticLoginWithNothingRememberedAsksForTheUserName)
 {
   platform::appSettings()->setValue(QStringLiteral("autoLogin"), QStringLiteral("1"));
   UserInfo info;
-  LoginDialog dialog(&info);
+  LoginDialog dialog(&info, nullptr, FakeKeyring::on(m_keyring));
   dialog.show();
   BoxResponder responder(QMessageBox::Ok);
   dialog.loginIfAutoLogin();
@@ -180,7 +170,7 @@ TEST_F(LoginDialogTest, AutomaticLoginWithNothingRememberedAsksForTheUserName)
 TEST_F(LoginDialogTest, LoginWithoutTheServiceEndsReadyWithTheConnectionWarning)
 {
   UserInfo info;
-  LoginDialog dialog(&info);
+  LoginDialog dialog(&info, nullptr, FakeKeyring::on(m_keyring));
   dialog.show();
   dialog.findChild<QLineEdit*>(QStringLiteral("userName"))->setText(QStringLiteral("  li "));
   dialog.findChild<QLineEdit*>(QStringLiteral("password"))->setText(QStringLiteral(" pw "));
@@ -195,7 +185,7 @@ TEST_F(LoginDialogTest, LoginWithoutTheServiceEndsReadyWithTheConnectionWarning)
 TEST_F(LoginDialogTest, ClosingDuringRecoveryAsksFirst)
 {
   UserInfo info;
-  LoginDialog dialog(&info);
+  LoginDialog dialog(&info, nullptr, FakeKeyring::on(m_keyring));
   dialog.setArgument(QStringLiteral("recovery"));
   dialog.show();
   {
@@ -229,4 +219,267 @@ TEST(ProgressIndicatorTest, StartStopAndDelay)
   spinner.start();
   EXPECT_EQ(spinner.angle(), 0U);
   EXPECT_EQ(spinner.delay(), 40);
+}
+
+namespace {
+
+// Logins against the local web service: each test picks the service's scenario.
+class OnlineLoginTest : public LoginDialogTest
+{
+protected:
+  static void SetUpTestSuite() { s_service = std::make_unique<LocalWebService>(); }
+  static void TearDownTestSuite() { s_service.reset(); }
+
+  void SetUp() override
+  {
+    LoginDialogTest::SetUp();
+    ASSERT_TRUE(s_service->isRunning());
+    s_service->use();
+    online::setTransferTimeoutMs(3000);
+  }
+  void TearDown() override { online::setTransferTimeoutMs(30000); }
+
+  // Types the credentials, presses "登录系统" and waits until the dialog closed or is ready again.
+  static void logIn(LoginDialog& dialog, const QString& user, const QString& password)
+  {
+    dialog.findChild<QLineEdit*>(QStringLiteral("userName"))->setText(user);
+    dialog.findChild<QLineEdit*>(QStringLiteral("password"))->setText(password);
+    dialog.findChild<QPushButton*>(QStringLiteral("login"))->click();
+    waitUntilSettled(dialog);
+  }
+  static void waitUntilSettled(LoginDialog& dialog)
+  {
+    (void)QTest::qWaitFor(
+      [&] {
+        return !dialog.isVisible() ||
+               dialog.findChild<QPushButton*>(QStringLiteral("login"))->isEnabled();
+      },
+      10000);
+  }
+  static QString passwordInput(LoginDialog& dialog)
+  {
+    return dialog.findChild<QLineEdit*>(QStringLiteral("password"))->text();
+  }
+  static void tick(LoginDialog& dialog, const char* box, bool on)
+  {
+    dialog.findChild<QCheckBox*>(QLatin1String(box))->setChecked(on);
+  }
+
+  static std::unique_ptr<LocalWebService> s_service;
+};
+
+std::unique_ptr<LocalWebService> OnlineLoginTest::s_service;
+
+const QString connectionFailed = QStringLiteral("连接失败，请检查网络或使用离线模式");
+
+} // namespace
+
+TEST_F(OnlineLoginTest, RepliesOfTheLoginScript)
+{
+  const struct
+  {
+    const char* scenario;
+    QString user;
+    QString password;
+    QStringList messages;
+    UserInfo info; // empty: not accepted
+  } cases[] = {
+    { "ok",
+      QStringLiteral("alice"),
+      QStringLiteral("secret"),
+      {},
+      { { "username", "alice" },
+        { "password", "secret" },
+        { "realname", "Alice" },
+        { "phone", "13800000000" },
+        { "email", "a@example.com" },
+        { "haddress", "Addr 1" },
+        { "hname", "Clinic" } } },
+    // Posted trimmed and encoded; the service decodes "&", "=", "+", "%" and the space back.
+    { "ok",
+      QStringLiteral("  张三 "),
+      QStringLiteral(" p&=+% 码  "),
+      {},
+      { { "username", "张三" },
+        { "password", "p&=+% 码" },
+        { "realname", "张三" },
+        { "phone", "13900000000" },
+        { "email", "z@example.com" },
+        { "haddress", "北京路 1 号" },
+        { "hname", "口腔诊所" } } },
+    { "ok",
+      QStringLiteral("alice"),
+      QStringLiteral("wrong"),
+      { QStringLiteral("用户名或密码错误！") },
+      {} },
+    { "login-error-newline",
+      QStringLiteral("a"),
+      QStringLiteral("b"),
+      {},
+      { { "username", "a" },
+        { "password", "b" },
+        { "realname", "Error\n" },
+        { "phone", "" },
+        { "email", "" },
+        { "haddress", "" },
+        { "hname", "" } } },
+    { "login-four-fields",
+      QStringLiteral("a"),
+      QStringLiteral("b"),
+      {},
+      { { "username", "a" },
+        { "password", "b" },
+        { "realname", "A" },
+        { "phone", "B" },
+        { "email", "" },
+        { "haddress", "D" },
+        { "hname", "" } } },
+    { "login-six-fields",
+      QStringLiteral("a"),
+      QStringLiteral("b"),
+      {},
+      { { "username", "a" },
+        { "password", "b" },
+        { "realname", "A" },
+        { "phone", "B" },
+        { "email", "C" },
+        { "haddress", "D" },
+        { "hname", "E" } } },
+    { "login-empty", QStringLiteral("a"), QStringLiteral("b"), { connectionFailed }, {} },
+    { "login500", QStringLiteral("a"), QStringLiteral("b"), { connectionFailed }, {} },
+    { "dir-empty", QStringLiteral("a"), QStringLiteral("b"), { connectionFailed }, {} },
+    { "dir500", QStringLiteral("a"), QStringLiteral("b"), { connectionFailed }, {} },
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    s_service->use(QLatin1String(c.scenario));
+    UserInfo info;
+    LoginDialog dialog(&info, nullptr, FakeKeyring::on(m_keyring));
+    dialog.show();
+    BoxResponder responder;
+    logIn(dialog, c.user, c.password);
+    EXPECT_EQ(responder.texts(), c.messages);
+    EXPECT_EQ(info, c.info);
+    EXPECT_EQ(dialog.result(), c.info.isEmpty() ? QDialog::Rejected : QDialog::Accepted);
+    if (c.info.isEmpty()) {
+      EXPECT_TRUE(dialog.isVisible());
+      EXPECT_FALSE(dialog.findChild<ProgressIndicator*>(QStringLiteral("state"))->isRunning());
+    }
+    if (c.messages == QStringList{ QStringLiteral("用户名或密码错误！") }) {
+      EXPECT_TRUE(passwordInput(dialog).isEmpty());
+    }
+  }
+  const auto posts = s_service->requestsTo(QStringLiteral("svc/login.php"));
+  ASSERT_FALSE(posts.isEmpty());
+  EXPECT_EQ(formPairs(posts.at(1)),
+            (QList<QPair<QString, QString>>{ { "username", "张三" }, { "password", "p&=+% 码" } }));
+  EXPECT_EQ(posts.at(0).value("body").toString(), QStringLiteral("username=alice&password=secret"));
+  for (const auto& post : posts)
+    EXPECT_EQ(post.value("headers").toObject().value("content-type").toString(),
+              QStringLiteral("application/x-www-form-urlencoded"));
+}
+
+TEST_F(OnlineLoginTest, UnreachableOrSilentServiceIsAConnectionFailure)
+{
+  online::setTransferTimeoutMs(300);
+  for (const QString& base : { LocalWebService::closedPortBase(), s_service->base("hang") }) {
+    SCOPED_TRACE(base.toStdString());
+    platform::appSettings()->setValue(QStringLiteral("serviceBaseUrl"), base);
+    UserInfo info;
+    LoginDialog dialog(&info, nullptr, FakeKeyring::on(m_keyring));
+    dialog.show();
+    BoxResponder responder;
+    logIn(dialog, QStringLiteral("alice"), QStringLiteral("secret"));
+    EXPECT_EQ(responder.texts(), QStringList{ connectionFailed });
+    EXPECT_TRUE(info.isEmpty());
+    EXPECT_TRUE(dialog.isVisible());
+  }
+}
+
+TEST_F(OnlineLoginTest, RememberedPasswordLivesInTheKeyringAndAutoLoginUsesIt)
+{
+  {
+    UserInfo info;
+    LoginDialog dialog(&info, nullptr, FakeKeyring::on(m_keyring));
+    dialog.show();
+    tick(dialog, "saveString", true);
+    tick(dialog, "autoLogin", true);
+    logIn(dialog, QStringLiteral("alice"), QStringLiteral("secret"));
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+  }
+  EXPECT_EQ(m_keyring.password, QStringLiteral("secret"));
+  auto settings = platform::appSettings();
+  EXPECT_EQ(settings->value(QStringLiteral("userName")).toString(), QStringLiteral("alice"));
+  EXPECT_FALSE(settings->contains(QStringLiteral("passWord")));
+  settings.reset();
+
+  // The next start logs in by itself.
+  UserInfo info;
+  LoginDialog dialog(&info, nullptr, FakeKeyring::on(m_keyring));
+  dialog.show();
+  EXPECT_EQ(passwordInput(dialog), QStringLiteral("secret"));
+  dialog.loginIfAutoLogin();
+  waitUntilSettled(dialog);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(info.value(QStringLiteral("realname")), QStringLiteral("Alice"));
+}
+
+TEST_F(OnlineLoginTest, UntickingForgetsThePasswordAndNoKeyringRemembersNone)
+{
+  m_keyring.password = QStringLiteral("secret");
+  {
+    UserInfo info;
+    LoginDialog dialog(&info, nullptr, FakeKeyring::on(m_keyring));
+    tick(dialog, "saveString", true);
+    tick(dialog, "saveString", false);
+  }
+  EXPECT_FALSE(m_keyring.password.has_value());
+
+  m_keyring.available = false;
+  {
+    UserInfo info;
+    LoginDialog dialog(&info, nullptr, FakeKeyring::on(m_keyring));
+    dialog.show();
+    tick(dialog, "saveString", true);
+    logIn(dialog, QStringLiteral("alice"), QStringLiteral("secret"));
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+  }
+  EXPECT_FALSE(platform::appSettings()->contains(QStringLiteral("passWord")));
+  UserInfo info;
+  LoginDialog dialog(&info, nullptr, FakeKeyring::on(m_keyring));
+  EXPECT_TRUE(passwordInput(dialog).isEmpty());
+  EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("userName"))->text(),
+            QStringLiteral("alice"));
+}
+
+TEST_F(OnlineLoginTest, ScrambledPasswordOfAnOlderVersionMovesToTheKeyring)
+{
+  platform::appSettings()->setValue(QStringLiteral("passWord"),
+                                    geometry::scrambleCredential(QStringLiteral("old-pw")));
+  UserInfo info;
+  LoginDialog dialog(&info, nullptr, FakeKeyring::on(m_keyring));
+  EXPECT_EQ(passwordInput(dialog), QStringLiteral("old-pw"));
+  EXPECT_EQ(m_keyring.password, QStringLiteral("old-pw"));
+  EXPECT_FALSE(platform::appSettings()->contains(QStringLiteral("passWord")));
+}
+
+TEST_F(OnlineLoginTest, ClosingDuringTheLookUpEndsTheLoginQuietly)
+{
+  s_service->use(QStringLiteral("hang"));
+  UserInfo info;
+  QPointer<LoginDialog> dialog = new LoginDialog(&info, nullptr, FakeKeyring::on(m_keyring));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->show();
+  BoxResponder responder;
+  dialog->findChild<QLineEdit*>(QStringLiteral("userName"))->setText(QStringLiteral("alice"));
+  dialog->findChild<QLineEdit*>(QStringLiteral("password"))->setText(QStringLiteral("secret"));
+  QTimer::singleShot(100, dialog.data(), [&] { dialog->close(); });
+  QElapsedTimer clock;
+  clock.start();
+  // The click returns once the look-up it waits for has ended.
+  dialog->findChild<QPushButton*>(QStringLiteral("login"))->click();
+  EXPECT_LT(clock.elapsed(), 2000); // the wait ended with the close, not the time-out
+  EXPECT_TRUE(responder.texts().isEmpty());
+  EXPECT_TRUE(info.isEmpty());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 2000));
 }

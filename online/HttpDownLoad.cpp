@@ -1,0 +1,66 @@
+#include "online/HttpDownLoad.h"
+
+#include "online/webService.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTextCodec>
+
+namespace online {
+
+bool isGbkTextFile(const QString& fileName)
+{
+  const QString suffix = fileName.mid(fileName.lastIndexOf(QLatin1Char('.')) + 1);
+  return fileName.contains(QLatin1Char('.')) &&
+         (suffix == QLatin1String("xml") || suffix == QLatin1String("html"));
+}
+
+} // namespace online
+
+HttpDownLoad::HttpDownLoad(const QString& url, const QString& fileName, QObject* parent)
+  : QObject(parent)
+  , m_manager(new QNetworkAccessManager(this))
+  , m_filePath(m_folder.filePath(fileName))
+{
+  if (online::isGbkTextFile(fileName))
+    m_gbkDecoder.reset(QTextCodec::codecForName("GBK")->makeDecoder());
+  m_file.setFileName(m_filePath);
+  // The folder is new, so nothing of an earlier download can be appended to.
+  m_failed = !m_folder.isValid() || QFileInfo(fileName).fileName() != fileName ||
+             !m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+
+  m_reply = m_manager->get(online::getRequest(QUrl(url)));
+  connect(m_reply, &QNetworkReply::readyRead, this, &HttpDownLoad::ReplyNewDataArrived);
+  connect(m_reply, &QNetworkReply::finished, this, &HttpDownLoad::ReplyFinished);
+}
+
+HttpDownLoad::~HttpDownLoad() = default;
+
+void HttpDownLoad::ReplyNewDataArrived()
+{
+  const QByteArray bytes = m_reply->readAll();
+  if (!m_file.isOpen())
+    return;
+  // The decoder keeps a character split between two arrivals until its second byte comes.
+  write(m_gbkDecoder ? m_gbkDecoder->toUnicode(bytes).toUtf8() : bytes);
+}
+
+void HttpDownLoad::write(const QByteArray& bytes)
+{
+  if (m_file.write(bytes) != bytes.size() || !m_file.flush())
+    m_failed = true;
+}
+
+void HttpDownLoad::ReplyFinished()
+{
+  if (m_reply->bytesAvailable() > 0)
+    ReplyNewDataArrived();
+  const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  if (m_reply->error() != QNetworkReply::NoError || status < 200 || status > 299 ||
+      (m_gbkDecoder && m_gbkDecoder->needsMoreData()))
+    m_failed = true;
+  m_file.close();
+  emit DownloadFinished(m_filePath);
+}

@@ -1,0 +1,106 @@
+#include "LocalWebService.h"
+
+#include "platform/appSettings.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTcpServer>
+
+namespace {
+
+constexpr int startTimeoutMs = 10000;
+
+QString logPath(const QTemporaryDir& dir)
+{
+  return dir.filePath(QStringLiteral("requests.log"));
+}
+
+} // namespace
+
+LocalWebService::LocalWebService()
+{
+  m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  m_process.start(QStringLiteral(SORVANE_PYTHON), { QStringLiteral(SORVANE_LOCAL_SERVICE),
+                                                    QStringLiteral("--log"), logPath(m_dir) });
+  if (!m_process.waitForStarted(startTimeoutMs))
+    return;
+  QElapsedTimer clock;
+  clock.start();
+  while (!m_process.canReadLine() && clock.elapsed() < startTimeoutMs)
+    m_process.waitForReadyRead(100);
+  m_port = m_process.readLine().trimmed().toInt();
+}
+
+LocalWebService::~LocalWebService()
+{
+  m_process.kill();
+  m_process.waitForFinished();
+}
+
+QString LocalWebService::base(const QString& scenario) const
+{
+  return QStringLiteral("http://127.0.0.1:%1/%2/").arg(m_port).arg(scenario);
+}
+
+void LocalWebService::use(const QString& scenario) const
+{
+  platform::appSettings()->setValue(QStringLiteral("serviceBaseUrl"), base(scenario));
+}
+
+QList<QJsonObject> LocalWebService::requests() const
+{
+  QList<QJsonObject> result;
+  QFile log(logPath(m_dir));
+  if (!log.open(QIODevice::ReadOnly))
+    return result;
+  while (!log.atEnd()) {
+    const QByteArray line = log.readLine().trimmed();
+    if (!line.isEmpty())
+      result << QJsonDocument::fromJson(line).object();
+  }
+  return result;
+}
+
+QList<QJsonObject> LocalWebService::requestsTo(const QString& script) const
+{
+  QList<QJsonObject> result;
+  for (const QJsonObject& request : requests())
+    if (request.value(QStringLiteral("path"))
+          .toString()
+          .section(QLatin1Char('?'), 0, 0)
+          .endsWith(script))
+      result << request;
+  return result;
+}
+
+bool LocalWebService::waitForRequest(const QString& script, int timeoutMs) const
+{
+  QElapsedTimer clock;
+  clock.start();
+  while (requestsTo(script).isEmpty()) {
+    if (clock.elapsed() > timeoutMs)
+      return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+QString LocalWebService::closedPortBase()
+{
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost);
+  const quint16 port = probe.serverPort();
+  probe.close();
+  return QStringLiteral("http://127.0.0.1:%1/ok/").arg(port);
+}
+
+QList<QPair<QString, QString>> formPairs(const QJsonObject& request)
+{
+  QList<QPair<QString, QString>> pairs;
+  for (const QJsonValue& pair : request.value(QStringLiteral("form")).toArray())
+    pairs.append({ pair.toArray().at(0).toString(), pair.toArray().at(1).toString() });
+  return pairs;
+}

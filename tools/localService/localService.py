@@ -1,0 +1,225 @@
+#!/usr/bin/env python3
+"""A stand-in for the vendor's web service, for tests and demonstrations on this machine only.
+
+Listens on 127.0.0.1 (a free port unless --port is given), prints the port on the first line of
+its output, and writes every request it receives as one JSON line to the --log file before it
+answers. The first path segment names a scenario, so a client picks one through its base
+address, e.g. http://127.0.0.1:PORT/ok/ or http://127.0.0.1:PORT/login-empty/.
+"""
+
+import argparse
+import json
+import sys
+import threading
+import time
+import urllib.parse
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+SCRIPTS = {
+    "CLIENT_LOGIN": "svc/login.php",
+    "CLIENT_LOGIN_RECORD": "svc/loginrecord.php",
+    "WEB_AUTO_LOGIN": "svc/weblogin.php",
+    "CRASH_REPORT": "svc/crash.php",
+    "FEEDBACK": "svc/feedback.php",
+    "DOWNLOAD_UPDATE_VERSION": "svc/version.php",
+    "DOWNLOAD_UPDATE_LOG": "svc/log.php",
+    "DOWNLOAD_UPDATE_PACKAGE": "svc/package.php",
+    "DOWNLOAD_FULL_PACKAGE": "svc/full.php",
+    "CLIENT_UPDATE_HISTORY": "svc/history.php",
+}
+
+ACCOUNTS = {
+    "alice": ("secret", "Alice|13800000000|a@example.com|Addr 1|Clinic"),
+    "张三": ("p&=+% 码", "张三|13900000000|z@example.com|北京路 1 号|口腔诊所"),
+}
+
+# Login replies that do not depend on the credentials.
+LOGIN_REPLIES = {
+    "login-error-newline": "Error\n",
+    "login-four-fields": "A|B||D",
+    "login-six-fields": "A|B|C|D|E|F",
+    "login-empty": "",
+}
+
+FEEDBACK_REPLIES = {
+    "feedback-newline": "Success\n",
+    "feedback-fail": "Fail",
+}
+
+HISTORY = " <p>2.8.0 更新</p>\r\n <p> 修复 若干 问题 </p> \n"
+
+# A GBK text with its Chinese in a comment; `split` falls inside a two-byte character, so a
+# client decoding each arrival on its own would garble it.
+GBK_XML = (
+    '<?xml version="1.0" encoding="UTF-8"?>\n'
+    "<!-- 服务器版本清单：牙齿矫正设计 -->\n"
+    '<filelist><file name="sorvane" dir="." version="2.8.0"/></filelist>\n'
+).encode("gbk")
+GBK_HTML = "<html><body><p>更新说明：修复了若干问题。</p></body></html>\n".encode("gbk")
+BINARY = bytes(range(256)) * 64
+
+
+def first_multibyte_split(data):
+    for index, byte in enumerate(data):
+        if byte >= 0x80:
+            return index + 1
+    return len(data) // 2
+
+
+FILES = {
+    "version.xml": GBK_XML,
+    "VERSION.XML": GBK_XML,
+    "notes.htm": GBK_HTML,
+    "updateLog.html": GBK_HTML,
+    "Update.zip": BINARY,
+}
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    server_version = "LocalService/1"
+
+    def log_message(self, format, *args):  # the JSON log is the record
+        pass
+
+    def split_path(self):
+        parsed = urllib.parse.urlsplit(self.path)
+        parts = parsed.path.lstrip("/").split("/", 1)
+        scenario = parts[0]
+        script = parts[1] if len(parts) > 1 else ""
+        return scenario, script, parsed.query
+
+    def record(self, body):
+        entry = {
+            "method": self.command,
+            "path": self.path,
+            "headers": {k.lower(): v for k, v in self.headers.items()},
+            "body": body.decode("utf-8", "replace"),
+        }
+        if self.headers.get("Content-Type", "") == "application/x-www-form-urlencoded":
+            entry["form"] = urllib.parse.parse_qsl(
+                body.decode("ascii", "replace"), keep_blank_values=True
+            )
+        with self.server.log_lock:
+            with open(self.server.log_path, "a", encoding="utf-8") as log:
+                log.write(json.dumps(entry, ensure_ascii=False) + "\n")
+
+    def answer(self, status, data=b"", content_type="text/plain; charset=utf-8"):
+        if isinstance(data, str):
+            data = data.encode("utf-8")
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+
+    def hang(self):
+        time.sleep(self.server.hang_seconds)
+        self.close_connection = True
+
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length", "0") or 0)
+        body = self.rfile.read(length)
+        self.record(body)
+        scenario, script, _ = self.split_path()
+        form = dict(urllib.parse.parse_qsl(body.decode("ascii", "replace"), keep_blank_values=True))
+
+        if script == "software/serverconfig.php":
+            return self.directory(scenario, form.get("requestpar", ""))
+        if script == "svc/login.php":
+            return self.login(scenario, form)
+        if script == "svc/loginrecord.php":
+            return self.answer(200)
+        if script in ("svc/feedback.php", "svc/crash.php"):
+            return self.report(scenario)
+        if script == "svc/history.php":
+            return self.answer(200, HISTORY)
+        return self.answer(404, "no such script")
+
+    def directory(self, scenario, keyword):
+        if scenario == "hang":
+            return self.hang()
+        if scenario == "dir500":
+            return self.answer(500, "directory failed")
+        if scenario == "dir-empty":
+            return self.answer(200)
+        script = SCRIPTS.get(keyword, "")
+        if scenario == "dir-dirty" and script:
+            # Spaces inside, a line break at the end: the client must clean them away.
+            head, tail = script.split("/", 1)
+            return self.answer(200, " " + head + "/ " + tail + " \r\n")
+        return self.answer(200, script)
+
+    def login(self, scenario, form):
+        if scenario == "login500":
+            return self.answer(500, "login failed")
+        if scenario == "login-hang":
+            return self.hang()
+        if scenario in LOGIN_REPLIES:
+            return self.answer(200, LOGIN_REPLIES[scenario])
+        account = ACCOUNTS.get(form.get("username", ""))
+        if account and account[0] == form.get("password"):
+            return self.answer(200, account[1])
+        return self.answer(200, "Error")
+
+    def report(self, scenario):
+        if scenario == "feedback500":
+            return self.answer(500, "report failed")
+        if scenario == "feedback-slow":
+            time.sleep(1.5)
+        return self.answer(200, FEEDBACK_REPLIES.get(scenario, "Success"))
+
+    def do_GET(self):
+        self.record(b"")
+        scenario, script, _ = self.split_path()
+        if not script.startswith("files/"):
+            return self.answer(404, "not found")
+        name = script[len("files/"):]
+        if name == "hang.bin":
+            return self.hang()
+        if name in ("truncated.bin", "truncated.xml"):
+            data = GBK_XML if name.endswith(".xml") else BINARY
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            self.wfile.write(data[: first_multibyte_split(data) if name.endswith(".xml") else len(data) // 2])
+            self.wfile.flush()
+            self.close_connection = True
+            return
+        data = FILES.get(name)
+        if data is None:
+            return self.answer(404, "not found")
+        # The body leaves in two writes with a pause, cut inside a character of the GBK texts.
+        split = first_multibyte_split(data) if data is not BINARY else len(data) // 2
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data[:split])
+        self.wfile.flush()
+        time.sleep(0.2)
+        self.wfile.write(data[split:])
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--log", required=True, help="file that receives one JSON line a request")
+    parser.add_argument("--hang-seconds", type=float, default=30.0,
+                        help="how long a never-answering script keeps the connection")
+    args = parser.parse_args()
+
+    server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
+    server.daemon_threads = True
+    server.log_path = args.log
+    server.log_lock = threading.Lock()
+    server.hang_seconds = args.hang_seconds
+    print(server.server_address[1], flush=True)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+
+
+if __name__ == "__main__":
+    sys.exit(main())
