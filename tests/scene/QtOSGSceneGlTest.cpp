@@ -155,26 +155,49 @@ TEST_F(QtOSGSceneGlTest, FreshViewShowsTheGreyGradientAtAnySize)
   }
 }
 
-TEST_F(QtOSGSceneGlTest, PaintsKeepComingOnlyWithContinuousUpdate)
+// With drawing allowed the view still draws only on demand: nothing while idle, a frame after
+// input, every step of a drag, and frames for as long as the scene asks for them.
+TEST_F(QtOSGSceneGlTest, DrawsOnDemandAndNothingWhileIdle)
 {
   int frames = 0;
   QObject::connect(&m_scene, &QOpenGLWidget::frameSwapped, [&frames] { ++frames; });
+  m_scene.setContinuousUpdate(true);
   QTest::qWait(300);
   frames = 0;
+  QTest::qWait(1000);
+  EXPECT_EQ(frames, 0) << "frames drawn over an idle second";
+
+  QTest::keyClick(&m_scene, Qt::Key_A);
+  QTest::qWait(200);
+  EXPECT_GE(frames, 1) << "no frame after input";
+
+  frames = 0;
+  for (int step = 0; step < 10; ++step) {
+    QTest::mouseMove(&m_scene, QPoint(100 + 10 * step, 100));
+    QTest::qWait(60);
+  }
+  EXPECT_GE(frames, 8) << "a drag must draw its steps";
+
+  // Handlers ask during a frame; the frame that follows goes on asking.
+  m_scene.viewer()->requestContinuousUpdate(true);
   m_scene.update();
+  QTest::qWait(300);
+  frames = 0;
   QTest::qWait(400);
-  EXPECT_LE(frames, 2) << "a paint scheduled another one";
-
-  m_scene.setContinuousUpdate(true);
-  QTest::qWait(400);
-  const int running = frames;
-  EXPECT_GE(running, 6);
-
-  m_scene.setContinuousUpdate(false);
+  EXPECT_GE(frames, 6) << "the scene asked for frames";
+  m_scene.viewer()->requestContinuousUpdate(false);
   QTest::qWait(200);
   const int stopped = frames;
   QTest::qWait(400);
   EXPECT_LE(frames - stopped, 1);
+
+  // Switched off, input elsewhere in the program draws nothing.
+  m_scene.setContinuousUpdate(false);
+  QTest::qWait(200);
+  frames = 0;
+  QMetaObject::invokeMethod(qApp, [] {}, Qt::QueuedConnection);
+  QTest::qWait(300);
+  EXPECT_EQ(frames, 0);
 }
 
 TEST_F(QtOSGSceneGlTest, CaptureReturnsTheDrawnPictureUpright)
