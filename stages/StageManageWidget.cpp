@@ -376,8 +376,8 @@ void StageManageWidget::addStep()
   setEditState(true);
 
   const auto& lists = m_working->workingAttachments;
-  const bool anyAttachment =
-    std::any_of(lists.cbegin(), lists.cend(), [](const QStringList& list) { return !list.isEmpty(); });
+  const bool anyAttachment = std::any_of(lists.cbegin(), lists.cend(),
+                                         [](const QStringList& list) { return !list.isEmpty(); });
   if (anyAttachment && m_designModel) {
     if (prompts().question(parentWidget(), QStringLiteral("提示"),
                            QStringLiteral("是否保留已有附件?")))

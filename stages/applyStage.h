@@ -16,11 +16,11 @@ enum class PosePrecision
 };
 
 // Puts a stage into the teeth. Each tooth whose name has a usable pose (`isUsablePose`) in
-// `matrices` gets that matrix at `precision` and its bound is recomputed; each tooth named in `attachments` shows the children after its first
-// (its attachments) whose names the list holds (exact, case-sensitive) and hides the others.
-// A tooth missing from a map, or with another number of values, keeps that part as it was.
+// `matrices` gets that matrix at `precision` and its bound is recomputed; each tooth named in
+// `attachments` shows the children after its first (its attachments) whose names the list holds
+// (exact, case-sensitive) and hides the others. A tooth missing from a map, or with another number
+// of values, keeps that part as it was.
 void applyStage(const StageMatrixMap& matrices, const StageAttachmentMap& attachments,
-                const MatrixTransformList& teeth,
-                PosePrecision precision = PosePrecision::Single);
+                const MatrixTransformList& teeth, PosePrecision precision = PosePrecision::Single);
 
 } // namespace stages

@@ -47,9 +47,9 @@ void keepShownAttachments(const MatrixTransformList& teeth)
       if (!attachment || attachment->getNodeMask() == hiddenMask)
         continue;
       osg::ref_ptr<OSGAttachmentModel> copy = new OSGAttachmentModel(*attachment);
-      copy->setName(keptAttachmentName(nodeName(*tooth), nodeName(*attachment),
-                                       int(tooth->getNumChildren()))
-                      .toStdString());
+      copy->setName(
+        keptAttachmentName(nodeName(*tooth), nodeName(*attachment), int(tooth->getNumChildren()))
+          .toStdString());
       if (copy->getNumChildren() > 0)
         geometry::setMaterialColor(copy->getChild(0)->getOrCreateStateSet(),
                                    keptAttachmentColour.r(), keptAttachmentColour.g(),

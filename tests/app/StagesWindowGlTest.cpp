@@ -153,8 +153,8 @@ TEST_F(StagesWindowGlTest, elevenStagesShowEveryTitleAndTheButtons)
 {
   window->resize(QGuiApplication::primaryScreen()->availableSize());
   QTest::qWait(50);
-  ASSERT_TRUE(open(qEnvironmentVariable("SORVANE_TEST_DATA") +
-                   QStringLiteral("/cases/eleven-stages.ivex")));
+  ASSERT_TRUE(
+    open(qEnvironmentVariable("SORVANE_TEST_DATA") + QStringLiteral("/cases/eleven-stages.ivex")));
   auto* tabs = window->findChild<StageManageWidget*>();
   ASSERT_EQ(tabs->count(), 11);
   QCoreApplication::processEvents();

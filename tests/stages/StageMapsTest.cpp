@@ -58,8 +58,8 @@ TEST(StageKey, stagesRunInNumericOrder)
     int number;
     const char* name;
   } keyParts[] = {
-    { "12-扩弓-1", 12, "扩弓-1" }, { "2-a-b", 2, "a-b" }, { "3-", 3, "" },
-    { "P1", -1, "P1" },          { "x-P1", -1, "P1" },
+    { "12-扩弓-1", 12, "扩弓-1" }, { "2-a-b", 2, "a-b" }, { "3-", 3, "" }, { "P1", -1, "P1" },
+    { "x-P1", -1, "P1" },
   };
   for (const auto& c : keyParts) {
     const stages::StageKeyParts parts = stages::parseStageKey(QString::fromUtf8(c.key));

@@ -292,12 +292,13 @@ TEST_F(StageTabs, addingAStageCommitsTheLastAndKeepsOrDropsItsAttachments)
 TEST_F(StageTabs, namesMustBeGivenAndFreeAndRenamingMovesTheStoredStage)
 {
   QSignalSpy modified(m_tabs.get(), &StageManageWidget::stepModified);
-  m_prompts.names = { QString(), QStringLiteral("P3"), QStringLiteral("P1"), QStringLiteral("末期") };
+  m_prompts.names = { QString(), QStringLiteral("P3"), QStringLiteral("P1"),
+                      QStringLiteral("末期") };
   m_tabs->renameStep();
-  EXPECT_EQ(m_prompts.shown, (QStringList{ "提示|请输入阶段名称|P3", "警告|请输入阶段名称",
-                                           "提示|请输入阶段名称|P3", "警告|阶段名称重复，请重新输入",
-                                           "提示|请输入阶段名称|P3", "警告|阶段名称重复，请重新输入",
-                                           "提示|请输入阶段名称|P3" }));
+  EXPECT_EQ(m_prompts.shown,
+            (QStringList{ "提示|请输入阶段名称|P3", "警告|请输入阶段名称", "提示|请输入阶段名称|P3",
+                          "警告|阶段名称重复，请重新输入", "提示|请输入阶段名称|P3",
+                          "警告|阶段名称重复，请重新输入", "提示|请输入阶段名称|P3" }));
   EXPECT_EQ(tabTitles(*m_tabs), (QStringList{ "P1", "P2", "末期" }));
   EXPECT_EQ(m_tabs->tabToolTip(2), "末期");
   EXPECT_EQ(m_tabs->lastStageKey(), "3-末期");
@@ -443,7 +444,8 @@ TEST(StageAttachments, keptCopiesAreNamedAfterTheirToothTheAttachmentAndTheChild
             "teeth_UL3_attach1_unedit_attach2");
   EXPECT_EQ(stages::keptAttachmentName("teeth_UL3", "teeth_UL3_attach1_unedit_attach2", 3),
             "teeth_UL3_attach1_unedit_attach3");
-  EXPECT_EQ(stages::keptAttachmentName("teeth_UL3", "attach5", 4), "teeth_UL3_attach5_unedit_attach4");
+  EXPECT_EQ(stages::keptAttachmentName("teeth_UL3", "attach5", 4),
+            "teeth_UL3_attach5_unedit_attach4");
 }
 
 // The strip shows every title whole and all four buttons for as many stages as the width rule
@@ -470,7 +472,8 @@ TEST(StageStrip, titlesAndButtonsLieInsideTheVisibleStrip)
     EXPECT_EQ(strip.count(), n);
     QCoreApplication::processEvents();
     EXPECT_EQ(stagetest::stripFaults(strip), QStringList()) << n << " stages";
-    prompts.names = { n % 2 ? QStringLiteral("第%1阶段").arg(n + 1) : QStringLiteral("P%1").arg(n + 1) };
+    prompts.names = { n % 2 ? QStringLiteral("第%1阶段").arg(n + 1)
+                            : QStringLiteral("P%1").arg(n + 1) };
     strip.addStep();
   }
 }
