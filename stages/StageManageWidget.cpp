@@ -241,10 +241,9 @@ void StageManageWidget::appendTab(const QString& name)
   setTabToolTip(index, name);
 }
 
-void StageManageWidget::applyWidthRule(bool added)
+void StageManageWidget::applyWidthRule(int n, bool added)
 {
   const double room = (desktopWidth() - panelsWidthPx) * tabsShare;
-  const int n = count();
   if (added && room >= double(m_tabWidth) * n)
     setFixedSize(width() + m_tabWidth, stripHeightPx);
   else if (!added && room >= double(m_tabWidth) * (n + 1))
@@ -289,8 +288,8 @@ void StageManageWidget::loadStages()
         setTabText(0, name);
         setTabToolTip(0, name);
       } else {
+        applyWidthRule(count() + 1, true);
         appendTab(name);
-        applyWidthRule(true);
       }
     }
     setCurrentIndex(count() - 1);
@@ -365,11 +364,12 @@ void StageManageWidget::addStep()
     return;
 
   commitCurrentStage(true);
+  // The strip makes room first, so the tab bar never has to scroll to the new tab.
+  applyWidthRule(count() + 1, true);
   appendTab(name);
   // The new stage starts from the pose shown; selecting its tab applies nothing.
   setSwitching(true);
   selectWithoutSwitching(count() - 1);
-  applyWidthRule(true);
   if (count() > 1)
     m_removeButton->setEnabled(true);
   // The new tab is the stage being edited, even when an earlier stage was shown before.
@@ -437,7 +437,7 @@ void StageManageWidget::removeLastStage()
   const QString key = lastStageKey();
   m_stageMatrices->remove(key);
   m_stageAttachments->remove(key);
-  applyWidthRule(false);
+  applyWidthRule(count(), false);
   if (count() == 1)
     m_removeButton->setEnabled(false);
 }

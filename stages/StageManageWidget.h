@@ -130,9 +130,9 @@ private:
   // Whether the tab of `index` is the last one.
   bool isLastTab(int index) const { return index == count() - 1; }
   StagePrompts& prompts() const;
-  // Grows (after a tab was added) or shrinks (after one was removed) the widget by one tab
-  // width while the tabs still fit beside the window's panels.
-  void applyWidthRule(bool added);
+  // Grows (for a tab being added) or shrinks (after one was removed) the widget by one tab
+  // width while `n` tabs, the count with the change, still fit beside the window's panels.
+  void applyWidthRule(int n, bool added);
 
   int m_tabWidth = 0;
   int m_homeY = 0;

@@ -108,6 +108,8 @@ TEST_F(StagesWindowGlTest, stagesAddedSwitchedRenamedAndSavedComeBackTheSame)
   tabs->addStep();
   moveTooth(9, 0.25);
   ASSERT_EQ(tabTitles(*tabs), (QStringList{ "P1", "P2", "P3" }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(stagetest::stripFaults(*tabs), QStringList());
   const StageMatrixMap edited = toothMatrices(*model);
   EXPECT_EQ(window->stageMatrices().keys(), (QStringList{ "1-P1", "2-P2" }));
 
