@@ -157,6 +157,8 @@ void MainWindow::stepModified(bool clear_undo)
   QtOSGScene* view = m_ui->sceneView;
   view->setModified(true);
   view->draggerManager()->selectDragger("");
+  // A stage added, removed or dropped changes the step counts without moving a tooth.
+  updateTreatmentTime();
 }
 
 void MainWindow::editEnabled(bool enable)

@@ -701,8 +701,7 @@ void OSGDesignModel::refreshAfterStageChange(QProgressDialog* progress)
     emit updateCosine(QString::fromStdString(tooth->getName()), movement.distance, movement.angle);
   }
   reachStep(stageRefreshMovementStep);
-  for (const osg::ref_ptr<osg::MatrixTransform>& tooth : m_teeth)
-    updateGeneralCurve(tooth.get());
+  updateAllCurves();
   reachStep(stageRefreshCurveStep);
   if (m_selectionReset)
     m_selectionReset();

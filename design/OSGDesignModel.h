@@ -287,6 +287,12 @@ private:
   int archOrderIndex(const QString& toothName) const;
   // Refits the jaw's standard curve through its projected points and records its length.
   void refitStandardCurve(JawDesign& jaw);
+  // Moves a tooth's arch point, projected point and control box (in arch-curve design) to its
+  // present centre and measures its two overlaps again; its jaw, with its arch index in
+  // `index`, or null for a node that is no tooth of a jaw.
+  JawDesign* placeOnArch(osg::MatrixTransform& tooth, std::size_t& index);
+  // `updateGeneralCurve` for every tooth at once, each jaw's curves refitted once.
+  void updateAllCurves();
   // Measures again the two pairs of a moved tooth: `first`, where it is object A, and
   // `second`, where it is object B, each placed by `matrix`; a pair the jaw lacks is skipped.
   static void updateInterproximalOverlap(JawDesign& jaw, std::size_t first, std::size_t second,

@@ -7,6 +7,7 @@
 #include "geometry/toothNameLayout.h"
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -72,18 +73,16 @@ void OSGDesignModel::refitStandardCurve(JawDesign& jaw)
     m_archReferenceValues[entry] = design::polylineLength(jaw.projectedCurve.get());
 }
 
-void OSGDesignModel::updateGeneralCurve(osg::MatrixTransform* movedGeode)
+JawDesign* OSGDesignModel::placeOnArch(osg::MatrixTransform& tooth, std::size_t& index)
 {
-  if (!movedGeode)
-    return;
-  const QString name = QString::fromStdString(movedGeode->getName());
+  const QString name = QString::fromStdString(tooth.getName());
   JawDesign* jaw = jawOfName(name);
-  const int index = archOrderIndex(name);
-  if (!jaw || index < 0 || static_cast<std::size_t>(index) >= jaw->archPoints->size() ||
-      static_cast<std::size_t>(index) >= jaw->projectedPoints->size())
-    return;
-  const auto i = static_cast<std::size_t>(index);
-  const osg::Vec3d centre = design::toothWorldCentre(*movedGeode);
+  const int found = archOrderIndex(name);
+  if (!jaw || found < 0 || static_cast<std::size_t>(found) >= jaw->archPoints->size() ||
+      static_cast<std::size_t>(found) >= jaw->projectedPoints->size())
+    return nullptr;
+  const auto i = static_cast<std::size_t>(found);
+  const osg::Vec3d centre = design::toothWorldCentre(tooth);
   const double height = jaw->referenceHeight;
   const osg::Vec3d projected(centre.x(), height, centre.z());
 
@@ -97,13 +96,42 @@ void OSGDesignModel::updateGeneralCurve(osg::MatrixTransform* movedGeode)
   }
   (*jaw->archPoints)[i] = centre;
   (*jaw->projectedPoints)[i] = projected;
+  // Contact i has the tooth first, contact i - 1 second; the end teeth have only one.
+  updateInterproximalOverlap(*jaw, i, i - 1, tooth.getMatrix());
+  index = i;
+  return jaw;
+}
+
+void OSGDesignModel::updateGeneralCurve(osg::MatrixTransform* movedGeode)
+{
+  std::size_t index = 0;
+  JawDesign* jaw = movedGeode ? placeOnArch(*movedGeode, index) : nullptr;
+  if (!jaw)
+    return;
   refitCurve(*jaw->archPoints, *jaw->archCurve);
   refitStandardCurve(*jaw);
-
-  // Contact i has the moved tooth first, contact i - 1 second; the end teeth have only one.
-  updateInterproximalOverlap(*jaw, i, i - 1, movedGeode->getMatrix());
-  updateStrippingLabels(*jaw, i);
+  updateStrippingLabels(*jaw, index);
   emit currentStageChanged();
+}
+
+void OSGDesignModel::updateAllCurves()
+{
+  // Every tooth may have moved: the curves are refitted once per jaw through all new points,
+  // which ends where refitting after each tooth would.
+  std::set<JawDesign*> moved;
+  for (const osg::ref_ptr<osg::MatrixTransform>& tooth : m_teeth) {
+    std::size_t index = 0;
+    if (JawDesign* jaw = placeOnArch(*tooth, index)) {
+      moved.insert(jaw);
+      updateStrippingLabels(*jaw, index);
+    }
+  }
+  for (JawDesign* jaw : moved) {
+    refitCurve(*jaw->archPoints, *jaw->archCurve);
+    refitStandardCurve(*jaw);
+  }
+  if (!moved.empty())
+    emit currentStageChanged();
 }
 
 void OSGDesignModel::updateProjectCurve(QString s, osg::Vec3d point)

@@ -1,10 +1,15 @@
 #include "stages/StageManageWidget.h"
 
+#include "stages/DialogStagePrompts.h"
+#include "stages/StageSwitchProgress.h"
 #include "stages/WorkingStage.h"
+#include "stages/applyStage.h"
+#include "stages/stageAttachments.h"
 #include "stages/stageKey.h"
 #include "stages/storedPose.h"
 
 #include "design/OSGDesignModel.h"
+#include "design/attachmentOptimisation.h"
 #include "geometry/maxAbsOfThree.h"
 #include "geometry/pointDistance.h"
 #include "geometry/quatToEuler.h"
@@ -14,6 +19,7 @@
 #include <osg/Matrixd>
 #include <osg/Quat>
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -23,11 +29,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
-constexpr int stripWidthPx = 270;
+// The strip keeps the height the window places it by; tabs and buttons fit inside it, and each
+// tab is wide enough for a default stage name and a short Chinese one (longer names are elided
+// in the middle, the tool tip holds them whole).
 constexpr int stripHeightPx = 40;
+constexpr int tabTextWidthPx = 72;
+constexpr int tabHeightPx = 30;
 constexpr int fontPointSize = 10;
 constexpr int buttonSizePx = 24;
 constexpr int buttonIconSizePx = 19;
@@ -44,14 +55,20 @@ constexpr double translationPerStep = 0.133;
 constexpr double stepsPerDegree = 0.5;
 constexpr double radiansToDegrees = 180.0 / 3.14159265358979323846;
 
-const char* const tabStyleSheet =
-  "QTabWidget:pane {border:0px;background:transparent;}"
-  "QTabBar::tab{background:rgba(100%,100%,100%,60%);border-top-left-radius:3ex;"
-  "border-top-right-radius:3ex;min-width:50ex;max-width:50ex;min-height:10ex;margin-left:1px;}"
-  "QTabBar::tab:hover{background:#ffffff;}"
-  "QTabBar::tab:selected{background:rgba(81%,64%,35%,100%);}"
-  "QPushButton{Padding:1px;Border-radius:3px;}"
-  "QPushButton:hover{background-color:#ffffff;}";
+QString tabStyleSheet()
+{
+  return QStringLiteral("QTabWidget:pane {border:0px;background:transparent;}"
+                        "QTabBar::tab{background:rgba(100%,100%,100%,60%);"
+                        "border-top-left-radius:3ex;border-top-right-radius:3ex;"
+                        "min-width:%1px;max-width:%1px;min-height:%2px;max-height:%2px;"
+                        "padding:0px 4px;margin-left:1px;}"
+                        "QTabBar::tab:hover{background:#ffffff;}"
+                        "QTabBar::tab:selected{background:rgba(81%,64%,35%,100%);}"
+                        "QPushButton{Padding:1px;Border-radius:3px;}"
+                        "QPushButton:hover{background-color:#ffffff;}")
+    .arg(tabTextWidthPx)
+    .arg(tabHeightPx);
+}
 
 QPushButton* cornerButton(QWidget* parent, const char* icon, const QString& tip)
 {
@@ -145,6 +162,8 @@ StageManageWidget::StageManageWidget(StageMatrices* stageMatrices,
   : QTabWidget(sceneWidget)
   , m_stageMatrices(stageMatrices)
   , m_stageAttachments(stageAttachments)
+  , m_dialogPrompts(std::make_unique<DialogStagePrompts>())
+  , m_prompts(m_dialogPrompts.get())
 {
   if (auto* scene = qobject_cast<QtOSGScene*>(sceneWidget))
     m_designModel = scene->designModel();
@@ -152,12 +171,11 @@ StageManageWidget::StageManageWidget(StageMatrices* stageMatrices,
   if (m_designModel) {
     m_designModel->setStageWidget(m_working.get());
     connect(m_designModel, &OSGDesignModel::currentStageChanged, this,
-            &StageManageWidget::captureCurrentStage);
+            &StageManageWidget::recordDesignChange);
   }
 
   setTabPosition(QTabWidget::South);
   setElideMode(Qt::ElideMiddle);
-  setFixedSize(stripWidthPx, stripHeightPx);
   setFont(QFont(QStringLiteral("微软雅黑"), fontPointSize));
   appendTab(QStringLiteral("P1"));
 
@@ -165,21 +183,33 @@ StageManageWidget::StageManageWidget(StageMatrices* stageMatrices,
   auto* layout = new QHBoxLayout(corner);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(buttonSpacingPx);
-  layout->addWidget(
-    cornerButton(corner, ":/Resources/rounded-add-button.svg", QStringLiteral("增加")));
+  auto* addButton =
+    cornerButton(corner, ":/Resources/rounded-add-button.svg", QStringLiteral("增加"));
+  layout->addWidget(addButton);
   m_removeButton =
     cornerButton(corner, ":/Resources/rounded-remove-button.svg", QStringLiteral("减少"));
   m_removeButton->setEnabled(false);
   layout->addWidget(m_removeButton);
-  layout->addWidget(
-    cornerButton(corner, ":/Resources/rounded-edit-button.svg", QStringLiteral("重命名")));
+  auto* renameButton =
+    cornerButton(corner, ":/Resources/rounded-edit-button.svg", QStringLiteral("重命名"));
+  layout->addWidget(renameButton);
   m_editButton =
     cornerButton(corner, ":/Resources/rounded-unlock-button.svg", QStringLiteral("编辑"));
   m_editButton->setEnabled(false);
   layout->addWidget(m_editButton);
   setCornerWidget(corner, Qt::TopRightCorner);
 
-  setStyleSheet(QString::fromUtf8(tabStyleSheet));
+  connect(addButton, &QPushButton::clicked, this, &StageManageWidget::addStep);
+  connect(m_removeButton, &QPushButton::clicked, this, &StageManageWidget::removeStep);
+  connect(renameButton, &QPushButton::clicked, this, &StageManageWidget::renameStep);
+  connect(m_editButton, &QPushButton::clicked, this, &StageManageWidget::editStep);
+
+  setStyleSheet(tabStyleSheet());
+  // The strip holds one tab beside the buttons; each added tab widens it by one tab (the
+  // window measures that width again once the strip is shown).
+  ensurePolished();
+  m_tabWidth = tabBar()->sizeHint().width();
+  setFixedSize(m_tabWidth + corner->sizeHint().width(), stripHeightPx);
 }
 
 StageManageWidget::~StageManageWidget()
@@ -189,37 +219,77 @@ StageManageWidget::~StageManageWidget()
     m_designModel->setStageWidget(nullptr);
 }
 
+void StageManageWidget::setPrompts(StagePrompts* prompts)
+{
+  m_prompts = prompts ? prompts : m_dialogPrompts.get();
+}
+
+StagePrompts& StageManageWidget::prompts() const
+{
+  return *m_prompts;
+}
+
+void StageManageWidget::recordDesignChange()
+{
+  if (isLastTab(currentIndex()))
+    captureCurrentStage();
+}
+
 void StageManageWidget::appendTab(const QString& name)
 {
   const int index = addTab(new QWidget(), name);
   setTabToolTip(index, name);
 }
 
-void StageManageWidget::applyWidthRule(bool added)
+void StageManageWidget::applyWidthRule(int n, bool added)
 {
   const double room = (desktopWidth() - panelsWidthPx) * tabsShare;
-  const int n = count();
   if (added && room >= double(m_tabWidth) * n)
     setFixedSize(width() + m_tabWidth, stripHeightPx);
   else if (!added && room >= double(m_tabWidth) * (n + 1))
     setFixedSize(width() - m_tabWidth, stripHeightPx);
 }
 
+void StageManageWidget::setSwitching(bool on)
+{
+  if (on && !m_switching)
+    m_switching = connect(this, &QTabWidget::currentChanged, this, &StageManageWidget::tabChanged);
+  else if (!on && m_switching)
+    disconnect(std::exchange(m_switching, QMetaObject::Connection()));
+}
+
+void StageManageWidget::selectWithoutSwitching(int index)
+{
+  const bool switching = bool(m_switching);
+  setSwitching(false);
+  setCurrentIndex(index);
+  setSwitching(switching);
+}
+
+void StageManageWidget::setEditState(bool lastShown)
+{
+  emit editEnabled(lastShown);
+  m_editButton->setEnabled(!lastShown);
+}
+
 void StageManageWidget::loadStages()
 {
   // Refused poses would be measured into every step count and written back by the next save.
   stages::dropUnusablePoses(*m_stageMatrices);
+  // Only a case stored without any stage lists (a fresh copy) gives all its attachments to the
+  // last stage; the placeholder of the last stage counts as a list here, so a saved one-stage
+  // case keeps the visibility it stored.
+  const bool storedWithoutLists = m_stageAttachments->isEmpty();
   if (!m_stageMatrices->isEmpty()) {
     const QStringList keys = stages::stageKeysInOrder(m_stageMatrices->keys());
     for (int i = 0; i < keys.size(); ++i) {
-      const int dash = keys[i].indexOf(QLatin1Char('-'));
-      const QString name = dash < 0 ? keys[i] : keys[i].mid(dash + 1);
+      const QString name = stages::parseStageKey(keys[i]).name;
       if (i == 0) {
         setTabText(0, name);
         setTabToolTip(0, name);
       } else {
+        applyWidthRule(count() + 1, true);
         appendTab(name);
-        applyWidthRule(true);
       }
     }
     setCurrentIndex(count() - 1);
@@ -230,10 +300,9 @@ void StageManageWidget::loadStages()
     m_stageMatrices->remove(keys.last());
     m_stageAttachments->remove(keys.last());
   }
+  setSwitching(true);
 
-  // A case stored without attachment lists (a fresh copy) gives all its attachments to the
-  // last stage.
-  if (m_stageAttachments->isEmpty() && m_designModel) {
+  if (storedWithoutLists && m_designModel) {
     for (const auto& tooth : m_designModel->teeth()) {
       if (tooth->getNumChildren() <= 1)
         continue;
@@ -244,6 +313,171 @@ void StageManageWidget::loadStages()
 
   commitEmptyStage(false);
   captureCurrentStage();
+}
+
+void StageManageWidget::tabChanged(int index)
+{
+  if (index < 0 || m_applyingStage)
+    return;
+  const QString key = stages::stageKey(index + 1, tabText(index));
+  const bool last = isLastTab(index);
+  // The refresh below records the teeth as the working copy; it must come back as it was.
+  const StageMatrixMap workingMatrices = m_working->workingMatrices;
+  const StageAttachmentMap workingAttachments = m_working->workingAttachments;
+  const StageMatrixMap matrices = last ? workingMatrices : m_stageMatrices->value(key);
+  const StageAttachmentMap attachments = last ? workingAttachments : m_stageAttachments->value(key);
+  setEditState(last);
+  if (matrices.isEmpty() || attachments.isEmpty() || !m_designModel)
+    return;
+
+  m_applyingStage = true;
+  auto* scene = qobject_cast<QtOSGScene*>(parentWidget());
+  StageSwitchProgress progress(parentWidget());
+  progress.setValue(0);
+  progress.show();
+  QCoreApplication::processEvents();
+  if (scene)
+    scene->setContinuousUpdate(false);
+  stages::applyStage(matrices, attachments, m_designModel->teeth(),
+                     last ? stages::PosePrecision::Exact : stages::PosePrecision::Single);
+  progress.setValue(1);
+  m_designModel->refreshAfterStageChange(&progress);
+  if (scene) {
+    scene->setContinuousUpdate(true);
+    scene->update();
+  }
+  m_working->workingMatrices = workingMatrices;
+  m_working->workingAttachments = workingAttachments;
+  m_applyingStage = false;
+}
+
+void StageManageWidget::addStep()
+{
+  while (m_designModel && !design::allAttachmentsOptimized(*m_designModel)) {
+    if (!prompts().question(parentWidget(), QStringLiteral("提示"),
+                            QStringLiteral("检测到未优化附件，无法增加阶段，是否立即优化附件?")) ||
+        !design::optimizeAttachments(*m_designModel))
+      return;
+  }
+  const QString name = inputStageName(QStringLiteral("P%1").arg(count() + 1));
+  if (name.isEmpty())
+    return;
+
+  commitCurrentStage(true);
+  // The strip makes room first, so the tab bar never has to scroll to the new tab.
+  applyWidthRule(count() + 1, true);
+  appendTab(name);
+  // The new stage starts from the pose shown; selecting its tab applies nothing.
+  setSwitching(true);
+  selectWithoutSwitching(count() - 1);
+  if (count() > 1)
+    m_removeButton->setEnabled(true);
+  // The new tab is the stage being edited, even when an earlier stage was shown before.
+  setEditState(true);
+
+  const auto& lists = m_working->workingAttachments;
+  const bool anyAttachment = std::any_of(lists.cbegin(), lists.cend(),
+                                         [](const QStringList& list) { return !list.isEmpty(); });
+  if (anyAttachment && m_designModel) {
+    if (prompts().question(parentWidget(), QStringLiteral("提示"),
+                           QStringLiteral("是否保留已有附件?")))
+      stages::keepShownAttachments(m_designModel->teeth());
+    else
+      stages::hideShownAttachments(m_designModel->teeth());
+  }
+  captureCurrentStage();
+  emit stepModified(true);
+}
+
+QString StageManageWidget::inputStageName(const QString& defaultName)
+{
+  for (;;) {
+    QString name = defaultName;
+    if (!prompts().textInput(parentWidget(), QStringLiteral("提示"),
+                             QStringLiteral("请输入阶段名称"), name))
+      return {};
+    if (name.isEmpty()) {
+      prompts().warning(parentWidget(), QStringLiteral("警告"), QStringLiteral("请输入阶段名称"));
+      continue;
+    }
+    bool taken = false;
+    for (int i = 0; i < count() && !taken; ++i)
+      taken = tabText(i) == name;
+    if (!taken)
+      return name;
+    prompts().warning(parentWidget(), QStringLiteral("警告"),
+                      QStringLiteral("阶段名称重复，请重新输入"));
+  }
+}
+
+void StageManageWidget::removeStep()
+{
+  if (count() <= 1 ||
+      !prompts().question(parentWidget(), QStringLiteral("警告"),
+                          QStringLiteral("即将删除最后一个阶段，包括该阶段的附件，是否继续?")))
+    return;
+  removeLastStage();
+  setEditState(true);
+  emit stepModified(true);
+}
+
+void StageManageWidget::removeLastStage()
+{
+  if (count() <= 1)
+    return;
+  if (m_designModel)
+    stages::removeStageAttachments(m_designModel->teeth(), m_working->workingAttachments,
+                                   *m_stageAttachments);
+  setCurrentIndex(count() - 2);
+  captureCurrentStage();
+  const int last = count() - 1;
+  QWidget* page = widget(last);
+  removeTab(last);
+  delete page;
+  const QString key = lastStageKey();
+  m_stageMatrices->remove(key);
+  m_stageAttachments->remove(key);
+  applyWidthRule(count(), false);
+  if (count() == 1)
+    m_removeButton->setEnabled(false);
+}
+
+void StageManageWidget::renameStep()
+{
+  const int index = currentIndex();
+  if (index < 0)
+    return;
+  const QString oldName = tabText(index);
+  const QString name = inputStageName(oldName);
+  if (name.isEmpty())
+    return;
+  setTabText(index, name);
+  setTabToolTip(index, name);
+  if (!isLastTab(index)) {
+    const QString oldKey = stages::stageKey(index + 1, oldName);
+    const QString newKey = stages::stageKey(index + 1, name);
+    if (m_stageMatrices->contains(oldKey))
+      m_stageMatrices->insert(newKey, m_stageMatrices->take(oldKey));
+    if (m_stageAttachments->contains(oldKey))
+      m_stageAttachments->insert(newKey, m_stageAttachments->take(oldKey));
+  }
+  emit stepModified(false);
+}
+
+void StageManageWidget::editStep()
+{
+  const int index = currentIndex();
+  if (index < 0 || isLastTab(index))
+    return;
+  if (!prompts().question(parentWidget(), QStringLiteral("警告"),
+                          QStringLiteral("编辑本阶段将导致后续阶段丢失，请慎重操作，是否继续?")) ||
+      !prompts().question(parentWidget(), QStringLiteral("警告"),
+                          QStringLiteral("确认继续编辑本阶段?")))
+    return;
+  while (count() > index + 1)
+    removeLastStage();
+  setEditState(true);
+  emit stepModified(true);
 }
 
 QString StageManageWidget::lastStageKey() const

@@ -12,6 +12,7 @@
 
 class OSGDesignModel;
 class QPushButton;
+class StagePrompts;
 class WorkingStage;
 
 // The strip of stage tabs floating at the lower left of the 3D view while a case is open: one
@@ -32,12 +33,25 @@ public:
   ~StageManageWidget() override;
 
   // Rebuilds the tabs from the stage maps of a case just opened: one tab per stored key in stage
-  // order (the title the key after its first "-"), the last selected. A case stored without
-  // attachment lists shows every child of its teeth, so all attachments belong to the last
-  // stage. The placeholder of the last stage leaves the maps and the working copy is captured
-  // from the design model. Tooth poses that `stages::isUsablePose` refuses leave the maps first.
-  // Meant to be called once, right after construction.
+  // order (the title the key after its first "-"), the last selected; only then does selecting
+  // a tab show its stage. A case stored without attachment lists (a fresh copy) shows every
+  // child of its teeth, so all attachments belong to the last stage; a case with lists keeps
+  // the visibility its scene stored. The placeholder of the last stage leaves the maps and the
+  // working copy is captured from the design model. Tooth poses that `stages::isUsablePose`
+  // refuses leave the maps first. Meant to be called once, right after construction.
   void loadStages();
+
+  // Where the questions and the name input go; null restores Qt's dialogs. Not owned; it must
+  // outlive its use.
+  void setPrompts(StagePrompts* prompts);
+
+  // Removes the last stage without asking: its own attachments leave the teeth, the stage
+  // before it is shown and becomes the working copy (leaving the maps), and its tab goes.
+  // Nothing happens while only one stage is left.
+  void removeLastStage();
+  // Asks for a stage name, starting with `defaultName`, until the user gives one that is not
+  // empty and no tab's title (the selected tab's included) or cancels; empty when cancelled.
+  QString inputStageName(const QString& defaultName);
 
   // The case information that the step counts read ("患者年龄", "牙龈状况等级", "调整正畸量");
   // owned by the main window. Null reads as no information.
@@ -80,6 +94,21 @@ public:
   QPushButton* removeButton() const { return m_removeButton; }
   QPushButton* editButton() const { return m_editButton; }
 
+public slots:
+  // A new stage after the last one, starting from the pose shown (attachments kept as copies
+  // or not, as the user answers); it becomes the stage being edited.
+  void addStep();
+  // Removes the last stage after the user confirmed it.
+  void removeStep();
+  // Gives the selected stage the name the user enters.
+  void renameStep();
+  // Makes the selected earlier stage the last one after two confirmations, dropping the stages
+  // after it.
+  void editStep();
+  // Shows the stage of tab `index`: a stored stage locked against editing, or the working copy
+  // of the last stage, which the switch leaves exactly as it was.
+  void tabChanged(int index);
+
 signals:
   // The stage set or a stage changed; with `clearUndo` the undo history no longer applies.
   void stepModified(bool clearUndo);
@@ -87,11 +116,23 @@ signals:
   void editEnabled(bool enable);
 
 private:
+  // The design model records a change of its teeth: the working copy follows while the stage
+  // being edited is shown, never from an earlier stage.
+  void recordDesignChange();
   // Appends a tab with an empty page titled and tipped `name`.
   void appendTab(const QString& name);
-  // Grows (after a tab was added) or shrinks (after one was removed) the widget by one tab
-  // width while the tabs still fit beside the window's panels.
-  void applyWidthRule(bool added);
+  // Selecting a tab shows its stage from now on (true) or changes nothing else (false).
+  void setSwitching(bool on);
+  // Selects tab `index` without showing its stage.
+  void selectWithoutSwitching(int index);
+  // Editing is allowed on the last tab only; the edit button serves the earlier ones.
+  void setEditState(bool lastShown);
+  // Whether the tab of `index` is the last one.
+  bool isLastTab(int index) const { return index == count() - 1; }
+  StagePrompts& prompts() const;
+  // Grows (for a tab being added) or shrinks (after one was removed) the widget by one tab
+  // width while `n` tabs, the count with the change, still fit beside the window's panels.
+  void applyWidthRule(int n, bool added);
 
   int m_tabWidth = 0;
   int m_homeY = 0;
@@ -103,4 +144,9 @@ private:
   QPushButton* m_removeButton = nullptr;
   QPushButton* m_editButton = nullptr;
   const QMap<QString, QString>* m_caseInfo = nullptr;
+  std::unique_ptr<StagePrompts> m_dialogPrompts;
+  StagePrompts* m_prompts = nullptr;
+  QMetaObject::Connection m_switching;
+  // Set while a tab switch applies a stage and refreshes the design.
+  bool m_applyingStage = false;
 };

@@ -9,10 +9,14 @@ namespace {
 
 constexpr int matrixValues = 16;
 
-bool readMatrix(const QVector<double>& values, osg::Matrixd& matrix)
+bool readMatrix(const QVector<double>& values, PosePrecision precision, osg::Matrixd& matrix)
 {
   if (!isUsablePose(values))
     return false;
+  if (precision == PosePrecision::Exact) {
+    matrix.set(values.constData());
+    return true;
+  }
   osg::Matrixf single;
   for (int i = 0; i < matrixValues; ++i)
     single.ptr()[i] = static_cast<float>(values.at(i));
@@ -23,7 +27,7 @@ bool readMatrix(const QVector<double>& values, osg::Matrixd& matrix)
 } // namespace
 
 void applyStage(const StageMatrixMap& matrices, const StageAttachmentMap& attachments,
-                const MatrixTransformList& teeth)
+                const MatrixTransformList& teeth, PosePrecision precision)
 {
   for (const osg::ref_ptr<osg::MatrixTransform>& tooth : teeth) {
     if (!tooth)
@@ -31,7 +35,7 @@ void applyStage(const StageMatrixMap& matrices, const StageAttachmentMap& attach
     const QString name = QString::fromStdString(tooth->getName());
     osg::Matrixd matrix;
     const auto pose = matrices.constFind(name);
-    if (pose != matrices.constEnd() && readMatrix(*pose, matrix)) {
+    if (pose != matrices.constEnd() && readMatrix(*pose, precision, matrix)) {
       tooth->setMatrix(matrix);
       tooth->dirtyBound();
     }

@@ -9,18 +9,23 @@ QString stageKey(int number, const QString& name)
   return QString::number(number) + QLatin1Char('-') + name;
 }
 
-int stageNumber(const QString& key)
+StageKeyParts parseStageKey(const QString& key)
 {
+  StageKeyParts parts;
+  const int dash = key.indexOf(QLatin1Char('-'));
   bool ok = false;
-  const int number = key.section(QLatin1Char('-'), 0, 0).toInt(&ok);
-  return ok ? number : -1;
+  const int number = key.left(dash < 0 ? key.size() : dash).toInt(&ok);
+  if (ok)
+    parts.number = number;
+  parts.name = dash < 0 ? key : key.mid(dash + 1);
+  return parts;
 }
 
 QStringList stageKeysInOrder(QStringList keys)
 {
   std::sort(keys.begin(), keys.end());
   std::stable_sort(keys.begin(), keys.end(), [](const QString& a, const QString& b) {
-    return stageNumber(a) < stageNumber(b);
+    return parseStageKey(a).number < parseStageKey(b).number;
   });
   return keys;
 }

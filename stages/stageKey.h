@@ -9,9 +9,18 @@ namespace stages {
 // "-", then its name, e.g. "1-P1".
 QString stageKey(int number, const QString& name);
 
-// The stage number that begins a key: the text before the first "-" read as a decimal number.
-// A key whose beginning is not a number gives -1, so it sorts before every stage.
-int stageNumber(const QString& key);
+// A stage key taken apart.
+struct StageKeyParts
+{
+  // The text before the first "-" read as a decimal number; -1 when it is none, so that such a
+  // key sorts before every stage.
+  int number = -1;
+  // The text after the first "-" (it may hold further "-"); the whole key when it has none.
+  QString name;
+};
+
+// The number and the name of a stage key ("2-a-b" gives 2 and "a-b").
+StageKeyParts parseStageKey(const QString& key);
 
 // The keys in stage order: ascending by stage number (stage 10 after stage 9); keys with the
 // same number keep their text order.

@@ -85,6 +85,7 @@ TEST(StageManageWidget, reopeningBuildsTheTabsInStageOrderWithoutThePlaceholder)
 
   QWidget view;
   StageManageWidget widget(&matrices, &attachments, &view);
+  const int oneTab = widget.width();
   widget.setTabWidth(50);
   widget.loadStages();
 
@@ -101,7 +102,7 @@ TEST(StageManageWidget, reopeningBuildsTheTabsInStageOrderWithoutThePlaceholder)
 
   // The strip grows by one tab width per added tab while the tabs fit beside the panels.
   const double room = (QGuiApplication::primaryScreen()->geometry().width() - 460) * 0.9;
-  int width = 270;
+  int width = oneTab;
   for (int n = 2; n <= 11; ++n)
     if (room >= 50.0 * n)
       width += 50;

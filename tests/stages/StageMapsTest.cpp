@@ -52,9 +52,20 @@ TEST(StageKey, stagesRunInNumericOrder)
 {
   EXPECT_EQ(stages::stageKey(1, "P1"), "1-P1");
   EXPECT_EQ(stages::stageKey(12, "扩弓-1"), "12-扩弓-1");
-  EXPECT_EQ(stages::stageNumber("12-扩弓-1"), 12);
-  EXPECT_EQ(stages::stageNumber("P1"), -1);
-  EXPECT_EQ(stages::stageNumber("x-P1"), -1);
+  const struct
+  {
+    const char* key;
+    int number;
+    const char* name;
+  } keyParts[] = {
+    { "12-扩弓-1", 12, "扩弓-1" }, { "2-a-b", 2, "a-b" }, { "3-", 3, "" }, { "P1", -1, "P1" },
+    { "x-P1", -1, "P1" },
+  };
+  for (const auto& c : keyParts) {
+    const stages::StageKeyParts parts = stages::parseStageKey(QString::fromUtf8(c.key));
+    EXPECT_EQ(parts.number, c.number) << c.key;
+    EXPECT_EQ(parts.name, QString::fromUtf8(c.name)) << c.key;
+  }
 
   QStringList keys;
   for (int stage = 1; stage <= 11; ++stage)
