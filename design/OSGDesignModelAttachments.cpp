@@ -7,6 +7,7 @@
 #include "design/OSGAttachmentModel.h"
 #include "design/advanceProgress.h"
 #include "design/automaticAttachment.h"
+#include "design/runInOrder.h"
 #include "stages/WorkingStage.h"
 
 #include "geometry/descriptionPoint.h"
@@ -24,6 +25,8 @@
 #include <QSet>
 
 #include <exception>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -53,20 +56,38 @@ void colourBody(OSGAttachmentModel& attachment, const osg::Vec4d& colour)
                              colour.b(), colour.a());
 }
 
-// A rebuild that no kernel or geometry exception leaves: one counts as a body that could not be
-// built, which leaves the attachment as it was.
-bool rebuildSafely(OSGAttachmentModel& attachment, const AttachmentModelPar& par,
-                   const osg::Matrixd& matrix, bool allowShrink, bool optimise)
+// A body for the attachment that no kernel or geometry exception leaves: one counts as a body
+// that could not be built (null), which leaves the attachment as it was. Safe on a worker thread
+// as long as nothing else uses the attachment and its tooth.
+osg::ref_ptr<osg::Group> buildSafely(OSGAttachmentModel& attachment, const AttachmentModelPar& par,
+                                     const osg::Matrixd& matrix, bool allowShrink, bool optimise)
 {
   try {
-    return attachment.rebuild(par, matrix, allowShrink, optimise);
+    return attachment.buildGeometry(par, matrix, allowShrink, optimise);
   } catch (const Standard_Failure& failure) {
     qWarning("Attachment not built: %s", failure.GetMessageString());
   } catch (const std::exception& failure) {
     qWarning("Attachment not built: %s", failure.what());
   }
-  return false;
+  return nullptr;
 }
+
+bool rebuildSafely(OSGAttachmentModel& attachment, const AttachmentModelPar& par,
+                   const osg::Matrixd& matrix, bool allowShrink, bool optimise)
+{
+  const osg::ref_ptr<osg::Group> body = buildSafely(attachment, par, matrix, allowShrink, optimise);
+  if (body)
+    attachment.placeBody(body.get());
+  return body.valid();
+}
+
+// An automatic attachment built but not yet hung under its tooth; no body when it did not fit.
+struct PreparedAttachment
+{
+  osg::ref_ptr<OSGAttachmentModel> attachment;
+  osg::ref_ptr<osg::Group> body;
+  osg::Matrixd placement;
+};
 
 // The tooth's name, "_attach" and the smallest number no child of the tooth carries yet, so a
 // name that stage lists and saved masks know never comes back for another attachment.
@@ -117,6 +138,34 @@ std::pair<osg::Vec3d, osg::Vec3d> plannedMovement(const osg::MatrixTransform& to
                         std::abs(osg::RadiansToDegrees(angles.y())),
                         std::abs(osg::RadiansToDegrees(angles.z())));
   return { shift, turn };
+}
+
+// The automatic attachment of `shapeCode` for `movementKind` on `tooth`, built at the centre of
+// the tooth's face. Reads only the tooth (whose bounds must be computed already), so teeth can
+// be prepared side by side.
+PreparedAttachment prepareAutomaticAttachment(osg::MatrixTransform* tooth, int shapeCode,
+                                              int movementKind, int toothNumber)
+{
+  PreparedAttachment prepared;
+  if (shapeCode == CrossShape && toothNumber >= firstToothWithoutCross)
+    shapeCode = EllipseShape;
+  prepared.attachment = new OSGAttachmentModel(tooth, shapeCode);
+  AttachmentModelPar par;
+  prepared.attachment->defaultParameters(par, shapeCode);
+  design::adjustForMovement(par, shapeCode, movementKind);
+
+  bool hit = false;
+  prepared.placement = geometry::toothFacePlacement(tooth, true, true, &hit);
+  if (!hit)
+    return prepared;
+  const std::string& name = tooth->getName();
+  if (name.size() > static_cast<std::size_t>(geometry::toothJawIndex) &&
+      name[geometry::toothJawIndex] == 'U' && toothNumber <= lastShiftedUpperTooth)
+    prepared.placement =
+      osg::Matrixd::translate(0.0, -upperAnteriorShiftPerHeight * toothHeight(*tooth), 0.0) *
+      prepared.placement;
+  prepared.body = buildSafely(*prepared.attachment, par, prepared.placement, true, false);
+  return prepared;
 }
 
 } // namespace
@@ -172,26 +221,13 @@ bool OSGDesignModel::addAttachmentToTooth(osg::MatrixTransform* tooth, int shape
 {
   if (!tooth)
     return false;
-  if (shapeCode == CrossShape && toothNumber >= firstToothWithoutCross)
-    shapeCode = EllipseShape;
-  osg::ref_ptr<OSGAttachmentModel> attachment = new OSGAttachmentModel(tooth, shapeCode);
-  AttachmentModelPar par;
-  attachment->defaultParameters(par, shapeCode);
-  design::adjustForMovement(par, shapeCode, movementKind);
-
-  bool hit = false;
-  osg::Matrixd placement = geometry::toothFacePlacement(tooth, true, true, &hit);
-  if (!hit)
+  tooth->getBound();
+  PreparedAttachment prepared =
+    prepareAutomaticAttachment(tooth, shapeCode, movementKind, toothNumber);
+  if (!prepared.body)
     return false;
-  const std::string& name = tooth->getName();
-  if (name.size() > static_cast<std::size_t>(geometry::toothJawIndex) &&
-      name[geometry::toothJawIndex] == 'U' && toothNumber <= lastShiftedUpperTooth)
-    placement =
-      osg::Matrixd::translate(0.0, -upperAnteriorShiftPerHeight * toothHeight(*tooth), 0.0) *
-      placement;
-  if (!rebuildSafely(*attachment, par, placement, true, false))
-    return false;
-  attachBuilt(attachment.get(), tooth, placement);
+  prepared.attachment->placeBody(prepared.body.get());
+  attachBuilt(prepared.attachment.get(), tooth, prepared.placement);
   return true;
 }
 
@@ -210,21 +246,36 @@ void OSGDesignModel::autoAddAttachments(bool crossOnly)
     createProgress(QStringLiteral("正在自动添加附件"), QStringLiteral("添加进度"),
                    static_cast<int>(m_teeth.size()) + pruneSteps);
   design::advanceProgress(progress.get(), 0);
-  // The list is copied: the teeth stay the same while events run between them.
+  // Every tooth is built on a worker of its own; the bounds they read are computed here first,
+  // and the results are hung under the teeth here, in tooth order.
   const MatrixTransformList teeth = m_teeth;
+  std::vector<std::function<PreparedAttachment()>> jobs;
   for (const osg::ref_ptr<osg::MatrixTransform>& tooth : teeth) {
+    tooth->getBound();
     const int number = toothNumberOf(*tooth);
+    std::optional<design::AutomaticAttachment> choice;
     if (tooth->getName().find("alone") == std::string::npos) {
       if (crossOnly) {
-        addAttachmentToTooth(tooth.get(), CrossShape, 0, number);
+        choice = design::AutomaticAttachment{ CrossShape, 0 };
       } else {
         const auto [shift, turn] = plannedMovement(*tooth);
-        if (const auto choice = design::automaticAttachmentFor(shift, turn, number))
-          addAttachmentToTooth(tooth.get(), choice->shapeCode, choice->movementKind, number);
+        choice = design::automaticAttachmentFor(shift, turn, number);
       }
     }
-    design::advanceProgress(progress.get(), 1);
+    jobs.emplace_back([tooth, choice, number] {
+      return choice ? prepareAutomaticAttachment(tooth.get(), choice->shapeCode,
+                                                 choice->movementKind, number)
+                    : PreparedAttachment();
+    });
   }
+  design::runInOrder<PreparedAttachment>(
+    jobs, [this, &teeth, &progress](std::size_t i, PreparedAttachment& prepared) {
+      if (prepared.body) {
+        prepared.attachment->placeBody(prepared.body.get());
+        attachBuilt(prepared.attachment.get(), teeth[i].get(), prepared.placement);
+      }
+      design::advanceProgress(progress.get(), 1);
+    });
   for (const QuadrantMap* quadrant : { &m_quadrantUL, &m_quadrantUR, &m_quadrantLL, &m_quadrantLR })
     pruneNeighbourEllipses(*quadrant, progress.get());
   emit currentStageChanged();
@@ -303,19 +354,44 @@ bool OSGDesignModel::optimizeAttachments()
   const std::unique_ptr<QProgressDialog> progress = createProgress(
     QStringLiteral("正在优化附件"), QStringLiteral("优化进度"), static_cast<int>(pending.size()));
   design::advanceProgress(progress.get(), 0);
-  // Held while events run, so a node taken out of the scene meanwhile stays valid here.
-  const std::vector<osg::ref_ptr<OSGAttachmentModel>> held(pending.begin(), pending.end());
-  bool failed = false;
-  for (const osg::ref_ptr<OSGAttachmentModel>& attachment : held) {
-    if (rebuildSafely(*attachment, attachment->parameters(), attachment->getMatrix(), false, true)) {
-      if (m_modifiedFlag)
-        *m_modifiedFlag = true;
-    } else {
-      failed = true;
-      colourBody(*attachment, failedColour);
-    }
-    design::advanceProgress(progress.get(), 1);
+  // The attachments of one tooth are filleted one after another on a worker of their own (they
+  // read the same tooth); the bodies are put in place here, in tooth order.
+  std::vector<std::vector<osg::ref_ptr<OSGAttachmentModel>>> byTooth;
+  for (OSGAttachmentModel* attachment : pending) {
+    if (byTooth.empty() || byTooth.back().front()->ownerTooth() != attachment->ownerTooth())
+      byTooth.emplace_back();
+    byTooth.back().emplace_back(attachment);
   }
+  using Bodies = std::vector<osg::ref_ptr<osg::Group>>;
+  std::vector<std::function<Bodies()>> jobs;
+  for (const auto& group : byTooth) {
+    for (const osg::ref_ptr<OSGAttachmentModel>& attachment : group) {
+      if (attachment->ownerTooth())
+        attachment->ownerTooth()->getBound();
+    }
+    jobs.emplace_back([group] {
+      Bodies bodies;
+      for (const osg::ref_ptr<OSGAttachmentModel>& attachment : group)
+        bodies.push_back(buildSafely(*attachment, attachment->parameters(),
+                                     attachment->getMatrix(), false, true));
+      return bodies;
+    });
+  }
+  bool failed = false;
+  design::runInOrder<Bodies>(jobs, [&](std::size_t i, Bodies& bodies) {
+    for (std::size_t k = 0; k < bodies.size(); ++k) {
+      OSGAttachmentModel& attachment = *byTooth[i][k];
+      if (bodies[k]) {
+        attachment.placeBody(bodies[k].get());
+        if (m_modifiedFlag)
+          *m_modifiedFlag = true;
+      } else {
+        failed = true;
+        colourBody(attachment, failedColour);
+      }
+    }
+    design::advanceProgress(progress.get(), static_cast<int>(bodies.size()));
+  });
   m_designBusy = false;
   if (progress)
     progress->close();
