@@ -16,6 +16,8 @@
 #include <osg/LightModel>
 #include <osg/StateSet>
 
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
 #include <Standard_Failure.hxx>
 #include <TopoDS_Shape.hxx>
 
@@ -104,6 +106,17 @@ void carryMaterial(const osg::Node& from, osg::Group& to)
   stateSet->setMode(GL_DEPTH_TEST, osg::StateAttribute::ON);
 }
 
+// The solid as its mesh is to face: out of the volume it bounds. The kernel may hand back a
+// solid whose faces all point inward (a fillet does), which encloses a negative volume.
+TopoDS_Shape facingOut(TopoDS_Shape solid)
+{
+  GProp_GProps properties;
+  BRepGProp::VolumeProperties(solid, properties);
+  if (properties.Mass() < 0.0)
+    solid.Reverse();
+  return solid;
+}
+
 // The mesh of the solid with its edges rounded, or null when the kernel cannot round them.
 osg::ref_ptr<osg::Geode> filletedMesh(const TopoDS_Shape& solid, int shapeCode)
 {
@@ -113,7 +126,7 @@ osg::ref_ptr<osg::Geode> filletedMesh(const TopoDS_Shape& solid, int shapeCode)
     const TopoDS_Shape filleted = geometry::filletShapeEdges(solid, allEdges);
     if (filleted.IsNull())
       return nullptr;
-    osg::ref_ptr<osg::Geode> mesh = geometry::shapeToGeode(filleted, osg::Matrixd());
+    osg::ref_ptr<osg::Geode> mesh = geometry::shapeToGeode(facingOut(filleted), osg::Matrixd());
     return mesh->getNumDrawables() > 0 ? mesh : nullptr;
   } catch (const Standard_Failure&) {
     return nullptr;
@@ -344,7 +357,8 @@ bool OSGAttachmentModel::addPlainMesh(osg::Group& bodyNode, const AttachmentMode
                                          patchScale * sizes.halfWidth, patchSampleStepMm);
     if (!solid.IsNull()) {
       try {
-        const osg::ref_ptr<osg::Geode> mesh = geometry::shapeToGeode(solid, osg::Matrixd());
+        const osg::ref_ptr<osg::Geode> mesh =
+          geometry::shapeToGeode(facingOut(solid), osg::Matrixd());
         if (fitsDepth(*mesh, sizes.depth)) {
           bodyNode.addChild(mesh.get());
           m_body->shape = solid;

@@ -140,6 +140,21 @@ std::pair<osg::Vec3d, osg::Vec3d> plannedMovement(const osg::MatrixTransform& to
   return { shift, turn };
 }
 
+// The centre of the tooth's own face (no half turn): the ray that finds it passes through the
+// tooth's attachments, which are hidden from it meanwhile.
+osg::Matrixd facePlacementBelowAttachments(osg::MatrixTransform& tooth, bool* hit)
+{
+  std::vector<std::pair<osg::Node*, osg::Node::NodeMask>> masks;
+  for (unsigned int i = 1; i < tooth.getNumChildren(); ++i) {
+    masks.emplace_back(tooth.getChild(i), tooth.getChild(i)->getNodeMask());
+    tooth.getChild(i)->setNodeMask(hiddenMask);
+  }
+  const osg::Matrixd placement = geometry::toothFacePlacement(&tooth, true, false, hit);
+  for (const auto& [child, mask] : masks)
+    child->setNodeMask(mask);
+  return placement;
+}
+
 // The automatic attachment of `shapeCode` for `movementKind` on `tooth`, built at the centre of
 // the tooth's face. Reads only the tooth (whose bounds must be computed already), so teeth can
 // be prepared side by side.
@@ -429,8 +444,7 @@ void OSGDesignModel::resetAttachment(OSGAttachmentModel* attachment)
   osg::Matrixd oldMatrix = attachment->getMatrix();
   AttachmentModelPar oldParameters = attachment->parameters();
   bool hit = false;
-  const osg::Matrixd placement =
-    geometry::toothFacePlacement(attachment->ownerTooth(), true, false, &hit);
+  const osg::Matrixd placement = facePlacementBelowAttachments(*attachment->ownerTooth(), &hit);
   AttachmentModelPar defaults;
   attachment->defaultParameters(defaults, attachment->shapeCode());
   if (!hit || !rebuildSafely(*attachment, defaults, placement, true, false))
