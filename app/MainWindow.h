@@ -234,6 +234,17 @@ private slots:
   void on_actionQuit_triggered();
   void readNodesFinished();
   void writeNodesFinished();
+  // Design commands: automatic arrangement and attachments, carried out by the 3D view.
+  void on_actionAutoDesign_triggered();
+  void on_actionAutoAttachments_triggered();
+  void on_actionAutoAttachments2_triggered();
+  void on_actionEllipsoid_triggered();
+  void on_actionRectangle_triggered();
+  void on_actionTrapezium_triggered();
+  void on_actionCrossShape_triggered();
+  void on_actionDelete_Attachment_triggered();
+  void on_actionDeleteAllAttachments_triggered();
+  void on_actionFillet_triggered();
 
 private:
   void setupToolButtons();

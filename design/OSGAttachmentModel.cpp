@@ -16,6 +16,8 @@
 #include <osg/LightModel>
 #include <osg/StateSet>
 
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
 #include <Standard_Failure.hxx>
 #include <TopoDS_Shape.hxx>
 
@@ -102,6 +104,33 @@ void carryMaterial(const osg::Node& from, osg::Group& to)
       stateSet->setAttributeAndModes(material->first.get(), material->second);
   }
   stateSet->setMode(GL_DEPTH_TEST, osg::StateAttribute::ON);
+}
+
+// The solid as its mesh is to face: out of the volume it bounds. The kernel may hand back a
+// solid whose faces all point inward (a fillet does), which encloses a negative volume.
+TopoDS_Shape facingOut(TopoDS_Shape solid)
+{
+  GProp_GProps properties;
+  BRepGProp::VolumeProperties(solid, properties);
+  if (properties.Mass() < 0.0)
+    solid.Reverse();
+  return solid;
+}
+
+// The mesh of the solid with its edges rounded, or null when the kernel cannot round them.
+osg::ref_ptr<osg::Geode> filletedMesh(const TopoDS_Shape& solid, int shapeCode)
+{
+  try {
+    // The ellipse's one straight seam stays sharp: a fillet along it has no edge to roll on.
+    const bool allEdges = shapeCode != EllipseShape;
+    const TopoDS_Shape filleted = geometry::filletShapeEdges(solid, allEdges);
+    if (filleted.IsNull())
+      return nullptr;
+    osg::ref_ptr<osg::Geode> mesh = geometry::shapeToGeode(facingOut(filleted), osg::Matrixd());
+    return mesh->getNumDrawables() > 0 ? mesh : nullptr;
+  } catch (const Standard_Failure&) {
+    return nullptr;
+  }
 }
 
 osg::ref_ptr<osg::Vec3dArray> polygon(std::initializer_list<osg::Vec2d> corners, double height)
@@ -241,13 +270,18 @@ bool OSGAttachmentModel::rebuild(const AttachmentModelPar& par, const osg::Matri
   const osg::ref_ptr<osg::Group> body = buildGeometry(par, matrix, allowShrink, optimise);
   if (!body)
     return false;
+  placeBody(body.get());
+  return true;
+}
+
+void OSGAttachmentModel::placeBody(osg::Group* body)
+{
   if (getNumChildren() == 0) {
-    addChild(body.get());
-    return true;
+    addChild(body);
+    return;
   }
   carryMaterial(*getChild(0), *body);
-  setChild(0, body.get());
-  return true;
+  setChild(0, body);
 }
 
 osg::ref_ptr<osg::Group> OSGAttachmentModel::buildGeometry(const AttachmentModelPar& par,
@@ -323,7 +357,8 @@ bool OSGAttachmentModel::addPlainMesh(osg::Group& bodyNode, const AttachmentMode
                                          patchScale * sizes.halfWidth, patchSampleStepMm);
     if (!solid.IsNull()) {
       try {
-        const osg::ref_ptr<osg::Geode> mesh = geometry::shapeToGeode(solid, osg::Matrixd());
+        const osg::ref_ptr<osg::Geode> mesh =
+          geometry::shapeToGeode(facingOut(solid), osg::Matrixd());
         if (fitsDepth(*mesh, sizes.depth)) {
           bodyNode.addChild(mesh.get());
           m_body->shape = solid;
@@ -355,20 +390,25 @@ bool OSGAttachmentModel::addFilletedMesh(osg::Group& bodyNode, const AttachmentM
                               firstPatchScale * par.halfWidth, patchSampleStepMm);
   if (m_body->shape.IsNull())
     return false;
-  try {
-    // The ellipse's one straight seam stays sharp: a fillet along it has no edge to roll on.
-    const bool allEdges = m_shapeCode != EllipseShape;
-    const TopoDS_Shape filleted = geometry::filletShapeEdges(m_body->shape, allEdges);
-    if (filleted.IsNull())
-      return false;
-    const osg::ref_ptr<osg::Geode> mesh = geometry::shapeToGeode(filleted, osg::Matrixd());
-    if (mesh->getNumDrawables() == 0)
-      return false;
+  // Where the kernel cannot roll the fillet over the faces of the kept solid, the same outline
+  // projected onto a wider patch gives faces split elsewhere, which it usually can.
+  double patchScale = firstPatchScale;
+  for (int attempt = 0; attempt < buildAttempts; ++attempt) {
+    const TopoDS_Shape solid =
+      attempt == 0 ? m_body->shape
+                   : buildBody(par, matrix, patchScale * par.halfLength,
+                               patchScale * par.halfWidth, patchSampleStepMm);
+    patchScale += patchScaleStep;
+    if (solid.IsNull())
+      continue;
+    osg::ref_ptr<osg::Geode> mesh = filletedMesh(solid, m_shapeCode);
+    if (!mesh)
+      continue;
     bodyNode.addChild(mesh.get());
+    m_body->shape = solid;
     return true;
-  } catch (const Standard_Failure&) {
-    return false;
   }
+  return false;
 }
 
 double OSGAttachmentModel::outlineHeight() const

@@ -59,12 +59,18 @@ public:
   bool rebuild(const AttachmentModelPar& par, const osg::Matrixd& matrix, bool allowShrink,
                bool optimise);
 
+  // Puts a body node made by `buildGeometry` in place of the current child, keeping that
+  // child's material. The building may run on a worker thread; this belongs on the thread that
+  // owns the scene.
+  void placeBody(osg::Group* body);
+
   // The body node for `par` (see `rebuild`): a group named by the parameter name, lit two-sided,
   // holding the meshed solid in the attachment's coordinates. A plain build makes up to three
   // attempts and fails one whose mesh is thicker than twice the depth along Z; with
   // `allowShrink` the second and third use 0.8 and 0.56 times the lengths and width. Kernel
   // errors count as failed attempts. A filleted build rounds the solid of the last plain build,
-  // or first makes one from `par` at the first attempt's size. Null when nothing was built:
+  // or first makes one from `par` at the first attempt's size; a solid it cannot round is made
+  // again on the wider patches of the second and third attempts. Null when nothing was built:
   // then parameters, optimised flag and child are as before (only a solid made for the fillet
   // is kept). On success the stored parameters, kernel body and optimised flag describe the new
   // node, which is not yet attached.

@@ -27,6 +27,7 @@
 #include <optional>
 #include <vector>
 
+class DesignPrompts;
 class OSGAttachmentModel;
 class QProgressDialog;
 class QtOSGScene;
@@ -223,9 +224,6 @@ public:
   static void colorByContactDistance(osg::Geometry* geometry, const osg::Matrixd& toWorld,
                                      const std::vector<ContactRecord>& records);
   // The first surface of `group` met from `start` towards `end` (world coordinates), or none.
-  // Fillets every attachment that is not optimised yet; one that fails is coloured dark red.
-  // True when none failed (also when there was nothing to do, which is said).
-  bool optimizeAttachments();
   static std::optional<osg::Vec3f> firstSegmentHit(const osg::Vec3f& start, const osg::Vec3f& end,
                                                    osg::Group* group);
 
@@ -270,6 +268,85 @@ signals:
   void updateParFromDrag();
   // The teeth changed in a way the working stage records (the stage tabs capture it).
   void currentStageChanged();
+
+  // --- Automatic arrangement and attachments -------------------------------------------------
+public:
+  // Where questions, messages and progress dialogs go (not owned; null: nobody is asked).
+  void setPrompts(DesignPrompts* prompts) { m_prompts = prompts; }
+
+  // Lays the teeth of both jaws out along arches fitted through their centres, turned along the
+  // arch and tilted by the angle tables, then refreshes the gums (real-time calculation on).
+  // Ends with `autoDesignFinished` carrying the matrices from before, so one undo step restores
+  // every tooth. Does nothing for an incomplete dentition. A jaw that cannot be arranged (fewer
+  // than five arch points, no width, an arch the kernel cannot interpolate) keeps its teeth.
+  void autoArrangeTeeth();
+  // Appends one point per arch point: the degree-4 fit of z over x in the jaw frame, carried
+  // back and put at the reference height. Nothing is appended when the fit cannot be made.
+  static void fitArchPoints(const osg::Vec3dArray& archPoints, osg::Vec3dArray& fitted,
+                            osg::Matrixd jawFrame, double referenceHeight);
+  // Places the teeth of one jaw between its two end teeth along the sampled arch by their
+  // widths (scaled to the arch length), each turned along the arch and tilted by its tooth
+  // number's entry of `angleTable`. A tooth whose target the arch does not reach, and a locked
+  // tooth, keep their pose; the others keep their own targets.
+  void placeTeethAlongCurve(const osg::Vec3Array& curve, double widthLength,
+                            const std::vector<BorderPointSet*>& borderSets,
+                            const std::array<double, 12>& angleTable, bool upper);
+
+  // Adds an attachment of `shapeCode` with default sizes to `tooth` at `placement` (tooth
+  // coordinates). A body that cannot be built is reported ("无法添加附件…") and nothing is added.
+  bool addAttachment(int shapeCode, osg::MatrixTransform* tooth, osg::Matrixd placement);
+  // Adds the automatic attachment of `shapeCode`, sized for `movementKind`, at the centre of the
+  // tooth's face; false, silently, when it cannot be built.
+  bool addAttachmentToTooth(osg::MatrixTransform* tooth, int shapeCode, int movementKind,
+                            int toothNumber);
+  // Replaces the attachments of the working stage by automatic ones on every tooth not excluded
+  // ("alone"): crosses and ellipses (`crossOnly`), or shapes chosen from each tooth's planned
+  // movement; then offers to optimise them.
+  void autoAddAttachments(bool crossOnly);
+  // Of two neighbouring ellipses on teeth 6 and 7, or 4 and 5, of the quadrant, the one on 7
+  // (or 4) goes.
+  void pruneNeighbourEllipses(const QuadrantMap& quadrant, QProgressDialog* progress);
+  // Whether tooth `toothNumber` of the quadrant shows an attachment of `shapeCode`.
+  bool hasAttachmentOfShape(int toothNumber, const QuadrantMap& quadrant, int shapeCode) const;
+  // Fillets every attachment not yet optimised; one that fails turns red and is reported. True
+  // when nothing failed (also when there was nothing to do).
+  bool optimizeAttachments();
+  // Whether every attachment of every tooth is optimised (true without attachments).
+  bool allAttachmentsOptimized() const;
+  // The attachments shown.
+  int countVisibleAttachments() const;
+  // Back to the default sizes at the centre of the tooth's face, reported as an edit; an
+  // attachment that cannot be built there stays as it is.
+  void resetAttachment(OSGAttachmentModel* attachment);
+  // Takes the attachment off its tooth; the holding group keeps the last one deleted.
+  void deleteAttachment(OSGAttachmentModel* attachment);
+  // Takes every attachment of the working stage off the teeth; hidden ones stay.
+  void deleteAllAttachments();
+  // Takes the attachments of `tooth` off it: those the working stage shows
+  // (`currentStageOnly`), or all.
+  void removeToothAttachments(osg::MatrixTransform* tooth, bool currentStageOnly);
+
+public slots:
+  // An attachment was moved from `movedFromMatrix`: it is built at its new place and the move
+  // reported as an edit, or put back with the tip "调整范围超过阈值" when it does not fit there.
+  void updateAttachment(osg::MatrixTransform* movedGeode, osg::Matrixd& movedFromMatrix);
+
+private:
+  QMessageBox::StandardButton ask(QMessageBox::Icon icon, const QString& title,
+                                  const QString& text, QMessageBox::StandardButtons buttons,
+                                  QMessageBox::StandardButton defaultButton);
+  std::unique_ptr<QProgressDialog> createProgress(const QString& label, const QString& title,
+                                                  int maximum);
+  // Names, places, colours and hangs a built attachment under its tooth; records the stage.
+  void attachBuilt(OSGAttachmentModel* attachment, osg::MatrixTransform* tooth,
+                   const osg::Matrixd& placement);
+  // The attachments to fillet in tooth order, and how many attachment children there are.
+  std::vector<OSGAttachmentModel*> attachmentsToOptimize(int& attachmentCount) const;
+
+  DesignPrompts* m_prompts = nullptr;
+  // An arrangement or an attachment operation is running (they let events in between steps).
+  bool m_designBusy = false;
+  // -------------------------------------------------------------------------------------------
 
 protected:
   ~OSGDesignModel() override;

@@ -64,9 +64,13 @@ void OSGDesignModelPort::updateDesign(osg::MatrixTransform* box, osg::Matrixd& m
     model->updateDesign(box, movedFromMatrix);
 }
 
-void OSGDesignModelPort::updateAttachment(osg::MatrixTransform* /*attachment*/,
-                                          osg::Matrixd& /*movedFromMatrix*/)
-{}
+void OSGDesignModelPort::updateAttachment(osg::MatrixTransform* attachment,
+                                          osg::Matrixd& movedFromMatrix)
+{
+  osg::ref_ptr<OSGDesignModel> model;
+  if (m_model.lock(model))
+    model->updateAttachment(attachment, movedFromMatrix);
+}
 
 bool OSGDesignModelPort::createStandardCurves()
 {
@@ -156,4 +160,55 @@ bool OSGDesignModelPort::detectOcclusalContacts(bool on)
 bool OSGDesignModelPort::isAttachmentModel(const osg::MatrixTransform* node) const
 {
   return dynamic_cast<const OSGAttachmentModel*>(node) != nullptr;
+}
+
+void OSGDesignModelPort::resetAttachment(osg::MatrixTransform* attachment)
+{
+  onModel([attachment](OSGDesignModel& m) {
+    m.resetAttachment(dynamic_cast<OSGAttachmentModel*>(attachment));
+  });
+}
+
+bool OSGDesignModelPort::incompleteDentition() const
+{
+  return withModel([](OSGDesignModel& m) { return m.incompleteDentition(); }, false);
+}
+
+void OSGDesignModelPort::autoArrangeTeeth()
+{
+  onModel([](OSGDesignModel& m) { m.autoArrangeTeeth(); });
+}
+
+int OSGDesignModelPort::countVisibleAttachments() const
+{
+  return withModel([](OSGDesignModel& m) { return m.countVisibleAttachments(); }, 0);
+}
+
+void OSGDesignModelPort::autoAddAttachments(bool crossOnly)
+{
+  onModel([crossOnly](OSGDesignModel& m) { m.autoAddAttachments(crossOnly); });
+}
+
+void OSGDesignModelPort::addAttachment(int shapeCode, osg::MatrixTransform* tooth,
+                                       const osg::Matrixd& placement)
+{
+  onModel([&](OSGDesignModel& m) { m.addAttachment(shapeCode, tooth, placement); });
+}
+
+bool OSGDesignModelPort::optimizeAttachments()
+{
+  // Without a model there is nothing left unoptimised.
+  return withModel([](OSGDesignModel& m) { return m.optimizeAttachments(); }, true);
+}
+
+void OSGDesignModelPort::deleteAttachment(osg::MatrixTransform* attachment)
+{
+  onModel([attachment](OSGDesignModel& m) {
+    m.deleteAttachment(dynamic_cast<OSGAttachmentModel*>(attachment));
+  });
+}
+
+void OSGDesignModelPort::deleteAllAttachments()
+{
+  onModel([](OSGDesignModel& m) { m.deleteAllAttachments(); });
 }

@@ -50,7 +50,18 @@ public:
   void showStripping() override;
   void hideStripping() override;
   bool detectOcclusalContacts(bool on) override;
+  // Arrangement and attachments: forwarded to the model (see `DesignModelPort`).
   bool isAttachmentModel(const osg::MatrixTransform* node) const override;
+  void resetAttachment(osg::MatrixTransform* attachment) override;
+  bool incompleteDentition() const override;
+  void autoArrangeTeeth() override;
+  int countVisibleAttachments() const override;
+  void autoAddAttachments(bool crossOnly) override;
+  void addAttachment(int shapeCode, osg::MatrixTransform* tooth,
+                     const osg::Matrixd& placement) override;
+  bool optimizeAttachments() override;
+  void deleteAttachment(osg::MatrixTransform* attachment) override;
+  void deleteAllAttachments() override;
 
 public slots:
   // A tooth (node name, new whole matrix) was released or stepped: the model's gum refresh
@@ -62,7 +73,7 @@ public slots:
   void updateProjectCurve(const QString& name, const osg::Vec3d& point);
   // A control box was released: its tooth follows, or the box snaps back.
   void updateDesign(osg::MatrixTransform* box, osg::Matrixd& movedFromMatrix);
-  // An attachment was released away from `movedFromMatrix`; it stays where it was dropped.
+  // An attachment was released away from `movedFromMatrix`: the model checks its new place.
   void updateAttachment(osg::MatrixTransform* attachment, osg::Matrixd& movedFromMatrix) override;
 
 private:

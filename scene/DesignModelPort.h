@@ -69,6 +69,25 @@ public:
   // Puts an attachment model back to its default size and place.
   virtual void resetAttachment(osg::MatrixTransform* /*attachment*/) {}
 
+  // Automatic arrangement and attachments.
+  // Whether some tooth lacks its partner on the other side, which the arrangement cannot handle.
+  virtual bool incompleteDentition() const { return false; }
+  // Arranges the teeth of both jaws along their arches as one undoable step.
+  virtual void autoArrangeTeeth() {}
+  // The attachments shown.
+  virtual int countVisibleAttachments() const { return 0; }
+  // Replaces the shown attachments by automatic ones: crosses and ellipses, or by movement.
+  virtual void autoAddAttachments(bool /*crossOnly*/) {}
+  // Adds an attachment of `shapeCode` to `tooth` at `placement` (tooth coordinates).
+  virtual void addAttachment(int /*shapeCode*/, osg::MatrixTransform* /*tooth*/,
+                             const osg::Matrixd& /*placement*/)
+  {}
+  // Fillets the attachments not yet optimised; false when one failed.
+  virtual bool optimizeAttachments() { return true; }
+  // Takes an attachment model, or every attachment shown, off the teeth.
+  virtual void deleteAttachment(osg::MatrixTransform* /*attachment*/) {}
+  virtual void deleteAllAttachments() {}
+
 private:
   DisPlayMode m_displayMode = BothJaws;
 };

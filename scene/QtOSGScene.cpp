@@ -169,6 +169,7 @@ QtOSGScene::QtOSGScene(QWidget* parent)
 
   // A stage switch moves every tooth under the selection; the design model drops it through
   // here. Clearing the picks resets the pick mode, which the current design mode still needs.
+  m_designModel->setPrompts(this);
   m_designModel->setSelectionReset([this] {
     if (osg::MatrixTransform* picked = lastPicked())
       PickNode::resetNodeColor(picked);

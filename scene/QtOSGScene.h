@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/DesignPrompts.h"
 #include "geometry/MatrixTransformList.h"
 #include "scene/DesignMode.h"
 #include "scene/DisPlayMode.h"
@@ -43,7 +44,10 @@ class SceneViewer;
 // the camera control. Every paint runs exactly one viewer frame; Qt input is converted to scene
 // events (positions times the desktop's device pixel ratio) and handled in the next frame. The
 // viewer is realized in initializeGL, so a view that is never shown needs no OpenGL at all.
-class QtOSGScene : public QOpenGLWidget
+// The design model asks its questions and shows its progress through the view's prompts.
+class QtOSGScene
+  : public QOpenGLWidget
+  , public DesignPrompts
 {
   Q_OBJECT
 
@@ -175,6 +179,20 @@ public:
   // and the draggers leave it when it was among their targets.
   void forgetNode(osg::MatrixTransform* node);
 
+  // The design commands on the shown case. Each asks its question first (Yes/No, No the
+  // default) and stops on No. Automatic arrangement of both jaws (refused for a missing tooth,
+  // then a note that the result is a proposal); automatic attachments on every tooth, `variant`
+  // 0 by movement and 1 crosses, with both jaws shown; one attachment of `shape` on the tooth
+  // chosen in attachment mode, at the chosen point turned like the view or else at the centre
+  // of its face; filleting every attachment not yet optimised (false when one failed); deleting
+  // the selected attachment, or every attachment shown.
+  void autoDesign();
+  void autoAddAttachments(int variant);
+  void addAttachment(int shape);
+  bool optimizeAttachments();
+  void deleteAttachment();
+  void deleteAllAttachments();
+
   // Installs a capture on the main camera and returns the image it fills at the end of every
   // frame drawn from now on (RGBA, bottom row first, the size of the view in device pixels). A
   // frame is requested at once, so the image fills without continuous redraw; it stays empty
@@ -225,10 +243,13 @@ public slots:
 
 protected:
   // Shows a message box over the view and returns the button chosen; tests replace it.
-  virtual QMessageBox::StandardButton showMessageBox(
+  QMessageBox::StandardButton showMessageBox(
     QMessageBox::Icon icon, const QString& title, const QString& text,
     QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) override;
+  // A modal progress dialog over the view for the design model's long operations.
+  std::unique_ptr<QProgressDialog> createProgress(const QString& label, const QString& title,
+                                                  int maximum) override;
 
   // The modal progress dialog of a case load, its range 0 to `maximum`; tests replace it.
   virtual std::unique_ptr<QProgressDialog> createLoadProgress(int maximum);
@@ -258,6 +279,8 @@ private:
   void dropDraggerOnTooth(const QString& text);
   bool reportMissingPick();
   osg::MatrixTransform* lastPicked() const;
+  // Empties the selection of picked nodes, keeping the pick mode.
+  void dropPickedNodes();
   std::string currentDraggerName() const;
   void activateDragger(const std::string& name);
   void connectCase();

@@ -9,7 +9,6 @@
 #include "stages/storedPose.h"
 
 #include "design/OSGDesignModel.h"
-#include "design/attachmentOptimisation.h"
 #include "geometry/maxAbsOfThree.h"
 #include "geometry/pointDistance.h"
 #include "geometry/quatToEuler.h"
@@ -353,10 +352,10 @@ void StageManageWidget::tabChanged(int index)
 
 void StageManageWidget::addStep()
 {
-  while (m_designModel && !design::allAttachmentsOptimized(*m_designModel)) {
+  while (m_designModel && !m_designModel->allAttachmentsOptimized()) {
     if (!prompts().question(parentWidget(), QStringLiteral("提示"),
                             QStringLiteral("检测到未优化附件，无法增加阶段，是否立即优化附件?")) ||
-        !design::optimizeAttachments(*m_designModel))
+        !m_designModel->optimizeAttachments())
       return;
   }
   const QString name = inputStageName(QStringLiteral("P%1").arg(count() + 1));

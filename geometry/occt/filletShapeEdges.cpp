@@ -11,6 +11,8 @@
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include <mutex>
+
 namespace geometry {
 namespace {
 
@@ -37,6 +39,9 @@ TopoDS_Shape filletShapeEdges(const TopoDS_Shape& shape, bool allEdges)
 {
   if (shape.IsNull())
     return TopoDS_Shape();
+  // The kernel's fillet builder crashes when two run at once, even on unrelated solids.
+  static std::mutex oneAtATime;
+  const std::lock_guard<std::mutex> lock(oneAtATime);
   for (int k = 0; k < radiusCount; ++k) {
     const double radius = firstRadiusMm + radiusStepMm * k;
     BRepFilletAPI_MakeFillet fillet(shape, ChFi3d_Rational);

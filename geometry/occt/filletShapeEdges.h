@@ -8,7 +8,8 @@ namespace geometry {
 // the kernel can build. With `allEdges`, every edge is rounded; otherwise an edge whose chord
 // (first to last point) is exactly parallel to z stays sharp, so an attachment keeps its sharp
 // foot on the tooth. A null shape, or a solid that no radius can fillet, gives the null shape;
-// kernel errors other than a failed fillet are thrown (Standard_Failure).
+// kernel errors other than a failed fillet are thrown (Standard_Failure). Callable from
+// any thread; calls run one at a time, as the kernel's fillet builder crashes when two run at once.
 TopoDS_Shape filletShapeEdges(const TopoDS_Shape& shape, bool allEdges);
 
 } // namespace geometry

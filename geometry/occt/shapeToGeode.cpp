@@ -10,6 +10,8 @@
 #include <osg/Geometry>
 #include <osgUtil/SmoothingVisitor>
 
+#include <utility>
+
 namespace geometry {
 namespace {
 
@@ -37,12 +39,17 @@ osg::ref_ptr<osg::Geode> shapeToGeode(const TopoDS_Shape& shape, const osg::Matr
     // Shapes built in place have an identity location; a moved copy shares the triangulation
     // of its original, which only the location puts in the right place.
     const gp_Trsf placement = location.Transformation();
+    // A reversed face bounds its solid on the other side of its surface: its triangles turn
+    // round, so every face of a solid faces out of it.
+    const bool reversed = faces.Current().Orientation() == TopAbs_REVERSED;
 
     auto vertices = osg::ref_ptr<osg::Vec3Array>(new osg::Vec3Array);
     vertices->reserve(static_cast<std::size_t>(triangulation->NbTriangles()) * 3);
     for (int t = 1; t <= triangulation->NbTriangles(); ++t) {
       int nodes[3];
       triangulation->Triangle(t).Get(nodes[0], nodes[1], nodes[2]);
+      if (reversed)
+        std::swap(nodes[1], nodes[2]);
       for (int node : nodes) {
         const gp_Pnt p = triangulation->Node(node).Transformed(placement);
         vertices->push_back(osg::Vec3f(p.X(), p.Y(), p.Z()) * matrix);

@@ -94,7 +94,7 @@ TEST(CaseSceneExport, normalSaveWritesTheWorkingStageAndReloads)
   osg::Group* attachment = tooth->getChild(1)->asGroup();
   EXPECT_EQ(dynamic_cast<OSGAttachmentModel*>(attachment), nullptr);
   ASSERT_EQ(attachment->getNumChildren(), 1u);
-  EXPECT_EQ(attachment->getChild(0)->getName(), "TRAPEZIUM_1.60_1.60_0.89_1.00_0.50_0.50_0");
+  EXPECT_EQ(attachment->getChild(0)->getName(), "TRAPEZIUM_1.60_1.60_0.89_1.00_0.50_0.50_1");
   EXPECT_EQ(attachment->getChild(0)->getStateSet()->getAttribute(osg::StateAttribute::MATERIAL),
             nullptr);
   // The model itself is unchanged.

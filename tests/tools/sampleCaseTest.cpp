@@ -384,7 +384,7 @@ TEST(SampleCaseVariants, StagesUndoTheMalocclusionStepByStepAndShowTheirAttachme
     for (unsigned int k = 1; k < tooth->getNumChildren(); ++k) {
       const osg::Group* attachment = tooth->getChild(k)->asGroup();
       ASSERT_TRUE(attachment && attachment->getNumChildren() == 1);
-      EXPECT_EQ(attachment->getChild(0)->getName(), "TRAPEZIUM_1.60_1.60_0.89_1.00_0.50_0.50_0");
+      EXPECT_EQ(attachment->getChild(0)->getName(), "TRAPEZIUM_1.60_1.60_0.89_1.00_0.50_0.50_1");
       masks[attachment->getName()] = attachment->getNodeMask();
     }
   }

@@ -8,8 +8,9 @@
 namespace samplecase {
 namespace {
 
-// The default rectangle of a tooth of size 8: half length 1.60, half width 0.89, depth 1.00 mm.
-const char* const bodyName = "TRAPEZIUM_1.60_1.60_0.89_1.00_0.50_0.50_0";
+// The default rectangle of a tooth of size 8: half length 1.60, half width 0.89, depth 1.00 mm,
+// optimised, as every attachment of a staged case is (a stage is added only after optimising).
+const char* const bodyName = "TRAPEZIUM_1.60_1.60_0.89_1.00_0.50_0.50_1";
 constexpr double halfLengthMm = 1.60;
 constexpr double halfWidthMm = 0.89;
 constexpr double depthMm = 1.00;

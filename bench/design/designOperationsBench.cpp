@@ -1,0 +1,109 @@
+// The design model's whole-case operations on the sample: arranging both arches, and automatic
+// attachments on every tooth followed by their optimisation.
+#include "app/CaseFile.h"
+#include "design/DesignPrompts.h"
+#include "design/OSGDesignModel.h"
+#include "design/readCaseScene.h"
+
+#include <benchmark/benchmark.h>
+
+#include <osg/MatrixTransform>
+
+#include <QApplication>
+#include <QProgressDialog>
+
+namespace {
+
+// Says yes to every question and shows no progress.
+class YesPrompts : public DesignPrompts
+{
+public:
+  QMessageBox::StandardButton showMessageBox(QMessageBox::Icon, const QString&, const QString&,
+                                             QMessageBox::StandardButtons,
+                                             QMessageBox::StandardButton) override
+  {
+    return QMessageBox::Yes;
+  }
+  std::unique_ptr<QProgressDialog> createProgress(const QString&, const QString&, int) override
+  {
+    return nullptr;
+  }
+};
+
+osg::ref_ptr<OSGDesignModel> loadSample(bool realTimeGum)
+{
+  const CaseFile::DecodeResult file = CaseFile::readFile(QStringLiteral(SAMPLE_CASE_FILE));
+  if (!file.ok())
+    return nullptr;
+  osg::ref_ptr<osg::Node> scene = design::readCaseScene(file.record.sceneData);
+  static bool modified = false;
+  osg::ref_ptr<OSGDesignModel> model = new OSGDesignModel(nullptr, &modified);
+  if (!scene || !model->loadDesign(scene.get(), realTimeGum, nullptr))
+    return nullptr;
+  static YesPrompts prompts;
+  model->setPrompts(&prompts);
+  return model;
+}
+
+void resetTeeth(OSGDesignModel& model)
+{
+  for (const auto& tooth : model.teeth()) {
+    tooth->setMatrix(osg::Matrixd::identity());
+    if (tooth->getNumChildren() > 1)
+      tooth->removeChildren(1, tooth->getNumChildren() - 1);
+  }
+}
+
+// Both arches of the untreated sample, gum refresh off (range 0) or on (range 1).
+void BM_arrangeBothArches(benchmark::State& state)
+{
+  const osg::ref_ptr<OSGDesignModel> model = loadSample(state.range(0) != 0);
+  if (!model) {
+    state.SkipWithError("sample not loaded");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    resetTeeth(*model);
+    state.ResumeTiming();
+    model->autoArrangeTeeth();
+  }
+}
+BENCHMARK(BM_arrangeBothArches)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Automatic attachments chosen by movement on the arranged sample, then optimised; range 1
+// gives crosses and ellipses instead.
+void BM_autoAttachmentsOptimised(benchmark::State& state)
+{
+  const osg::ref_ptr<OSGDesignModel> model = loadSample(false);
+  if (!model) {
+    state.SkipWithError("sample not loaded");
+    return;
+  }
+  model->autoArrangeTeeth();
+  for (auto _ : state) {
+    model->autoAddAttachments(state.range(0) != 0);
+    state.PauseTiming();
+    const int added = model->countVisibleAttachments();
+    state.counters["attachments"] = added;
+    state.counters["optimised"] = model->allAttachmentsOptimized() ? 1 : 0;
+    model->deleteAllAttachments();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_autoAttachmentsOptimised)
+  ->Arg(0)
+  ->Arg(1)
+  ->Unit(benchmark::kMillisecond)
+  ->Iterations(2);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

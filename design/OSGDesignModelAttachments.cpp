@@ -1,0 +1,525 @@
+// The attachments of the design model: adding them by hand or automatically, optimising,
+// checking a drag, resetting and deleting them.
+#include "design/OSGDesignModel.h"
+
+#include "design/AttachmentShape.h"
+#include "design/DesignPrompts.h"
+#include "design/OSGAttachmentModel.h"
+#include "design/advanceProgress.h"
+#include "design/automaticAttachment.h"
+#include "design/runInOrder.h"
+#include "stages/WorkingStage.h"
+
+#include "geometry/descriptionPoint.h"
+#include "geometry/materials.h"
+#include "geometry/quatToEuler.h"
+#include "geometry/toothFacePlacement.h"
+#include "geometry/toothNameLayout.h"
+
+#include <osg/ComputeBoundsVisitor>
+#include <osg/Math>
+
+#include <Standard_Failure.hxx>
+
+#include <QProgressDialog>
+#include <QSet>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+namespace {
+
+const osg::Vec4d attachmentColour(1.0, 1.0, 1.0, 1.0);
+const osg::Vec4d failedColour(0.8, 0.0, 0.0, 1.0);
+constexpr unsigned int shownMask = 1;
+constexpr unsigned int hiddenMask = 0;
+// Crosses go on teeth 1-5 only; the wider back teeth take an ellipse instead.
+constexpr int firstToothWithoutCross = 6;
+// Upper anterior attachments sit this fraction of the tooth's height towards the incisal edge.
+constexpr int lastShiftedUpperTooth = 3;
+constexpr double upperAnteriorShiftPerHeight = 0.1;
+// Progress steps of automatic placement beyond one per tooth: one per quadrant pruned.
+constexpr int pruneSteps = 4;
+constexpr int scannedCentreDescription = 8;
+
+OSGAttachmentModel* asAttachment(osg::Node* node)
+{
+  return dynamic_cast<OSGAttachmentModel*>(node);
+}
+
+void colourBody(OSGAttachmentModel& attachment, const osg::Vec4d& colour)
+{
+  if (attachment.getNumChildren() == 0)
+    return;
+  geometry::setMaterialColor(attachment.getChild(0)->getOrCreateStateSet(), colour.r(), colour.g(),
+                             colour.b(), colour.a());
+}
+
+// A body for the attachment that no kernel or geometry exception leaves: one counts as a body
+// that could not be built (null), which leaves the attachment as it was. Safe on a worker thread
+// as long as nothing else uses the attachment and its tooth.
+osg::ref_ptr<osg::Group> buildSafely(OSGAttachmentModel& attachment, const AttachmentModelPar& par,
+                                     const osg::Matrixd& matrix, bool allowShrink, bool optimise)
+{
+  try {
+    return attachment.buildGeometry(par, matrix, allowShrink, optimise);
+  } catch (const Standard_Failure& failure) {
+    qWarning("Attachment not built: %s", failure.GetMessageString());
+  } catch (const std::exception& failure) {
+    qWarning("Attachment not built: %s", failure.what());
+  }
+  return nullptr;
+}
+
+bool rebuildSafely(OSGAttachmentModel& attachment, const AttachmentModelPar& par,
+                   const osg::Matrixd& matrix, bool allowShrink, bool optimise)
+{
+  const osg::ref_ptr<osg::Group> body = buildSafely(attachment, par, matrix, allowShrink, optimise);
+  if (body)
+    attachment.placeBody(body.get());
+  return body.valid();
+}
+
+// An automatic attachment built but not yet hung under its tooth; no body when it did not fit.
+struct PreparedAttachment
+{
+  osg::ref_ptr<OSGAttachmentModel> attachment;
+  osg::ref_ptr<osg::Group> body;
+  osg::Matrixd placement;
+};
+
+// The tooth's name, "_attach" and the smallest number no child of the tooth carries yet, so a
+// name that stage lists and saved masks know never comes back for another attachment.
+std::string nextAttachmentName(const osg::MatrixTransform& tooth)
+{
+  QSet<QString> taken;
+  for (unsigned int i = 0; i < tooth.getNumChildren(); ++i)
+    taken.insert(QString::fromStdString(tooth.getChild(i)->getName()));
+  const QString stem = QString::fromStdString(tooth.getName()) + QStringLiteral("_attach");
+  int number = 1;
+  while (taken.contains(stem + QString::number(number)))
+    ++number;
+  return (stem + QString::number(number)).toStdString();
+}
+
+// Extent along Y (mm) of the tooth's geometry in its own coordinates.
+double toothHeight(const osg::MatrixTransform& tooth)
+{
+  if (tooth.getNumChildren() == 0)
+    return 0.0;
+  osg::ComputeBoundsVisitor bounds;
+  const_cast<osg::Node*>(tooth.getChild(0))->accept(bounds);
+  const osg::BoundingBox& box = bounds.getBoundingBox();
+  return box.valid() ? box.yMax() - box.yMin() : 0.0;
+}
+
+int toothNumberOf(const osg::MatrixTransform& tooth)
+{
+  const std::string& name = tooth.getName();
+  const auto index = static_cast<std::size_t>(geometry::toothDigitIndex);
+  return name.size() > index && name[index] >= '0' && name[index] <= '9' ? name[index] - '0' : 0;
+}
+
+// The planned movement of a tooth from its scan: shift per axis (mm, absolute) from its reference
+// point to the centre of its geometry, and the three Euler angles of its turn (degrees, absolute).
+std::pair<osg::Vec3d, osg::Vec3d> plannedMovement(const osg::MatrixTransform& tooth)
+{
+  const osg::Matrixd& matrix = tooth.getMatrix();
+  const osg::Vec3f centre =
+    tooth.getNumChildren() > 0 ? osg::Vec3f(tooth.getChild(0)->getBound().center() * matrix)
+                               : osg::Vec3f(matrix.getTrans());
+  const osg::Vec3d reference = geometry::descriptionPoint(&tooth, scannedCentreDescription);
+  const osg::Vec3d shift(std::abs(centre.x() - reference.x()), std::abs(centre.y() - reference.y()),
+                         std::abs(centre.z() - reference.z()));
+  const osg::Quat q = matrix.getRotate();
+  const osg::Vec3d angles = geometry::quatToEuler(q.x(), q.y(), q.z(), q.w());
+  const osg::Vec3d turn(std::abs(osg::RadiansToDegrees(angles.x())),
+                        std::abs(osg::RadiansToDegrees(angles.y())),
+                        std::abs(osg::RadiansToDegrees(angles.z())));
+  return { shift, turn };
+}
+
+// The centre of the tooth's own face (no half turn): the ray that finds it passes through the
+// tooth's attachments, which are hidden from it meanwhile.
+osg::Matrixd facePlacementBelowAttachments(osg::MatrixTransform& tooth, bool* hit)
+{
+  std::vector<std::pair<osg::Node*, osg::Node::NodeMask>> masks;
+  for (unsigned int i = 1; i < tooth.getNumChildren(); ++i) {
+    masks.emplace_back(tooth.getChild(i), tooth.getChild(i)->getNodeMask());
+    tooth.getChild(i)->setNodeMask(hiddenMask);
+  }
+  const osg::Matrixd placement = geometry::toothFacePlacement(&tooth, true, false, hit);
+  for (const auto& [child, mask] : masks)
+    child->setNodeMask(mask);
+  return placement;
+}
+
+// The automatic attachment of `shapeCode` for `movementKind` on `tooth`, built at the centre of
+// the tooth's face. Reads only the tooth (whose bounds must be computed already), so teeth can
+// be prepared side by side.
+PreparedAttachment prepareAutomaticAttachment(osg::MatrixTransform* tooth, int shapeCode,
+                                              int movementKind, int toothNumber)
+{
+  PreparedAttachment prepared;
+  if (shapeCode == CrossShape && toothNumber >= firstToothWithoutCross)
+    shapeCode = EllipseShape;
+  prepared.attachment = new OSGAttachmentModel(tooth, shapeCode);
+  AttachmentModelPar par;
+  prepared.attachment->defaultParameters(par, shapeCode);
+  design::adjustForMovement(par, shapeCode, movementKind);
+
+  bool hit = false;
+  prepared.placement = geometry::toothFacePlacement(tooth, true, true, &hit);
+  if (!hit)
+    return prepared;
+  const std::string& name = tooth->getName();
+  if (name.size() > static_cast<std::size_t>(geometry::toothJawIndex) &&
+      name[geometry::toothJawIndex] == 'U' && toothNumber <= lastShiftedUpperTooth)
+    prepared.placement =
+      osg::Matrixd::translate(0.0, -upperAnteriorShiftPerHeight * toothHeight(*tooth), 0.0) *
+      prepared.placement;
+  prepared.body = buildSafely(*prepared.attachment, par, prepared.placement, true, false);
+  return prepared;
+}
+
+} // namespace
+
+QMessageBox::StandardButton OSGDesignModel::ask(QMessageBox::Icon icon, const QString& title,
+                                                const QString& text,
+                                                QMessageBox::StandardButtons buttons,
+                                                QMessageBox::StandardButton defaultButton)
+{
+  if (m_prompts)
+    return m_prompts->showMessageBox(icon, title, text, buttons, defaultButton);
+  qInfo("%s: %s", qPrintable(title), qPrintable(text));
+  return defaultButton == QMessageBox::NoButton ? QMessageBox::Ok : defaultButton;
+}
+
+std::unique_ptr<QProgressDialog> OSGDesignModel::createProgress(const QString& label,
+                                                                const QString& title, int maximum)
+{
+  return m_prompts ? m_prompts->createProgress(label, title, maximum) : nullptr;
+}
+
+void OSGDesignModel::attachBuilt(OSGAttachmentModel* attachment, osg::MatrixTransform* tooth,
+                                 const osg::Matrixd& placement)
+{
+  attachment->setName(nextAttachmentName(*tooth));
+  attachment->setMatrix(placement);
+  colourBody(*attachment, attachmentColour);
+  attachment->setNodeMask(shownMask);
+  tooth->addChild(attachment);
+  emit currentStageChanged();
+}
+
+bool OSGDesignModel::addAttachment(int shapeCode, osg::MatrixTransform* tooth,
+                                   osg::Matrixd placement)
+{
+  if (!tooth)
+    return false;
+  osg::ref_ptr<OSGAttachmentModel> attachment = new OSGAttachmentModel(tooth, shapeCode);
+  AttachmentModelPar par;
+  attachment->defaultParameters(par, shapeCode);
+  if (!rebuildSafely(*attachment, par, placement, true, false)) {
+    ask(QMessageBox::Warning, QStringLiteral("警告"),
+        QStringLiteral("无法添加附件，请检查附件类型和添加位置"), QMessageBox::Ok,
+        QMessageBox::NoButton);
+    return false;
+  }
+  attachBuilt(attachment.get(), tooth, placement);
+  return true;
+}
+
+bool OSGDesignModel::addAttachmentToTooth(osg::MatrixTransform* tooth, int shapeCode,
+                                          int movementKind, int toothNumber)
+{
+  if (!tooth)
+    return false;
+  tooth->getBound();
+  PreparedAttachment prepared =
+    prepareAutomaticAttachment(tooth, shapeCode, movementKind, toothNumber);
+  if (!prepared.body)
+    return false;
+  prepared.attachment->placeBody(prepared.body.get());
+  attachBuilt(prepared.attachment.get(), tooth, prepared.placement);
+  return true;
+}
+
+void OSGDesignModel::autoAddAttachments(bool crossOnly)
+{
+  if (m_designBusy)
+    return;
+  m_designBusy = true;
+  for (const osg::ref_ptr<osg::MatrixTransform>& tooth : m_teeth) {
+    if (tooth->getNumChildren() > 1)
+      removeToothAttachments(tooth.get(), true);
+  }
+  emit currentStageChanged();
+
+  const std::unique_ptr<QProgressDialog> progress =
+    createProgress(QStringLiteral("正在自动添加附件"), QStringLiteral("添加进度"),
+                   static_cast<int>(m_teeth.size()) + pruneSteps);
+  design::advanceProgress(progress.get(), 0);
+  // Every tooth is built on a worker of its own; the bounds they read are computed here first,
+  // and the results are hung under the teeth here, in tooth order.
+  const MatrixTransformList teeth = m_teeth;
+  std::vector<std::function<PreparedAttachment()>> jobs;
+  for (const osg::ref_ptr<osg::MatrixTransform>& tooth : teeth) {
+    tooth->getBound();
+    const int number = toothNumberOf(*tooth);
+    std::optional<design::AutomaticAttachment> choice;
+    if (tooth->getName().find("alone") == std::string::npos) {
+      if (crossOnly) {
+        choice = design::AutomaticAttachment{ CrossShape, 0 };
+      } else {
+        const auto [shift, turn] = plannedMovement(*tooth);
+        choice = design::automaticAttachmentFor(shift, turn, number);
+      }
+    }
+    jobs.emplace_back([tooth, choice, number] {
+      return choice ? prepareAutomaticAttachment(tooth.get(), choice->shapeCode,
+                                                 choice->movementKind, number)
+                    : PreparedAttachment();
+    });
+  }
+  design::runInOrder<PreparedAttachment>(
+    jobs, [this, &teeth, &progress](std::size_t i, PreparedAttachment& prepared) {
+      if (prepared.body) {
+        prepared.attachment->placeBody(prepared.body.get());
+        attachBuilt(prepared.attachment.get(), teeth[i].get(), prepared.placement);
+      }
+      design::advanceProgress(progress.get(), 1);
+    });
+  for (const QuadrantMap* quadrant : { &m_quadrantUL, &m_quadrantUR, &m_quadrantLL, &m_quadrantLR })
+    pruneNeighbourEllipses(*quadrant, progress.get());
+  emit currentStageChanged();
+  m_designBusy = false;
+
+  if (ask(QMessageBox::Question, QStringLiteral("提示"),
+          QStringLiteral("自动添加附件已完成，是否立即优化附件?"),
+          QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes)
+    optimizeAttachments();
+}
+
+void OSGDesignModel::pruneNeighbourEllipses(const QuadrantMap& quadrant, QProgressDialog* progress)
+{
+  const auto removeShown = [&quadrant, this](int number) {
+    const auto tooth = quadrant.find(number);
+    if (tooth != quadrant.end())
+      removeToothAttachments(tooth->second, true);
+  };
+  if (hasAttachmentOfShape(6, quadrant, EllipseShape) &&
+      hasAttachmentOfShape(7, quadrant, EllipseShape))
+    removeShown(7);
+  if (hasAttachmentOfShape(4, quadrant, EllipseShape) &&
+      hasAttachmentOfShape(5, quadrant, EllipseShape))
+    removeShown(4);
+  design::advanceProgress(progress, 1);
+}
+
+bool OSGDesignModel::hasAttachmentOfShape(int toothNumber, const QuadrantMap& quadrant,
+                                          int shapeCode) const
+{
+  const auto tooth = quadrant.find(toothNumber);
+  if (tooth == quadrant.end())
+    return false;
+  for (unsigned int i = 1; i < tooth->second->getNumChildren(); ++i) {
+    const auto* attachment = dynamic_cast<const OSGAttachmentModel*>(tooth->second->getChild(i));
+    if (attachment && attachment->getNodeMask() != hiddenMask &&
+        attachment->shapeCode() == shapeCode)
+      return true;
+  }
+  return false;
+}
+
+std::vector<OSGAttachmentModel*> OSGDesignModel::attachmentsToOptimize(int& attachmentCount) const
+{
+  std::vector<OSGAttachmentModel*> pending;
+  attachmentCount = 0;
+  for (const osg::ref_ptr<osg::MatrixTransform>& tooth : m_teeth) {
+    for (unsigned int i = 1; i < tooth->getNumChildren(); ++i) {
+      ++attachmentCount;
+      OSGAttachmentModel* attachment = asAttachment(tooth->getChild(i));
+      if (attachment && !attachment->isOptimized())
+        pending.push_back(attachment);
+    }
+  }
+  return pending;
+}
+
+bool OSGDesignModel::optimizeAttachments()
+{
+  if (m_designBusy)
+    return false;
+  int count = 0;
+  const std::vector<OSGAttachmentModel*> pending = attachmentsToOptimize(count);
+  if (count == 0) {
+    ask(QMessageBox::Warning, QStringLiteral("提示"), QStringLiteral("未添加附件"),
+        QMessageBox::Ok, QMessageBox::NoButton);
+    return true;
+  }
+  if (pending.empty()) {
+    ask(QMessageBox::Warning, QStringLiteral("提示"), QStringLiteral("附件已全部优化"),
+        QMessageBox::Ok, QMessageBox::NoButton);
+    return true;
+  }
+
+  m_designBusy = true;
+  const std::unique_ptr<QProgressDialog> progress = createProgress(
+    QStringLiteral("正在优化附件"), QStringLiteral("优化进度"), static_cast<int>(pending.size()));
+  design::advanceProgress(progress.get(), 0);
+  // The attachments of one tooth are filleted one after another on a worker of their own (they
+  // read the same tooth); the bodies are put in place here, in tooth order.
+  std::vector<std::vector<osg::ref_ptr<OSGAttachmentModel>>> byTooth;
+  for (OSGAttachmentModel* attachment : pending) {
+    if (byTooth.empty() || byTooth.back().front()->ownerTooth() != attachment->ownerTooth())
+      byTooth.emplace_back();
+    byTooth.back().emplace_back(attachment);
+  }
+  using Bodies = std::vector<osg::ref_ptr<osg::Group>>;
+  std::vector<std::function<Bodies()>> jobs;
+  for (const auto& group : byTooth) {
+    for (const osg::ref_ptr<OSGAttachmentModel>& attachment : group) {
+      if (attachment->ownerTooth())
+        attachment->ownerTooth()->getBound();
+    }
+    jobs.emplace_back([group] {
+      Bodies bodies;
+      for (const osg::ref_ptr<OSGAttachmentModel>& attachment : group)
+        bodies.push_back(buildSafely(*attachment, attachment->parameters(),
+                                     attachment->getMatrix(), false, true));
+      return bodies;
+    });
+  }
+  bool failed = false;
+  design::runInOrder<Bodies>(jobs, [&](std::size_t i, Bodies& bodies) {
+    for (std::size_t k = 0; k < bodies.size(); ++k) {
+      OSGAttachmentModel& attachment = *byTooth[i][k];
+      if (bodies[k]) {
+        attachment.placeBody(bodies[k].get());
+        if (m_modifiedFlag)
+          *m_modifiedFlag = true;
+      } else {
+        failed = true;
+        colourBody(attachment, failedColour);
+      }
+    }
+    design::advanceProgress(progress.get(), static_cast<int>(bodies.size()));
+  });
+  m_designBusy = false;
+  if (progress)
+    progress->close();
+  if (failed) {
+    ask(QMessageBox::Critical, QStringLiteral("错误"),
+        QStringLiteral("附件优化失败，请检查未优化附件并再次尝试"), QMessageBox::Ok,
+        QMessageBox::NoButton);
+    return false;
+  }
+  return true;
+}
+
+bool OSGDesignModel::allAttachmentsOptimized() const
+{
+  int count = 0;
+  return attachmentsToOptimize(count).empty();
+}
+
+int OSGDesignModel::countVisibleAttachments() const
+{
+  int visible = 0;
+  for (const osg::ref_ptr<osg::MatrixTransform>& tooth : m_teeth) {
+    for (unsigned int i = 1; i < tooth->getNumChildren(); ++i) {
+      if (tooth->getChild(i)->getNodeMask() != hiddenMask)
+        ++visible;
+    }
+  }
+  return visible;
+}
+
+void OSGDesignModel::resetAttachment(OSGAttachmentModel* attachment)
+{
+  if (!attachment || !attachment->ownerTooth())
+    return;
+  osg::Matrixd oldMatrix = attachment->getMatrix();
+  AttachmentModelPar oldParameters = attachment->parameters();
+  bool hit = false;
+  const osg::Matrixd placement = facePlacementBelowAttachments(*attachment->ownerTooth(), &hit);
+  AttachmentModelPar defaults;
+  attachment->defaultParameters(defaults, attachment->shapeCode());
+  if (!hit || !rebuildSafely(*attachment, defaults, placement, true, false))
+    return;
+  attachment->setMatrix(placement);
+  emit attachEdited(attachment, oldMatrix, oldParameters);
+  emit updateParFromDrag();
+  emit updateDragMat();
+}
+
+void OSGDesignModel::deleteAttachment(OSGAttachmentModel* attachment)
+{
+  if (!attachment)
+    return;
+  const osg::ref_ptr<OSGAttachmentModel> held = attachment;
+  m_deletedAttachments->removeChildren(0, m_deletedAttachments->getNumChildren());
+  attachment->setNodeMask(hiddenMask);
+  m_deletedAttachments->addChild(attachment);
+  const std::string code = attachment->getName().substr(
+    static_cast<std::size_t>(geometry::toothJawIndex), geometry::toothCodeLength);
+  for (const osg::ref_ptr<osg::MatrixTransform>& tooth : m_teeth) {
+    if (tooth->getName().compare(static_cast<std::size_t>(geometry::toothJawIndex),
+                                 geometry::toothCodeLength, code) == 0)
+      tooth->removeChild(attachment);
+  }
+  emit currentStageChanged();
+}
+
+void OSGDesignModel::deleteAllAttachments()
+{
+  for (const osg::ref_ptr<osg::MatrixTransform>& tooth : m_teeth) {
+    if (tooth->getNumChildren() > 1)
+      removeToothAttachments(tooth.get(), true);
+  }
+  emit currentStageChanged();
+}
+
+void OSGDesignModel::removeToothAttachments(osg::MatrixTransform* tooth, bool currentStageOnly)
+{
+  if (!tooth)
+    return;
+  // The working stage names what it showed at its last record; without stage tabs (a design on
+  // its own) the attachments shown now stand for it.
+  QStringList shown;
+  const QString toothName = QString::fromStdString(tooth->getName());
+  if (m_stageWidget) {
+    shown = m_stageWidget->workingAttachments.value(toothName);
+  } else {
+    for (unsigned int i = 1; i < tooth->getNumChildren(); ++i) {
+      if (tooth->getChild(i)->getNodeMask() != hiddenMask)
+        shown.append(QString::fromStdString(tooth->getChild(i)->getName()));
+    }
+  }
+  std::vector<osg::ref_ptr<osg::Node>> leaving;
+  for (unsigned int i = 1; i < tooth->getNumChildren(); ++i) {
+    osg::Node* child = tooth->getChild(i);
+    if (!currentStageOnly || shown.contains(QString::fromStdString(child->getName())))
+      leaving.emplace_back(child);
+  }
+  for (const osg::ref_ptr<osg::Node>& child : leaving)
+    tooth->removeChild(child.get());
+}
+
+void OSGDesignModel::updateAttachment(osg::MatrixTransform* movedGeode,
+                                      osg::Matrixd& movedFromMatrix)
+{
+  OSGAttachmentModel* attachment = asAttachment(movedGeode);
+  if (!attachment)
+    return;
+  AttachmentModelPar oldParameters = attachment->parameters();
+  if (rebuildSafely(*attachment, oldParameters, attachment->getMatrix(), false, false)) {
+    emit attachEdited(attachment, movedFromMatrix, oldParameters);
+    return;
+  }
+  attachment->setMatrix(movedFromMatrix);
+  emit updateDragMat();
+  emit showOperateTip(QStringLiteral("warning"), QStringLiteral("调整范围超过阈值"));
+}

@@ -1,0 +1,281 @@
+#include "caseScene.h"
+#include "designPrompts.h"
+
+#include "design/AttachmentShape.h"
+#include "design/OSGAttachmentModel.h"
+#include "design/OSGDesignModel.h"
+#include "design/automaticAttachment.h"
+#include "geometry/toothFacePlacement.h"
+
+#include <osg/Geometry>
+#include <osg/MatrixTransform>
+#include <osg/TriangleFunctor>
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+class AttachmentPlacement : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    m_model = testcase::loadedModel(testcase::caseScene("sample"), false);
+    ASSERT_NE(m_model, nullptr);
+    m_model->setPrompts(&m_prompts);
+  }
+
+  osg::MatrixTransform* tooth(const char* name) const
+  {
+    return testcase::toothNamed(*m_model, name);
+  }
+
+  // The attachment children of a tooth, shown or not.
+  static std::vector<OSGAttachmentModel*> attachmentsOf(const osg::MatrixTransform* tooth)
+  {
+    std::vector<OSGAttachmentModel*> found;
+    for (unsigned int i = 1; i < tooth->getNumChildren(); ++i) {
+      if (auto* attachment = dynamic_cast<OSGAttachmentModel*>(
+            const_cast<osg::Node*>(tooth->getChild(i))))
+        found.push_back(attachment);
+    }
+    return found;
+  }
+
+  testcase::RecordingPrompts m_prompts;
+  osg::ref_ptr<OSGDesignModel> m_model;
+};
+
+// Triangles of every geometry below a node, corners by position.
+struct TriangleCollector
+{
+  std::vector<std::array<osg::Vec3, 3>>* triangles = nullptr;
+  void operator()(const osg::Vec3& a, const osg::Vec3& b, const osg::Vec3& c)
+  {
+    triangles->push_back({ a, b, c });
+  }
+};
+
+void collectTriangles(osg::Node* node, std::vector<std::array<osg::Vec3, 3>>& triangles)
+{
+  if (osg::Geometry* geometry = node->asGeometry()) {
+    osg::TriangleFunctor<TriangleCollector> functor;
+    functor.triangles = &triangles;
+    geometry->accept(functor);
+  }
+  if (osg::Group* group = node->asGroup()) {
+    for (unsigned int i = 0; i < group->getNumChildren(); ++i)
+      collectTriangles(group->getChild(i), triangles);
+  }
+}
+
+// A closed, consistently oriented surface crosses every edge once each way between corners at
+// equal positions; outward it then encloses a positive volume.
+void expectClosedOutward(osg::Node* body)
+{
+  std::vector<std::array<osg::Vec3, 3>> triangles;
+  collectTriangles(body, triangles);
+  ASSERT_FALSE(triangles.empty());
+  std::map<std::pair<osg::Vec3, osg::Vec3>, int> directed;
+  double sixVolume = 0.0;
+  for (const auto& t : triangles) {
+    for (int k = 0; k < 3; ++k)
+      ++directed[{ t[k], t[(k + 1) % 3] }];
+    sixVolume += osg::Vec3d(t[0]) * (osg::Vec3d(t[1]) ^ osg::Vec3d(t[2]));
+  }
+  int unpaired = 0;
+  for (const auto& [edge, count] : directed) {
+    const auto reverse = directed.find({ edge.second, edge.first });
+    if (count != 1 || reverse == directed.end() || reverse->second != 1)
+      ++unpaired;
+  }
+  EXPECT_EQ(unpaired, 0);
+  EXPECT_GT(sixVolume, 0.0);
+}
+
+} // namespace
+
+TEST(AutomaticAttachment, theLargestMovementChoosesShapeAndSizes)
+{
+  const struct
+  {
+    osg::Vec3d shift;
+    osg::Vec3d turn;
+    int tooth;
+    bool any;
+    int shape;
+    int kind;
+  } cases[] = {
+    { { 0, 0, 0 }, { 0, 0, 0 }, 4, true, EllipseShape, 0 },
+    { { 0.3, 0.3, 0.3 }, { 3, 3, 3 }, 3, false, 0, 0 },
+    { { 1, 0, 0 }, { 0, 0, 0 }, 2, true, TrapeziumShape, 0 },
+    { { 0, 1, 0 }, { 0, 0, 0 }, 2, true, RectangleShape, 1 },
+    { { 0.4, 0, 0 }, { 5, 0, 0 }, 2, true, RectangleShape, 3 },
+    { { 0.5, 0.5, 0 }, { 0, 0, 0 }, 2, true, TrapeziumShape, 0 },
+    { { 0, 0, 0 }, { 0, 0, 9 }, 6, true, TrapeziumShape, 5 },
+  };
+  for (const auto& c : cases) {
+    const auto choice = design::automaticAttachmentFor(c.shift, c.turn, c.tooth);
+    ASSERT_EQ(choice.has_value(), c.any);
+    if (c.any) {
+      EXPECT_EQ(choice->shapeCode, c.shape);
+      EXPECT_EQ(choice->movementKind, c.kind);
+    }
+  }
+
+  const AttachmentModelPar base{ 2.0, 1.0, 1.5, 1.5, 0.5, 0.5 };
+  AttachmentModelPar trapezium = base;
+  design::adjustForMovement(trapezium, TrapeziumShape, 0);
+  EXPECT_DOUBLE_EQ(trapezium.depth, 1.7);
+  EXPECT_DOUBLE_EQ(trapezium.halfLength2, 1.125);
+  AttachmentModelPar rectangle = base;
+  design::adjustForMovement(rectangle, RectangleShape, 1);
+  EXPECT_DOUBLE_EQ(rectangle.halfLength, 1.4);
+  EXPECT_DOUBLE_EQ(rectangle.halfLength2, 0.7);
+  EXPECT_DOUBLE_EQ(rectangle.halfWidth, 1.2);
+  AttachmentModelPar ellipse = base;
+  design::adjustForMovement(ellipse, EllipseShape, 0);
+  EXPECT_DOUBLE_EQ(ellipse.depth, base.depth);
+}
+
+TEST_F(AttachmentPlacement, namesTakeTheSmallestNumberNoAttachmentOfTheToothCarries)
+{
+  osg::MatrixTransform* ur4 = tooth("teeth_UR4");
+  ASSERT_TRUE(m_model->addAttachmentToTooth(ur4, EllipseShape, 0, 4));
+  ASSERT_TRUE(m_model->addAttachmentToTooth(ur4, EllipseShape, 0, 4));
+  EXPECT_EQ(ur4->getChild(1)->getName(), "teeth_UR4_attach1");
+  EXPECT_EQ(ur4->getChild(2)->getName(), "teeth_UR4_attach2");
+
+  m_model->deleteAttachment(attachmentsOf(ur4).front());
+  ASSERT_TRUE(m_model->addAttachmentToTooth(ur4, EllipseShape, 0, 4));
+  EXPECT_EQ(ur4->getChild(1)->getName(), "teeth_UR4_attach2");
+  EXPECT_EQ(ur4->getChild(2)->getName(), "teeth_UR4_attach1");
+}
+
+TEST_F(AttachmentPlacement, crossesGoOnTeethOneToFiveAndNeighbouringEllipsesArePruned)
+{
+  const std::string excluded = "teeth_LL2";
+  tooth("teeth_LL2")->setName(excluded + "_alone");
+  QSignalSpy captures(m_model.get(), &OSGDesignModel::currentStageChanged);
+
+  m_model->autoAddAttachments(true);
+
+  EXPECT_TRUE(m_prompts.texts.contains(QStringLiteral("自动添加附件已完成，是否立即优化附件?")));
+  EXPECT_FALSE(captures.isEmpty());
+  // A body that does not fit its tooth is left out silently: the sample's lower canines are too
+  // curved for a cross.
+  const std::vector<std::string> unfit = { "teeth_LL3", "teeth_LR3" };
+  for (const auto& t : m_model->teeth()) {
+    const std::string& name = t->getName();
+    SCOPED_TRACE(name);
+    const int number = name[8] - '0';
+    const std::vector<OSGAttachmentModel*> found = attachmentsOf(t.get());
+    if (name.find("alone") != std::string::npos || number == 7 ||
+        std::find(unfit.begin(), unfit.end(), name) != unfit.end()) {
+      EXPECT_TRUE(found.empty());
+      continue;
+    }
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.front()->shapeCode(), number <= 5 ? CrossShape : EllipseShape);
+    EXPECT_FALSE(found.front()->isOptimized());
+  }
+}
+
+TEST_F(AttachmentPlacement, optimisingFilletsWhatIsNotOptimisedAndSaysWhenThereIsNothing)
+{
+  EXPECT_TRUE(m_model->optimizeAttachments());
+  EXPECT_EQ(m_prompts.texts.value(0), QStringLiteral("未添加附件"));
+  EXPECT_TRUE(m_model->allAttachmentsOptimized());
+
+  ASSERT_TRUE(m_model->addAttachmentToTooth(tooth("teeth_UR1"), TrapeziumShape, 0, 1));
+  ASSERT_TRUE(m_model->addAttachmentToTooth(tooth("teeth_LL5"), RectangleShape, 1, 5));
+  ASSERT_TRUE(m_model->addAttachmentToTooth(tooth("teeth_LL5"), EllipseShape, 0, 5));
+  EXPECT_FALSE(m_model->allAttachmentsOptimized());
+  EXPECT_EQ(m_model->countVisibleAttachments(), 3);
+
+  EXPECT_TRUE(m_model->optimizeAttachments());
+  EXPECT_TRUE(m_model->allAttachmentsOptimized());
+  EXPECT_TRUE(m_model->optimizeAttachments());
+  EXPECT_EQ(m_prompts.texts.last(), QStringLiteral("附件已全部优化"));
+}
+
+TEST_F(AttachmentPlacement, everyShapeIsAClosedOutwardBodyAndCanBeOptimised)
+{
+  for (const char* name : { "teeth_UR1", "teeth_UL4", "teeth_LR2", "teeth_LL6" }) {
+    osg::MatrixTransform* t = tooth(name);
+    for (int shape : { EllipseShape, RectangleShape, TrapeziumShape, CrossShape })
+      ASSERT_TRUE(m_model->addAttachment(shape, t, geometry::toothFacePlacement(t, true, false)))
+        << name << " shape " << shape;
+  }
+  const auto checkAll = [this] {
+    for (const auto& t : m_model->teeth()) {
+      for (OSGAttachmentModel* attachment : attachmentsOf(t.get())) {
+        SCOPED_TRACE(attachment->getName() + (attachment->isOptimized() ? " optimised" : ""));
+        expectClosedOutward(attachment->getChild(0));
+      }
+    }
+  };
+  checkAll();
+  ASSERT_TRUE(m_model->optimizeAttachments());
+}
+
+TEST_F(AttachmentPlacement, aDragIsKeptAsAnEditWhereTheBodyFitsAndUndoneWhereItDoesNot)
+{
+  osg::MatrixTransform* ur3 = tooth("teeth_UR3");
+  ASSERT_TRUE(m_model->addAttachmentToTooth(ur3, RectangleShape, 2, 3));
+  OSGAttachmentModel* attachment = attachmentsOf(ur3).front();
+  QSignalSpy edits(m_model.get(), &OSGDesignModel::attachEdited);
+  QSignalSpy tips(m_model.get(), &OSGDesignModel::showOperateTip);
+
+  osg::Matrixd start = attachment->getMatrix();
+  attachment->setMatrix(osg::Matrixd::translate(0.2, 0.1, 0.0) * start);
+  m_model->updateAttachment(attachment, start);
+  EXPECT_EQ(edits.size(), 1);
+  EXPECT_TRUE(tips.isEmpty());
+
+  osg::Matrixd placed = attachment->getMatrix();
+  attachment->setMatrix(placed * osg::Matrixd::translate(0.0, 60.0, 0.0));
+  m_model->updateAttachment(attachment, placed);
+  EXPECT_EQ(edits.size(), 1);
+  ASSERT_EQ(tips.size(), 1);
+  EXPECT_EQ(tips.front().at(1).toString(), QStringLiteral("调整范围超过阈值"));
+  EXPECT_EQ(attachment->getMatrix(), placed);
+}
+
+TEST_F(AttachmentPlacement, resetReportsAnEditAndDeletingKeepsOnlyHiddenAttachments)
+{
+  osg::MatrixTransform* lr4 = tooth("teeth_LR4");
+  ASSERT_TRUE(m_model->addAttachmentToTooth(lr4, TrapeziumShape, 4, 4));
+  ASSERT_TRUE(m_model->addAttachmentToTooth(lr4, EllipseShape, 0, 4));
+  OSGAttachmentModel* first = attachmentsOf(lr4).at(0);
+  const osg::Matrixd before = first->getMatrix();
+  first->setMatrix(osg::Matrixd::translate(0.3, 0.0, 0.0) * before);
+  QSignalSpy edits(m_model.get(), &OSGDesignModel::attachEdited);
+
+  // Back to the centre of the tooth's own face, which the other attachment does not shift.
+  m_model->resetAttachment(first);
+  ASSERT_EQ(edits.size(), 1);
+  EXPECT_EQ(first->getMatrix(), before);
+
+  // One attachment belongs to another stage (hidden): deleting all leaves it.
+  OSGAttachmentModel* second = attachmentsOf(lr4).at(1);
+  second->setNodeMask(0);
+  QSignalSpy captures(m_model.get(), &OSGDesignModel::currentStageChanged);
+  m_model->deleteAllAttachments();
+  EXPECT_EQ(attachmentsOf(lr4), std::vector<OSGAttachmentModel*>{ second });
+
+  const osg::ref_ptr<OSGAttachmentModel> held = second;
+  m_model->deleteAttachment(second);
+  EXPECT_TRUE(attachmentsOf(lr4).empty());
+  ASSERT_EQ(m_model->deletedAttachments()->getNumChildren(), 1u);
+  EXPECT_EQ(m_model->deletedAttachments()->getChild(0), second);
+  EXPECT_EQ(captures.size(), 2);
+}
