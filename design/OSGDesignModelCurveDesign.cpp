@@ -26,6 +26,8 @@ const osg::Vec4 originalCurveColour(0.0f, 1.0f, 0.0f, 1.0f);
 const osg::Vec4 controlBoxColour(0.0f, 0.5f, 1.0f, 1.0f);
 constexpr double curveWidthPx = 3.0;
 constexpr float controlBoxSizeMm = 1.0f;
+// After the opaque and the translucent bins.
+constexpr int controlBoxBin = 20;
 // A released box farther than this from where its drag began snaps back (mm).
 constexpr double largestBoxDragMm = 2.0;
 // A box moves its tooth only when it stands this close to a sample of the standard curve (mm).
@@ -64,7 +66,12 @@ osg::ref_ptr<osg::MatrixTransform> createControlBox(const QString& name,
   shape->setColor(controlBoxColour);
   osg::ref_ptr<osg::Geode> geode = new osg::Geode;
   geode->addDrawable(shape);
-  geode->getOrCreateStateSet()->setMode(GL_LIGHTING, osg::StateAttribute::OFF);
+  osg::StateSet* state = geode->getOrCreateStateSet();
+  state->setMode(GL_LIGHTING, osg::StateAttribute::OFF);
+  // The box stands at the tooth's centre height, inside the crown: like the curve it is drawn
+  // over the teeth, and after them, so the crowns drawn later do not paint over it.
+  state->setMode(GL_DEPTH_TEST, osg::StateAttribute::OFF);
+  state->setRenderBinDetails(controlBoxBin, "RenderBin");
 
   osg::ref_ptr<osg::MatrixTransform> box = new osg::MatrixTransform;
   box->setName(name.toStdString());

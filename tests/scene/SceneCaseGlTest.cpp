@@ -1,6 +1,7 @@
 #include "tests/design/caseScene.h"
 
 #include "design/OSGDesignModel.h"
+#include "design/toothWorldCentre.h"
 #include "platform/appSettings.h"
 #include "scene/BaseDragger.h"
 #include "scene/DraggerManager.h"
@@ -430,4 +431,66 @@ TEST_F(SceneCaseGlTest, TheViewShowsStrippingLabelsAndContactColours)
   EXPECT_GT(farPixels, 200);
 
   EXPECT_FALSE(m_scene.runOcclusionCheck(false));
+}
+
+TEST_F(SceneCaseGlTest, CurveModeShowsItsBoxesAndABoxDraggedInTheViewMovesItsTooth)
+{
+  ASSERT_TRUE(m_scene.loadCase(m_case.get()));
+  OSGDesignModel* model = m_scene.designModel();
+  m_scene.enterCurveMode();
+  // As the window follows the mode: the upper jaw alone, seen from below.
+  m_scene.showUpperJaw();
+  osg::ref_ptr<osg::Image> image = m_scene.captureScreen();
+  frame();
+  m_scene.removeCaptureCallback();
+  QImage picture(image->data(), image->s(), image->t(), QImage::Format_RGBA8888);
+  picture = picture.mirrored();
+  picture.save(QDir(QStringLiteral(SCENE_TEST_OUTPUT)).filePath("curveMode.png"));
+
+  // The boxes stand at the teeth's centre height, inside the crowns; each must still be seen.
+  const std::vector<osg::MatrixTransform*>& boxes = model->upperJaw().controlBoxes;
+  ASSERT_EQ(boxes.size(), 12u);
+  const double ratio = m_scene.devicePixelRatioF();
+  for (osg::MatrixTransform* box : boxes) {
+    const QPointF at = toWidget(box->getBound().center()) * ratio;
+    const QColor c = picture.pixelColor(at.toPoint());
+    EXPECT_TRUE(c.blue() > 200 && c.blue() - c.red() > 120)
+      << box->getName() << " shows " << c.name().toStdString();
+  }
+
+  // Upper box 3 stands for UR4: picked through its crown, it gets the plane dragger.
+  osg::MatrixTransform* box = boxes[2];
+  osg::MatrixTransform* ur4 = tooth("teeth_UR4");
+  ASSERT_NE(ur4, nullptr);
+  clickInView(m_scene, toWidget(box->getBound().center()));
+  ASSERT_EQ(m_scene.pickNode()->pickedCurvePoints().size(), 1u);
+  ASSERT_EQ(m_scene.pickNode()->pickedCurvePoints().front().get(), box);
+  m_scene.draggerManager()->selectDragger("plane");
+  frame();
+  frame();
+  ASSERT_EQ(m_scene.draggerManager()->currentDragger(), m_scene.planeDragger());
+  const osg::Vec3d origin = m_scene.planeDragger()->getMatrix().getTrans();
+  const osg::Vec3d axis = m_scene.planeDragger()->getMatrix().getRotate() * osg::X_AXIS;
+  const QPointF pixelsPerMm = toWidget(origin + axis) - toWidget(origin);
+  QSignalSpy tips(model, &OSGDesignModel::showOperateTip);
+
+  // One millimetre: the tooth follows the box.
+  const osg::Vec3d boxBefore = box->getBound().center();
+  const osg::Vec3d toothBefore = design::toothWorldCentre(*ur4);
+  dragInView(m_scene, planeDraggerSquare(m_scene, 40), pixelsPerMm, 4);
+  const osg::Vec3d boxShift = osg::Vec3d(box->getBound().center()) - boxBefore;
+  EXPECT_GT(boxShift.length(), 0.5);
+  EXPECT_LT(boxShift.length(), 1.5);
+  EXPECT_LT((design::toothWorldCentre(*ur4) - toothBefore - boxShift).length(), 1e-3);
+  EXPECT_EQ(tips.count(), 0);
+
+  // Four millimetres: the box snaps back with the tip and the tooth stays.
+  const osg::Matrixd boxMatrix = box->getMatrix();
+  const osg::Matrixd toothMatrix = ur4->getMatrix();
+  frame();
+  dragInView(m_scene, planeDraggerSquare(m_scene, 40), pixelsPerMm * 4.0, 8);
+  EXPECT_EQ(box->getMatrix(), boxMatrix);
+  EXPECT_EQ(ur4->getMatrix(), toothMatrix);
+  ASSERT_EQ(tips.count(), 1);
+  EXPECT_EQ(tips.at(0).at(1).toString(), QStringLiteral("调整距离超过阈值"));
 }

@@ -5,6 +5,7 @@
 #include "scene/SceneViewer.h"
 
 #include <osgManipulator/Dragger>
+#include <osgManipulator/Translate2DDragger>
 #include <osgUtil/IntersectionVisitor>
 #include <osgUtil/LineSegmentIntersector>
 
@@ -24,6 +25,24 @@ void sendMouse(QtOSGScene& scene, QEvent::Type type, const QPointF& at, Qt::Mous
   QMouseEvent event(type, at, button, buttons, Qt::NoModifier);
   QApplication::sendEvent(&scene, &event);
   scene.grabFramebuffer();
+}
+
+// Whether a pick ray through the widget position meets a node of the dragger camera's scene for
+// which `wanted` holds.
+template<class Wanted>
+bool draggerNodeAt(QtOSGScene& scene, const QPointF& at, Wanted wanted)
+{
+  const double ratio = scene.devicePixelRatioF();
+  const double viewportHeight = scene.viewer()->getCamera()->getViewport()->height();
+  auto intersector =
+    osg::ref_ptr<osgUtil::LineSegmentIntersector>(new osgUtil::LineSegmentIntersector(
+      osgUtil::Intersector::WINDOW, at.x() * ratio, viewportHeight - at.y() * ratio));
+  osgUtil::IntersectionVisitor visitor(intersector.get());
+  scene.draggerCamera()->accept(visitor);
+  if (!intersector->containsIntersections())
+    return false;
+  const osg::NodePath& path = intersector->getFirstIntersection().nodePath;
+  return std::any_of(path.begin(), path.end(), wanted);
 }
 
 } // namespace
@@ -46,23 +65,38 @@ std::pair<QPointF, QPointF> moveDraggerXArrow(QtOSGScene& scene, int nearPx, int
   QPointF direction = widgetPointOf(scene, origin + axis) - from;
   direction /= std::hypot(direction.x(), direction.y());
   const osg::Node* arrow = scene.moveDragger()->getDragger(0);
-  const double ratio = scene.devicePixelRatioF();
-  const double viewportHeight = scene.viewer()->getCamera()->getViewport()->height();
   for (int t = nearPx; t <= farPx; ++t) {
     const QPointF at = from + direction * t;
-    auto intersector =
-      osg::ref_ptr<osgUtil::LineSegmentIntersector>(new osgUtil::LineSegmentIntersector(
-        osgUtil::Intersector::WINDOW, at.x() * ratio, viewportHeight - at.y() * ratio));
-    osgUtil::IntersectionVisitor visitor(intersector.get());
-    scene.draggerCamera()->accept(visitor);
-    if (!intersector->containsIntersections())
-      continue;
-    const osg::NodePath& path = intersector->getFirstIntersection().nodePath;
-    if (std::find(path.begin(), path.end(), arrow) != path.end())
+    if (draggerNodeAt(scene, at, [arrow](const osg::Node* node) { return node == arrow; }))
       return { at, direction };
   }
   ADD_FAILURE() << "no X arrow on screen";
   return { from, direction };
+}
+
+QPointF planeDraggerSquare(QtOSGScene& scene, int radiusPx)
+{
+  const QPointF origin = widgetPointOf(scene, scene.planeDragger()->getMatrix().getTrans());
+  const auto isSquare = [](osg::Node* node) {
+    return dynamic_cast<osgManipulator::Translate2DDragger*>(node) != nullptr;
+  };
+  // The middle of the square, well away from its edges and the arrows around it.
+  QPointF sum;
+  int hits = 0;
+  for (int dx = -radiusPx; dx <= radiusPx; ++dx) {
+    for (int dy = -radiusPx; dy <= radiusPx; ++dy) {
+      const QPointF at = origin + QPointF(dx, dy);
+      if (draggerNodeAt(scene, at, isSquare)) {
+        sum += at;
+        ++hits;
+      }
+    }
+  }
+  if (hits == 0) {
+    ADD_FAILURE() << "no plane dragger square on screen";
+    return origin;
+  }
+  return sum / hits;
 }
 
 void clickInView(QtOSGScene& scene, const QPointF& at)
@@ -76,10 +110,13 @@ void dragMoveDraggerX(QtOSGScene& scene, double pixels, int steps)
   constexpr int nearPx = 20;
   constexpr int farPx = 200;
   const auto [from, direction] = moveDraggerXArrow(scene, nearPx, farPx);
+  dragInView(scene, from, direction * pixels, steps);
+}
+
+void dragInView(QtOSGScene& scene, const QPointF& from, const QPointF& by, int steps)
+{
   sendMouse(scene, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
   for (int i = 1; i <= steps; ++i)
-    sendMouse(scene, QEvent::MouseMove, from + direction * (pixels * i / steps), Qt::NoButton,
-              Qt::LeftButton);
-  sendMouse(scene, QEvent::MouseButtonRelease, from + direction * pixels, Qt::LeftButton,
-            Qt::NoButton);
+    sendMouse(scene, QEvent::MouseMove, from + by * i / steps, Qt::NoButton, Qt::LeftButton);
+  sendMouse(scene, QEvent::MouseButtonRelease, from + by, Qt::LeftButton, Qt::NoButton);
 }

@@ -19,6 +19,14 @@ std::pair<QPointF, QPointF> moveDraggerXArrow(QtOSGScene& scene, int nearPx, int
 // A left click at the widget position, each event followed by a drawn frame.
 void clickInView(QtOSGScene& scene, const QPointF& at);
 
+// A widget position on the plane dragger's square, searched within `radiusPx` pixels of the
+// dragger's origin. Adds a test failure when no such point is on screen.
+QPointF planeDraggerSquare(QtOSGScene& scene, int radiusPx);
+
+// A left-button drag from `from` by `by` (widget pixels) in `steps` equal moves, released at the
+// end, each event followed by a drawn frame.
+void dragInView(QtOSGScene& scene, const QPointF& from, const QPointF& by, int steps);
+
 // A left-button drag along the move dragger's X arrow: pressed on the arrow, moved `pixels`
 // along it in `steps` equal moves and released, each event followed by a drawn frame.
 void dragMoveDraggerX(QtOSGScene& scene, double pixels, int steps);
