@@ -1,8 +1,6 @@
 // What every drag step of a tooth costs the design model besides the gum: both arch curves of
 // its jaw refitted at their full sample count and the two neighbouring overlaps measured again.
-#include "app/CaseFile.h"
-#include "design/OSGDesignModel.h"
-#include "design/readCaseScene.h"
+#include "loadDesignCase.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,22 +8,9 @@
 
 namespace {
 
-osg::ref_ptr<OSGDesignModel> loadSample()
-{
-  const CaseFile::DecodeResult file = CaseFile::readFile(QStringLiteral(SAMPLE_CASE_FILE));
-  if (!file.ok())
-    return nullptr;
-  osg::ref_ptr<osg::Node> scene = design::readCaseScene(file.record.sceneData);
-  static bool modified = false;
-  osg::ref_ptr<OSGDesignModel> model = new OSGDesignModel(nullptr, &modified);
-  if (!scene || !model->loadDesign(scene.get(), false, nullptr))
-    return nullptr;
-  return model;
-}
-
 void BM_toothMoveCurveRefit(benchmark::State& state)
 {
-  const osg::ref_ptr<OSGDesignModel> model = loadSample();
+  const osg::ref_ptr<OSGDesignModel> model = loadDesignCase(QStringLiteral(SAMPLE_CASE_FILE));
   osg::MatrixTransform* tooth = nullptr;
   for (const auto& node : model ? model->teeth() : MatrixTransformList())
     if (node->getName() == "teeth_UR2")

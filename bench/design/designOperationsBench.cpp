@@ -1,9 +1,9 @@
 // The design model's whole-case operations on the sample: arranging both arches, and automatic
 // attachments on every tooth followed by their optimisation.
-#include "app/CaseFile.h"
+#include "loadDesignCase.h"
+
 #include "design/DesignPrompts.h"
 #include "design/OSGDesignModel.h"
-#include "design/readCaseScene.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,16 +32,10 @@ public:
 
 osg::ref_ptr<OSGDesignModel> loadSample(bool realTimeGum)
 {
-  const CaseFile::DecodeResult file = CaseFile::readFile(QStringLiteral(SAMPLE_CASE_FILE));
-  if (!file.ok())
-    return nullptr;
-  osg::ref_ptr<osg::Node> scene = design::readCaseScene(file.record.sceneData);
-  static bool modified = false;
-  osg::ref_ptr<OSGDesignModel> model = new OSGDesignModel(nullptr, &modified);
-  if (!scene || !model->loadDesign(scene.get(), realTimeGum, nullptr))
-    return nullptr;
+  osg::ref_ptr<OSGDesignModel> model = loadDesignCase(QStringLiteral(SAMPLE_CASE_FILE), realTimeGum);
   static YesPrompts prompts;
-  model->setPrompts(&prompts);
+  if (model)
+    model->setPrompts(&prompts);
   return model;
 }
 
