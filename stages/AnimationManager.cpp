@@ -1,6 +1,5 @@
 #include "stages/AnimationManager.h"
 
-
 void AnimationManager::playFrom(osgAnimation::Animation* animation, double seconds)
 {
   m_pendingStarts.push_back({ animation, seconds });

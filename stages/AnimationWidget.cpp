@@ -26,8 +26,7 @@ constexpr int plainDotSize = 10;
 constexpr int ballSize = 24;
 
 const char* const firstBallStyle = "QLabel{color:#fff;background:#393;border-radius:12px;}";
-const char* const secondBallStyle =
-  "QLabel{color:#fff;background: #1E90FF;border-radius:12px;}";
+const char* const secondBallStyle = "QLabel{color:#fff;background: #1E90FF;border-radius:12px;}";
 
 } // namespace
 
@@ -95,10 +94,10 @@ void AnimationWidget::setAnimationModel(OSGAnimationModel* model)
   AnimationManager* manager = model->manager();
   m_managerObject = manager;
   m_connections = {
-    connect(manager, &AnimationManager::animationFinished, this,
-            &AnimationWidget::updatePlayerIcon, Qt::DirectConnection),
-    connect(manager, &AnimationManager::updateProgress, this,
-            &AnimationWidget::updateSliderValue, Qt::DirectConnection),
+    connect(manager, &AnimationManager::animationFinished, this, &AnimationWidget::updatePlayerIcon,
+            Qt::DirectConnection),
+    connect(manager, &AnimationManager::updateProgress, this, &AnimationWidget::updateSliderValue,
+            Qt::DirectConnection),
     connect(m_ui->playSlider, &QSlider::sliderMoved, this, &AnimationWidget::updateAnimation),
   };
 }
@@ -128,9 +127,9 @@ void AnimationWidget::setPlayIcon(bool playing)
 
 void AnimationWidget::clearOverlays()
 {
-  const std::pair<const char*, DisplayTools> overlays[] = {
-    { "SHOWCURVE", SHOWCURVE }, { "SHOWCOLL", SHOWCOLL }, { "SHOWNUM", SHOWNUM }
-  };
+  const std::pair<const char*, DisplayTools> overlays[] = { { "SHOWCURVE", SHOWCURVE },
+                                                            { "SHOWCOLL", SHOWCOLL },
+                                                            { "SHOWNUM", SHOWNUM } };
   for (const auto& [name, tool] : overlays) {
     if (m_animationModel && m_animationModel->hasChild(name))
       emit clearDisplayTools(tool);
@@ -270,8 +269,8 @@ void AnimationWidget::setDotState(QLabel* dot, const QString& text, bool secondC
     dot->setText(QString());
     dot->setStyleSheet(QString());
     dot->setFixedSize(plainDotSize, plainDotSize);
-    dot->setPixmap(QIcon(QStringLiteral(":/Resources/label-circle.svg"))
-                     .pixmap(plainDotSize, plainDotSize));
+    dot->setPixmap(
+      QIcon(QStringLiteral(":/Resources/label-circle.svg")).pixmap(plainDotSize, plainDotSize));
     dot->setAlignment(Qt::AlignCenter);
     dot->setFont(QFont(QStringLiteral("微软雅黑")));
   } else {

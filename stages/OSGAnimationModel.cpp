@@ -86,8 +86,8 @@ std::vector<double> OSGAnimationModel::keyframeTimes(const QVector<double>& step
   return times;
 }
 
-osg::ref_ptr<osgAnimation::MatrixLinearChannel>
-OSGAnimationModel::createToothChannel(osg::MatrixTransform* copy, const ToothKeyframes& keys)
+osg::ref_ptr<osgAnimation::MatrixLinearChannel> OSGAnimationModel::createToothChannel(
+  osg::MatrixTransform* copy, const ToothKeyframes& keys)
 {
   const std::string target = copy->getName() + "pos";
   osg::ref_ptr<osgAnimation::UpdateMatrixTransform> update =
@@ -192,8 +192,8 @@ void OSGAnimationModel::buildGums(OSGDesignModel* designModel, const StageSequen
   stages::GumStateLists lists;
   osg::ref_ptr<osg::Group> initial[4] = { new osg::Group, new osg::Group, new osg::Group,
                                           new osg::Group };
-  stages::buildInitialGumSurfaces(designModel, initial[0].get(), initial[1].get(),
-                                  initial[2].get(), initial[3].get());
+  stages::buildInitialGumSurfaces(designModel, initial[0].get(), initial[1].get(), initial[2].get(),
+                                  initial[3].get());
   lists.upperMain.push_back(initial[0]);
   lists.lowerMain.push_back(initial[1]);
   lists.upperTop.push_back(initial[2]);
@@ -238,8 +238,8 @@ void OSGAnimationModel::buildGums(OSGDesignModel* designModel, const StageSequen
     const bool complete = std::all_of(geometries[i].begin(), geometries[i].end(),
                                       [](const auto& g) { return g.valid(); });
     osg::ref_ptr<osg::Geode> geode =
-      complete ? stages::createGumMorphNode(geometries[i], times, &m_vertexMorphs,
-                                            &m_normalMorphs, progress)
+      complete ? stages::createGumMorphNode(geometries[i], times, &m_vertexMorphs, &m_normalMorphs,
+                                            progress)
                : stages::createGumMorphNode({}, {}, nullptr, nullptr, progress);
     morphs[i].second->addChild(geode.get());
   }
@@ -255,8 +255,8 @@ void OSGAnimationModel::clearAnimation()
                              m_strippingGroup.get(), m_numberGroup.get() })
     removeChild(group);
   for (osg::Group* group :
-       { m_upperAnimation.get(), m_lowerAnimation.get(), m_curveGroup.get(),
-         m_strippingGroup.get(), m_numberGroup.get(), m_upperGum.get(), m_lowerGum.get() }) {
+       { m_upperAnimation.get(), m_lowerAnimation.get(), m_curveGroup.get(), m_strippingGroup.get(),
+         m_numberGroup.get(), m_upperGum.get(), m_lowerGum.get() }) {
     group->removeChildren(0, group->getNumChildren());
     group->setNodeMask(shownMask);
   }

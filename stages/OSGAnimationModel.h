@@ -117,7 +117,8 @@ protected:
 
 private:
   void evaluateTeeth(double t);
-  void buildGums(OSGDesignModel* designModel, const StageSequence& stages, QProgressDialog* progress);
+  void buildGums(OSGDesignModel* designModel, const StageSequence& stages,
+                 QProgressDialog* progress);
   void setDisplayMode(DisPlayMode mode);
   void applyDisplayMode();
   void showGumByDisplayMode();

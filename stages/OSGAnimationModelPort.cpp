@@ -3,8 +3,7 @@
 #include "stages/OSGAnimationModel.h"
 
 OSGAnimationModelPort::OSGAnimationModelPort(OSGAnimationModel* model,
-                                             std::function<Source()> source,
-                                             QWidget* dialogParent)
+                                             std::function<Source()> source, QWidget* dialogParent)
   : m_model(model)
   , m_source(std::move(source))
   , m_dialogParent(dialogParent)
@@ -40,12 +39,12 @@ DisPlayMode OSGAnimationModelPort::displayMode() const
   return m_model.lock(model) ? model->displayMode() : BothJaws;
 }
 
-#define FORWARD(name)                                                                            \
-  void OSGAnimationModelPort::name()                                                             \
-  {                                                                                              \
-    osg::ref_ptr<OSGAnimationModel> model;                                                       \
-    if (m_model.lock(model))                                                                     \
-      model->name();                                                                             \
+#define FORWARD(name)                                                                              \
+  void OSGAnimationModelPort::name()                                                               \
+  {                                                                                                \
+    osg::ref_ptr<OSGAnimationModel> model;                                                         \
+    if (m_model.lock(model))                                                                       \
+      model->name();                                                                               \
   }
 
 FORWARD(showBoth)

@@ -85,7 +85,8 @@ std::vector<osg::ref_ptr<osgAnimation::Vec3LinearChannel>> channelsOf(
   channels.reserve(count);
   for (std::size_t v = 0; v < count; ++v) {
     osg::ref_ptr<osgAnimation::Vec3LinearChannel> channel = new osgAnimation::Vec3LinearChannel;
-    osgAnimation::Vec3KeyframeContainer* keys = channel->getOrCreateSampler()->getOrCreateKeyframeContainer();
+    osgAnimation::Vec3KeyframeContainer* keys =
+      channel->getOrCreateSampler()->getOrCreateKeyframeContainer();
     for (std::size_t i = 0; i < states.size(); ++i)
       keys->push_back(osgAnimation::Vec3Keyframe(times[i], (*arrayOf(states[i].get()))[v]));
     channels.push_back(channel);
@@ -119,8 +120,9 @@ osg::ref_ptr<osg::Geode> mergeGumGroup(osg::Group* state, QProgressDialog* progr
   std::vector<osg::Node*> pieces;
   for (unsigned int i = 0; state && i < state->getNumChildren(); ++i)
     pieces.push_back(state->getChild(i));
-  std::stable_sort(pieces.begin(), pieces.end(),
-                   [](const osg::Node* a, const osg::Node* b) { return a->getName() < b->getName(); });
+  std::stable_sort(pieces.begin(), pieces.end(), [](const osg::Node* a, const osg::Node* b) {
+    return a->getName() < b->getName();
+  });
 
   PolyMesh merged;
   for (osg::Node* piece : pieces) {

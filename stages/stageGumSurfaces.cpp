@@ -76,8 +76,7 @@ void buildInitialGumSurfaces(const OSGDesignModel* design, osg::Group* upperMain
       continue;
     if (rows.size() == endRows) {
       osg::Group* group = name.at(codeStart) == QLatin1Char('U') ? upperMain : lowerMain;
-      addPiece(rows, QStringLiteral("gumsurfaceBE_") + name.mid(codeStart, toothCodeLength),
-               group);
+      addPiece(rows, QStringLiteral("gumsurfaceBE_") + name.mid(codeStart, toothCodeLength), group);
     } else if (rows.size() == gapRows) {
       const QString code = name.mid(codeStart, pairCodeLength);
       const geometry::BoundaryList front(rows.begin(), rows.begin() + endRows);

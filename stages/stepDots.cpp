@@ -27,9 +27,8 @@ StepDotStates stepDotStates(int position, int maximum, const QVector<int>& bound
   states.dots.resize(dotCount);
   // The slider may be shorter in ms than there are steps: then whole-ms steps would be 0.
   const int stepLength = maximum / total;
-  const long long passed = stepLength > 0
-                             ? position / stepLength
-                             : static_cast<long long>(position) * total / maximum;
+  const long long passed =
+    stepLength > 0 ? position / stepLength : static_cast<long long>(position) * total / maximum;
   const int n = static_cast<int>(std::clamp<long long>(passed, 0, total));
   const int stages = boundaries.size() - 1;
 
