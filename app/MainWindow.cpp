@@ -17,6 +17,7 @@
 #include "scene/QtOSGScene.h"
 #include "scene/styles/setToolBarButtonStyle.h"
 #include "stages/AnimationWidget.h"
+#include "stages/OSGAnimationModelPort.h"
 
 #include "ui_MainWindow.h"
 
@@ -161,6 +162,7 @@ MainWindow::MainWindow(UserInfo userInfo, QWidget* parent)
   connect(ui.treeView, &QtOSGTree::updateProperty, ui.propertyTable,
           [table = ui.propertyTable](osg::Object* object) { table->updateProperty(object); });
   connect(ui.player, &AnimationWidget::clearDisplayTools, this, &MainWindow::clearDisplayTools);
+  installAnimationPort();
   connect(view, &QtOSGScene::changeDisplayMode, this, &MainWindow::changeDisplayMode);
   setWindowTitle(appTitle() + QLatin1Char(' ') + appVersion());
 
@@ -235,6 +237,8 @@ MainWindow::MainWindow(UserInfo userInfo, QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+  // The view outlives this body (a child widget): it must not keep a door to the gone port.
+  m_ui->sceneView->setAnimationModelPort(nullptr);
   // The tasks take their input by value; waiting only keeps their results from outliving us.
   m_readWatcher->waitForFinished();
   m_writeWatcher->waitForFinished();
@@ -478,6 +482,7 @@ void MainWindow::closeCase()
   m_attachmentMenu->clearAttachments();
   m_sceneSink->removeStages();
   m_sceneSink->clearCase();
+  ui.player->clearAnimation();
   ui.treeView->clear();
   ui.propertyTable->resetTable();
   ui.statusBar->clearMessage();

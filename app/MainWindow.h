@@ -36,6 +36,7 @@ class QUndoStack;
 class QUrl;
 class QWidgetAction;
 class StageManageWidget;
+class OSGAnimationModelPort;
 
 namespace Ui {
 class MainWindow;
@@ -287,6 +288,21 @@ private:
   // Treatment time from the stage tabs' step counts: the table shows the planned steps, the
   // case stores the time with every stage counted.
   void updateTreatmentTime();
+
+  // --- Animation mode: the stage animation played in place of the design ------------------
+private slots:
+  // Enters the animation mode (checked) or leaves it, putting the design view back.
+  void on_actionCreateAnimation_triggered(bool checked);
+
+private:
+  // Gives the view the door to the animation, which loads from the stage tabs of the open case.
+  void installAnimationPort();
+  // The design tools, side bar and full-screen switches off while the animation is shown.
+  void setDesignToolsForAnimation(bool animation);
+  // Switches the curve, stripping and number displays off and unticks them.
+  void hideDisplayToolsForAnimation();
+  std::unique_ptr<OSGAnimationModelPort> m_animationPort;
+  // -------------------------------------------------------------------------------------------
 
   std::unique_ptr<Ui::MainWindow> m_ui;
   QUndoStack* m_undoStack = nullptr;

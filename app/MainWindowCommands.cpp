@@ -2,6 +2,8 @@
 // measure, occlusion and full screen.
 #include "app/MainWindow.h"
 
+#include "stages/OSGAnimationModel.h"
+
 #include "app/QtOSGSceneSink.h"
 #include "app/windowMetrics.h"
 #include "scene/QtOSGScene.h"
@@ -203,6 +205,9 @@ void MainWindow::setDisplayTool(DisplayTools tool, bool on)
       on ? view->showToothNumbers() : view->hideToothNumbers();
       break;
   }
+  // An overlay shows the teeth of its moment: the animation stops there.
+  if (on && view->hasModel("ANIMATIONMODEL") && view->animationModel()->isPlaying())
+    m_ui->player->setPlaying(false);
 }
 
 void MainWindow::on_actionShowCurve_triggered(bool checked)

@@ -1,6 +1,8 @@
 // The main window's edits of the design: undo history, selection, tree switches and analysis.
 #include "app/MainWindow.h"
 
+#include "stages/AnimationWidget.h"
+
 #include "app/QtOSGSceneSink.h"
 #include "design/AttachEditCommand.h"
 #include "design/AttachmentMenu.h"
@@ -289,6 +291,8 @@ void MainWindow::realCalSurface(bool f, int style)
       break;
     case 1:
       platform::appSettings()->setValue(QStringLiteral("animRealTimeCal"), value);
+      if (view->hasModel("ANIMATIONMODEL"))
+        m_ui->player->setGumSurfaceVisible(f);
       break;
     default:
       break;

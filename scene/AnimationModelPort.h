@@ -13,6 +13,8 @@ public:
   // Builds the animation from the design (real-time gum calculation when realTime).
   virtual void loadAnimation(bool /*realTime*/) {}
   virtual void clearAnimation() { m_displayMode = BothJaws; }
+  // Whether the animation is playing: the view draws frames on its own only then.
+  virtual bool isPlaying() const { return false; }
 
   virtual void showBoth() { m_displayMode = BothJaws; }
   virtual void showLower() { m_displayMode = LowerJawOnly; }

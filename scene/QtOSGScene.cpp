@@ -109,6 +109,8 @@ QtOSGScene::QtOSGScene(QWidget* parent)
   , m_animationPort(m_inertAnimationPort.get())
   , m_pixelRatio(desktopPixelRatio())
 {
+  // The animation changes poses and gum arrays between frames; only a drawn frame shows them.
+  m_animationModel->setRedrawRequest([this] { update(); });
   osg::Camera* camera = mainCamera();
   camera->setViewport(0, 0, width(), height());
   camera->setProjectionMatrixAsPerspective(
@@ -482,10 +484,11 @@ bool QtOSGScene::event(QEvent* event)
 
 bool QtOSGScene::wantsAnotherFrame() const
 {
-  // The scene's own update callbacks (curve refreshes) run in any frame that is drawn; they are
-  // no reason to draw, or an idle case would keep a processor busy.
+  // The scene's own update callbacks (curve refreshes, the gum morph's array refresh) run in
+  // any frame that is drawn; they are no reason to draw, or an idle case, or a paused
+  // animation, would keep a processor busy. A playing animation is.
   return m_viewer->getRequestRedraw() || m_viewer->getRequestContinousUpdate() ||
-         hasModel("ANIMATIONMODEL");
+         (hasModel("ANIMATIONMODEL") && m_animationPort->isPlaying());
 }
 
 bool QtOSGScene::eventFilter(QObject* watched, QEvent* event)

@@ -44,3 +44,15 @@ int dropUnusablePoses(StageMatrices& stageMatrices)
 }
 
 } // namespace stages
+
+namespace stages {
+
+osg::Matrixf narrowedPose(const QVector<double>& values)
+{
+  osg::Matrixf matrix;
+  for (int i = 0; i < 16; ++i)
+    matrix.ptr()[i] = static_cast<float>(values.at(i));
+  return matrix;
+}
+
+} // namespace stages

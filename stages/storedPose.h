@@ -16,3 +16,13 @@ bool isUsablePose(const QVector<double>& values);
 int dropUnusablePoses(StageMatrices& stageMatrices);
 
 } // namespace stages
+
+#include <osg/Matrixf>
+
+namespace stages {
+
+// A usable stored pose (`isUsablePose`) as a single-precision matrix, its values taken in
+// storage order: the precision in which stored stages are applied and animated.
+osg::Matrixf narrowedPose(const QVector<double>& values);
+
+} // namespace stages

@@ -1,0 +1,119 @@
+// The window's animation mode: the stage animation played in place of the design.
+#include "app/MainWindow.h"
+
+#include "app/QtOSGSceneSink.h"
+#include "design/OSGDesignModel.h"
+#include "scene/QtOSGScene.h"
+#include "stages/AnimationWidget.h"
+#include "stages/OSGAnimationModel.h"
+#include "stages/OSGAnimationModelPort.h"
+#include "stages/StageManageWidget.h"
+#include "stages/WorkingStage.h"
+
+#include "ui_MainWindow.h"
+
+#include <QWidgetAction>
+
+namespace {
+
+constexpr int fullStretch = 100;
+constexpr int playerViewStretch = 94;
+constexpr int playerStretch = 6;
+
+} // namespace
+
+void MainWindow::installAnimationPort()
+{
+  QtOSGScene* view = m_ui->sceneView;
+  auto source = [this, view] {
+    OSGAnimationModelPort::Source source;
+    StageManageWidget* stages = stageWidget();
+    if (!stages || !view->hasModel("DESIGNMODEL"))
+      return source;
+    source.designModel = view->designModel();
+    source.stages = stageSequence(m_stageMatrices, m_stageAttachments, stages->workingStage(),
+                                  stages->stepCounts(true));
+    return source;
+  };
+  m_animationPort =
+    std::make_unique<OSGAnimationModelPort>(view->animationModel(), std::move(source), this);
+  view->setAnimationModelPort(m_animationPort.get());
+}
+
+void MainWindow::setDesignToolsForAnimation(bool animation)
+{
+  Ui::MainWindow& ui = *m_ui;
+  m_autoDesignAction->setEnabled(!animation);
+  for (QAction* action : { ui.actionSwapDesignMode, ui.actionFillet, ui.actionOcclusion,
+                           ui.menuEdit->menuAction(), ui.actionPrint })
+    action->setEnabled(!animation);
+  ui.actionSideBar->setEnabled(!animation);
+  ui.actionFullScreen->setEnabled(!animation);
+}
+
+void MainWindow::hideDisplayToolsForAnimation()
+{
+  Ui::MainWindow& ui = *m_ui;
+  const std::pair<QAction*, DisplayTools> tools[] = { { ui.actionShowCurve, SHOWCURVE },
+                                                      { ui.actionShowStripping, SHOWCOLL },
+                                                      { ui.actionShowNumber, SHOWNUM } };
+  for (const auto& [action, tool] : tools) {
+    if (action->isChecked()) {
+      setDisplayTool(tool, false);
+      action->setChecked(false);
+    }
+  }
+}
+
+void MainWindow::on_actionCreateAnimation_triggered(bool checked)
+{
+  Ui::MainWindow& ui = *m_ui;
+  QtOSGScene* view = ui.sceneView;
+  if (checked) {
+    if (!stageWidget() || !view->createAnimation()) {
+      ui.actionCreateAnimation->setChecked(false);
+      return;
+    }
+    if (ui.actionSideBar->isChecked()) {
+      ui.vicesplitter->hide();
+      ui.horizontalLayout->setStretch(0, fullStretch);
+      ui.horizontalLayout->setStretch(1, 0);
+    }
+    if (!ui.actionFullScreen->isChecked())
+      on_actionFullScreen_triggered(true);
+    setDesignToolsForAnimation(true);
+    ui.verticalLayout->setStretchFactor(view, playerViewStretch);
+    ui.verticalLayout->setStretchFactor(ui.player, playerStretch);
+    ui.player->show();
+    ui.player->setAnimationModel(view->animationModel());
+    ui.centerTool->hide();
+    hideDisplayToolsForAnimation();
+    ui.player->setPlaying(true);
+    if (StageManageWidget* stages = stageWidget())
+      stages->hide();
+    view->showOperateTip(QStringLiteral("success"), QStringLiteral("进入动画模式"));
+    return;
+  }
+
+  if (ui.actionSideBar->isChecked())
+    on_actionSideBar_triggered(true);
+  if (!ui.actionFullScreen->isChecked())
+    on_actionFullScreen_triggered(false);
+  ui.player->clearAnimation();
+  ui.player->hide();
+  ui.verticalLayout->setStretchFactor(view, fullStretch);
+  ui.verticalLayout->setStretchFactor(ui.player, 0);
+  view->clearAnimation();
+  if (view->designMode() == CurveDesignMode) {
+    if (view->designModel()->displayMode() == UpperJawOnly)
+      setViewPreset(4);
+    else if (view->designModel()->displayMode() == LowerJawOnly)
+      setViewPreset(5);
+  } else {
+    ui.centerTool->show();
+  }
+  setDesignToolsForAnimation(false);
+  hideDisplayToolsForAnimation();
+  if (StageManageWidget* stages = stageWidget())
+    stages->show();
+}

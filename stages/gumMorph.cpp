@@ -1,0 +1,189 @@
+#include "stages/gumMorph.h"
+
+#include "design/advanceProgress.h"
+#include "geometry/DrawableUpdate.h"
+#include "geometry/PolyMesh.h"
+#include "geometry/cgal/meshRepair.h"
+#include "geometry/cgal/nodeToPolyMesh.h"
+#include "geometry/cgal/polyMeshToGeode.h"
+#include "geometry/materials.h"
+
+#include <osg/Array>
+
+#include <algorithm>
+#include <map>
+
+namespace stages {
+namespace {
+
+bool nameHas(const osg::Node* node, const char* text)
+{
+  return node->getName().find(text) != std::string::npos;
+}
+
+// Adds the faces of one piece to `merged`, welding equal positions within the piece only.
+void appendPiece(const PolyMesh& piece, bool turnOver, PolyMesh& merged)
+{
+  // Vec3f orders lexicographically.
+  std::map<osg::Vec3f, PolyMesh::VertexHandle> welded;
+  for (const PolyMesh::FaceHandle face : piece.faces()) {
+    std::vector<PolyMesh::VertexHandle> corners;
+    for (const PolyMesh::VertexHandle vertex : piece.fv_range(face)) {
+      const PolyMesh::Point& p = piece.point(vertex);
+      const osg::Vec3f position(p[0], p[1], p[2]);
+      auto found = welded.find(position);
+      if (found == welded.end())
+        found = welded.emplace(position, merged.add_vertex(p)).first;
+      corners.push_back(found->second);
+    }
+    if (corners.size() < 3 || corners[0] == corners[1] || corners[1] == corners[2] ||
+        corners[0] == corners[2])
+      continue;
+    if (turnOver)
+      std::reverse(corners.begin(), corners.end());
+    merged.add_face(corners);
+  }
+}
+
+const osg::Vec3Array* vec3Array(const osg::Array* array)
+{
+  return dynamic_cast<const osg::Vec3Array*>(array);
+}
+
+bool sameCounts(const std::vector<osg::ref_ptr<osg::Geometry>>& states)
+{
+  const osg::Vec3Array* firstVertices = vec3Array(states.front()->getVertexArray());
+  const osg::Vec3Array* firstNormals = vec3Array(states.front()->getNormalArray());
+  if (!firstVertices || !firstNormals || firstVertices->size() != firstNormals->size())
+    return false;
+  return std::all_of(states.begin(), states.end(), [&](const osg::ref_ptr<osg::Geometry>& g) {
+    const osg::Vec3Array* vertices = g ? vec3Array(g->getVertexArray()) : nullptr;
+    const osg::Vec3Array* normals = g ? vec3Array(g->getNormalArray()) : nullptr;
+    return vertices && normals && vertices->size() == firstVertices->size() &&
+           normals->size() == firstNormals->size();
+  });
+}
+
+osg::ref_ptr<osg::Geode> gumGeode(osg::Geometry* geometry)
+{
+  osg::ref_ptr<osg::Geode> geode = new osg::Geode;
+  if (geometry)
+    geode->addDrawable(geometry);
+  geometry::setMaterialColor(geode->getOrCreateStateSet(), 0.74, 0.55, 0.53, 1.0);
+  return geode;
+}
+
+std::vector<osg::ref_ptr<osgAnimation::Vec3LinearChannel>> channelsOf(
+  const std::vector<osg::ref_ptr<osg::Geometry>>& states, const std::vector<double>& times,
+  bool normals)
+{
+  auto arrayOf = [normals](const osg::Geometry* g) {
+    return vec3Array(normals ? g->getNormalArray() : g->getVertexArray());
+  };
+  const std::size_t count = arrayOf(states.front().get())->size();
+  std::vector<osg::ref_ptr<osgAnimation::Vec3LinearChannel>> channels;
+  channels.reserve(count);
+  for (std::size_t v = 0; v < count; ++v) {
+    osg::ref_ptr<osgAnimation::Vec3LinearChannel> channel = new osgAnimation::Vec3LinearChannel;
+    osgAnimation::Vec3KeyframeContainer* keys =
+      channel->getOrCreateSampler()->getOrCreateKeyframeContainer();
+    for (std::size_t i = 0; i < states.size(); ++i)
+      keys->push_back(osgAnimation::Vec3Keyframe(times[i], (*arrayOf(states[i].get()))[v]));
+    channels.push_back(channel);
+  }
+  return channels;
+}
+
+} // namespace
+
+void splitGumSurfaces(osg::Group* upperSurfaces, osg::Group* lowerSurfaces, osg::Group* upperMain,
+                      osg::Group* lowerMain, osg::Group* upperCT, osg::Group* lowerCT)
+{
+  auto split = [](osg::Group* from, osg::Group* main, osg::Group* top) {
+    if (!from)
+      return;
+    for (unsigned int i = 0; i < from->getNumChildren(); ++i) {
+      osg::Node* piece = from->getChild(i);
+      if (nameHas(piece, "gumsurfaceF_") || nameHas(piece, "gumsurfaceB_") ||
+          nameHas(piece, "gumsurfaceBE_"))
+        main->addChild(piece);
+      else if (nameHas(piece, "gumsurfaceC_T_"))
+        top->addChild(piece);
+    }
+  };
+  split(upperSurfaces, upperMain, upperCT);
+  split(lowerSurfaces, lowerMain, lowerCT);
+}
+
+osg::ref_ptr<osg::Geode> mergeGumGroup(osg::Group* state, QProgressDialog* progress)
+{
+  std::vector<osg::Node*> pieces;
+  for (unsigned int i = 0; state && i < state->getNumChildren(); ++i)
+    pieces.push_back(state->getChild(i));
+  std::stable_sort(pieces.begin(), pieces.end(), [](const osg::Node* a, const osg::Node* b) {
+    return a->getName() < b->getName();
+  });
+
+  PolyMesh merged;
+  for (osg::Node* piece : pieces) {
+    const bool turnOver = nameHas(piece, "gumsurfaceB_") || nameHas(piece, "gumsurfaceC_T_");
+    appendPiece(geometry::nodeToPolyMesh(piece, osg::Matrixd::identity()), turnOver, merged);
+  }
+  geometry::repeatMeshCleanup(merged);
+  osg::ref_ptr<osg::Geode> geode = geometry::polyMeshToGeode(merged, osg::Matrixd::identity());
+  design::advanceProgress(progress, 1);
+  return geode;
+}
+
+osg::ref_ptr<osg::Geode> createGumMorphNode(const std::vector<osg::ref_ptr<osg::Geometry>>& states,
+                                            const std::vector<double>& times,
+                                            GumMorphMap* vertexMorphs, GumMorphMap* normalMorphs,
+                                            QProgressDialog* progress)
+{
+  osg::ref_ptr<osg::Geode> geode;
+  if (states.empty() || states.size() != times.size() || !sameCounts(states)) {
+    // Nothing to pair: the current stage stands still.
+    geode = gumGeode(states.empty() ? nullptr : states.back().get());
+  } else {
+    osg::Geometry* shown = states.front().get();
+    shown->setDataVariance(osg::Object::DYNAMIC);
+    shown->setUseDisplayList(false);
+    shown->setUseVertexBufferObjects(true);
+    shown->setUpdateCallback(new DrawableUpdate);
+    (*vertexMorphs)[shown] = channelsOf(states, times, false);
+    (*normalMorphs)[shown] = channelsOf(states, times, true);
+    geode = gumGeode(shown);
+  }
+  design::advanceProgress(progress, 1);
+  return geode;
+}
+
+void morphGumArrays(GumMorphMap& morphs, double t, const std::string& which)
+{
+  const bool vertices = which == "vertex";
+  for (auto& [geometry, channels] : morphs) {
+    auto* array = dynamic_cast<osg::Vec3Array*>(vertices ? geometry->getVertexArray()
+                                                         : geometry->getNormalArray());
+    if (!array)
+      continue;
+    const std::size_t count = std::min(array->size(), channels.size());
+    for (std::size_t v = 0; v < count; ++v)
+      channels[v]->getSamplerTyped()->getValueAt(t, (*array)[v]);
+    array->dirty();
+  }
+}
+
+void retimeGumMorphs(GumMorphMap& morphs, const std::vector<double>& times)
+{
+  for (auto& entry : morphs) {
+    for (const auto& channel : entry.second) {
+      osgAnimation::Vec3KeyframeContainer* keys =
+        channel->getSamplerTyped()->getKeyframeContainerTyped();
+      const std::size_t n = std::min<std::size_t>(keys->size(), times.size());
+      for (std::size_t i = 0; i < n; ++i)
+        (*keys)[i].setTime(times[i]);
+    }
+  }
+}
+
+} // namespace stages
