@@ -111,8 +111,6 @@ QImage OffScreenRender::capture(osg::Camera* captureCamera, const osg::Matrixd& 
   // Only the capture camera is drawn: the main camera has nothing of its own to show.
   mainCamera->setClearMask(0);
   m_viewer->setSceneData(captureCamera);
-  if (!m_viewer->isRealized())
-    m_viewer->realize();
 
   osg::ref_ptr<osg::Image> image = new osg::Image;
   image->allocateImage(width, height, 1, GL_RGBA, GL_UNSIGNED_BYTE, 1);
