@@ -87,7 +87,8 @@ void PDFDocDialog::on_saveDoc_clicked()
   if (!document)
     return;
   const QString path = QFileDialog::getSaveFileName(
-    this, QStringLiteral("保存报告"), m_saveFolder + QDir::separator() + documentFileName(),
+    this, QStringLiteral("保存报告"),
+    m_saveFolder + QDir::separator() + documentFileName() + QStringLiteral(".pdf"),
     QStringLiteral("PDF文件(*.pdf)"));
   if (path.isEmpty())
     return;

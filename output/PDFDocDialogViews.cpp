@@ -3,6 +3,7 @@
 #include "output/PDFDocDialog.h"
 
 #include "output/OffScreenRender.h"
+#include "output/modelViewCapture.h"
 #include "output/reportTables.h"
 
 #include "design/OSGDesignModel.h"
@@ -89,6 +90,26 @@ QImage cropToModel(const QImage& image)
 
 } // namespace
 
+namespace report {
+
+QImage captureModelView(OffScreenRender& renderer, osg::Camera* camera, osg::Group* teethGroup,
+                        osg::Group* upperGum, osg::Group* lowerGum, int index)
+{
+  const ModelView& view = modelViews().at(static_cast<std::size_t>(index));
+  showJaw(teethGroup, upperGum, lowerGum, view.jaws);
+  const double radius = teethGroup->getBound().radius();
+  const osg::Matrixd eye = modelViewCameraMatrix(index, radius);
+  return renderer.capture(camera, osg::Matrixd::inverse(eye), view.picture.width(),
+                          view.picture.height());
+}
+
+void showBothJaws(osg::Group* teethGroup, osg::Group* upperGum, osg::Group* lowerGum)
+{
+  showJaw(teethGroup, upperGum, lowerGum, ViewJaws::Both);
+}
+
+} // namespace report
+
 void PDFDocDialog::drawModelViewPage(osg::Group* teethGroup, osg::Group* upperStageGroup,
                                      osg::Group* lowerStageGroup, const QString& stageKey,
                                      int beginStep, int endStep)
@@ -103,19 +124,15 @@ void PDFDocDialog::drawModelViewPage(osg::Group* teethGroup, osg::Group* upperSt
 
   const auto& views = report::modelViews();
   for (std::size_t i = 0; i < views.size(); ++i) {
-    const report::ModelView& view = views[i];
-    showJaw(teethGroup, upperStageGroup, lowerStageGroup, view.jaws);
-    const double radius = teethGroup->getBound().radius();
-    const osg::Matrixd eye = report::modelViewCameraMatrix(static_cast<int>(i), radius);
-    const QImage picture =
-      m_renderer->capture(camera.get(), osg::Matrixd::inverse(eye), view.picture.width(),
-                          view.picture.height());
+    const QImage picture = report::captureModelView(*m_renderer, camera.get(), teethGroup,
+                                                    upperStageGroup, lowerStageGroup,
+                                                    static_cast<int>(i));
     if (picture.isNull())
       continue;
-    m_painter->drawImage(view.picture, picture);
-    m_painter->drawText(view.captionBox, Qt::AlignCenter, view.caption);
+    m_painter->drawImage(views[i].picture, picture);
+    m_painter->drawText(views[i].captionBox, Qt::AlignCenter, views[i].caption);
   }
-  showJaw(teethGroup, upperStageGroup, lowerStageGroup, report::ViewJaws::Both);
+  report::showBothJaws(teethGroup, upperStageGroup, lowerStageGroup);
   drawPageFrame();
 }
 
