@@ -29,8 +29,7 @@ public:
   CurrentContext(QOpenGLContext* context, QOffscreenSurface* surface)
     : m_context(context)
     , m_current(context->makeCurrent(surface))
-  {
-  }
+  {}
   ~CurrentContext() { m_context->doneCurrent(); }
   bool isCurrent() const { return m_current; }
 

@@ -14,9 +14,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopWidget>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDesktopWidget>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -48,7 +48,8 @@ PDFDocDialog::PDFDocDialog(QWidget* parent)
 {
   m_ui->setupUi(this);
   m_ui->stackedWidget->setCurrentIndex(0);
-  const QString userFolder = platform::appSettings()->value(QStringLiteral("userDirPath")).toString();
+  const QString userFolder =
+    platform::appSettings()->value(QStringLiteral("userDirPath")).toString();
   if (!userFolder.isEmpty())
     m_saveFolder = userFolder;
 }
@@ -86,10 +87,10 @@ void PDFDocDialog::on_saveDoc_clicked()
   const PDFDocument* document = m_ui->frame->document();
   if (!document)
     return;
-  const QString path = QFileDialog::getSaveFileName(
-    this, QStringLiteral("保存报告"),
-    m_saveFolder + QDir::separator() + documentFileName() + QStringLiteral(".pdf"),
-    QStringLiteral("PDF文件(*.pdf)"));
+  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存报告"),
+                                                    m_saveFolder + QDir::separator() +
+                                                      documentFileName() + QStringLiteral(".pdf"),
+                                                    QStringLiteral("PDF文件(*.pdf)"));
   if (path.isEmpty())
     return;
   if (writeDocument(document->popplerDocument(), path)) {

@@ -137,8 +137,7 @@ osg::ref_ptr<osg::Group> stageGum(SurfaceArrayUpdate* updater, const MatrixTrans
 }
 
 std::vector<double> measureOverlaps(const QuadrantMap& left, const QuadrantMap& right,
-                                    const std::vector<std::string>& descriptions,
-                                    std::size_t entry)
+                                    const std::vector<std::string>& descriptions, std::size_t entry)
 {
   std::vector<std::unique_ptr<OcclusionContactDetector>> detectors;
   std::vector<double> values;
@@ -221,8 +220,8 @@ void PDFDocDialog::composeReport(const ReportOptions& options, const ReportCase&
   progressStep(1);
 
   const bool modelViews = report::wants(options, report::modelViewsKey);
-  const bool diagrams = report::wants(options, report::attachmentsKey) ||
-                        report::wants(options, report::strippingKey);
+  const bool diagrams =
+    report::wants(options, report::attachmentsKey) || report::wants(options, report::strippingKey);
   ModelCopies copies;
   std::unique_ptr<OffScreenRender> renderer;
   if (model && (modelViews || diagrams)) {
@@ -279,9 +278,9 @@ void PDFDocDialog::composeReport(const ReportOptions& options, const ReportCase&
   }
 
   if (diagrams && model) {
-    composeAttachmentSection(options, copies.teeth, copies.teethGroup.get(),
-                             copies.attachments, copies.quadrants, stageKeys, matrices,
-                             attachments, model, descriptions, lap);
+    composeAttachmentSection(options, copies.teeth, copies.teethGroup.get(), copies.attachments,
+                             copies.quadrants, stageKeys, matrices, attachments, model,
+                             descriptions, lap);
   } else {
     progressStep(stageCount);
   }
@@ -301,9 +300,9 @@ void PDFDocDialog::composeReport(const ReportOptions& options, const ReportCase&
 void PDFDocDialog::composeAttachmentSection(
   const ReportOptions& options, const MatrixTransformList& teeth, osg::Group* teethGroup,
   const MatrixTransformList& attachmentCopies, const std::array<QuadrantMap, 4>& quadrants,
-  const QStringList& stageKeys, const StageMatrices& matrices,
-  const StageAttachments& attachments, OSGDesignModel* model,
-  const std::vector<std::string>& descriptions, const std::function<void(const QString&)>& lap)
+  const QStringList& stageKeys, const StageMatrices& matrices, const StageAttachments& attachments,
+  OSGDesignModel* model, const std::vector<std::string>& descriptions,
+  const std::function<void(const QString&)>& lap)
 {
   // Each attachment by its node name: the last stage that bonds it and the last that keeps it.
   for (const osg::ref_ptr<osg::MatrixTransform>& attachment : attachmentCopies)
@@ -349,8 +348,8 @@ void PDFDocDialog::composeAttachmentSection(
         attachment->setNodeMask(0);
     }
     m_writer->newPage();
-    drawAttachmentStrippingPage(teethGroup, visible, model, upperStripping, lowerStripping,
-                                options, key, stepAt(m_stageStartSteps, s),
+    drawAttachmentStrippingPage(teethGroup, visible, model, upperStripping, lowerStripping, options,
+                                key, stepAt(m_stageStartSteps, s),
                                 stepAt(m_stageStartSteps, s + 1));
     lap(QStringLiteral("attachments and stripping: pictures"));
     progressStep(1);

@@ -124,9 +124,8 @@ void PDFDocDialog::drawModelViewPage(osg::Group* teethGroup, osg::Group* upperSt
 
   const auto& views = report::modelViews();
   for (std::size_t i = 0; i < views.size(); ++i) {
-    const QImage picture = report::captureModelView(*m_renderer, camera.get(), teethGroup,
-                                                    upperStageGroup, lowerStageGroup,
-                                                    static_cast<int>(i));
+    const QImage picture = report::captureModelView(
+      *m_renderer, camera.get(), teethGroup, upperStageGroup, lowerStageGroup, static_cast<int>(i));
     if (picture.isNull())
       continue;
     m_painter->drawImage(views[i].picture, picture);
@@ -162,15 +161,17 @@ QImage PDFDocDialog::renderToothPicture(osg::MatrixTransform* tooth, osg::Group*
     .convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-void PDFDocDialog::drawAttachmentStrippingPage(
-  osg::Group* teethGroup, const MatrixTransformList& visibleAttachments,
-  OSGDesignModel* designModel, const std::vector<double>& upperStripping,
-  const std::vector<double>& lowerStripping, const ReportOptions& options,
-  const QString& stageKey, int beginStep, int endStep)
+void PDFDocDialog::drawAttachmentStrippingPage(osg::Group* teethGroup,
+                                               const MatrixTransformList& visibleAttachments,
+                                               OSGDesignModel* designModel,
+                                               const std::vector<double>& upperStripping,
+                                               const std::vector<double>& lowerStripping,
+                                               const ReportOptions& options,
+                                               const QString& stageKey, int beginStep, int endStep)
 {
-  drawSectionHeading(report::sectionTitle(m_sectionNumber, QStringLiteral("附件粘结和邻面去釉"),
-                                          beginStep, endStep),
-                     stageKey);
+  drawSectionHeading(
+    report::sectionTitle(m_sectionNumber, QStringLiteral("附件粘结和邻面去釉"), beginStep, endStep),
+    stageKey);
   m_painter->drawText(QRect(0, 280, 2100, 200), centredTop,
                       QStringLiteral("附件粘结和邻面去釉示意图"));
 
@@ -292,7 +293,8 @@ void PDFDocDialog::drawAttachmentStrippingPage(
 
   // Stripping table.
   m_painter->setFont(textFont(10));
-  m_painter->drawText(QRect(1050, 1300, 1050, 50), Qt::AlignCenter, QStringLiteral("邻面去釉一览表"));
+  m_painter->drawText(QRect(1050, 1300, 1050, 50), Qt::AlignCenter,
+                      QStringLiteral("邻面去釉一览表"));
   m_painter->setPen(grey);
   m_painter->drawRect(QRect(1200, 1400, 750, 1350));
   m_painter->drawLine(1200, 1460, 1950, 1460);

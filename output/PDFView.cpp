@@ -62,8 +62,8 @@ void PDFView::updateLayout()
 
 void PDFView::updateCurrentPage()
 {
-  m_currentPage = pdfview::pageAt(m_pageRects, QPoint(layoutWidth() / 2, m_scrollBar->value()),
-                                  m_currentPage);
+  m_currentPage =
+    pdfview::pageAt(m_pageRects, QPoint(layoutWidth() / 2, m_scrollBar->value()), m_currentPage);
 }
 
 void PDFView::renderPage(int index)

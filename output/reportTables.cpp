@@ -27,9 +27,9 @@ struct PhotoRow
   int upperY;
   int lowerY;
 };
-constexpr std::array<PhotoRow, 3> photoRows = { { { "ximage", 250, 650 },
-                                                  { "fimage", 1050, 1450 },
-                                                  { "himage", 1850, 2250 } } };
+constexpr std::array<PhotoRow, 3> photoRows = {
+  { { "ximage", 250, 650 }, { "fimage", 1050, 1450 }, { "himage", 1850, 2250 } }
+};
 
 QRect fitIntoCell(const QSize& size, int x, int y)
 {
@@ -85,7 +85,11 @@ QString sectionTitle(int section, const QString& name)
 
 QString sectionTitle(int section, const QString& name, int beginStep, int endStep)
 {
-  return QStringLiteral("第%1部分 %2（%3-%4步）").arg(section).arg(name).arg(beginStep).arg(endStep);
+  return QStringLiteral("第%1部分 %2（%3-%4步）")
+    .arg(section)
+    .arg(name)
+    .arg(beginStep)
+    .arg(endStep);
 }
 
 QString stageSubtitle(const QString& stageKey)
@@ -102,13 +106,13 @@ QString pageNumberText(int page, int count)
 const QStringList& infoLabels()
 {
   static const QStringList labels = {
-    QStringLiteral("患者姓名"),     QStringLiteral("患者年龄"),   QStringLiteral("患者性别"),
+    QStringLiteral("患者姓名"),     QStringLiteral("患者年龄"),     QStringLiteral("患者性别"),
     QStringLiteral("医生姓名"),     QStringLiteral("医疗机构名称"), QStringLiteral("医疗机构地址"),
-    QStringLiteral("过敏史"),       QStringLiteral("就诊原因"),   QStringLiteral("拟矫治牙弓"),
-    QStringLiteral("不可移动牙齿"), QStringLiteral("面型"),       QStringLiteral("中线"),
-    QStringLiteral("覆颌"),         QStringLiteral("覆盖"),       QStringLiteral("磨牙关系"),
-    QStringLiteral("后牙缩颌"),     QStringLiteral("牙列间隙"),   QStringLiteral("牙列拥挤"),
-    QStringLiteral("过矫治"),       QStringLiteral("特殊要求"),   QStringLiteral("备注"),
+    QStringLiteral("过敏史"),       QStringLiteral("就诊原因"),     QStringLiteral("拟矫治牙弓"),
+    QStringLiteral("不可移动牙齿"), QStringLiteral("面型"),         QStringLiteral("中线"),
+    QStringLiteral("覆颌"),         QStringLiteral("覆盖"),         QStringLiteral("磨牙关系"),
+    QStringLiteral("后牙缩颌"),     QStringLiteral("牙列间隙"),     QStringLiteral("牙列拥挤"),
+    QStringLiteral("过矫治"),       QStringLiteral("特殊要求"),     QStringLiteral("备注"),
   };
   return labels;
 }
@@ -158,8 +162,10 @@ QVector<PhotoCell> photoCells(const QMap<QString, QSize>& pictureSizes)
 const std::array<ModelView, 5>& modelViews()
 {
   static const std::array<ModelView, 5> views = { {
-    { QStringLiteral("主视图"), ViewJaws::Both, QRect(550, 200, 1000, 750), QRect(0, 900, 2100, 50) },
-    { QStringLiteral("左视图"), ViewJaws::Both, QRect(0, 1000, 1000, 750), QRect(0, 1700, 1050, 50) },
+    { QStringLiteral("主视图"), ViewJaws::Both, QRect(550, 200, 1000, 750),
+      QRect(0, 900, 2100, 50) },
+    { QStringLiteral("左视图"), ViewJaws::Both, QRect(0, 1000, 1000, 750),
+      QRect(0, 1700, 1050, 50) },
     { QStringLiteral("右视图"), ViewJaws::Both, QRect(1000, 1000, 1000, 750),
       QRect(1000, 1700, 1050, 50) },
     { QStringLiteral("上颌视图"), ViewJaws::Upper, QRect(0, 1800, 1000, 750),
@@ -176,36 +182,36 @@ osg::Matrixd modelViewCameraMatrix(int index, double radius)
   osg::Quat rotation;
   osg::Vec3d eye;
   switch (index) {
-  case 0:
-    eye.set(0.0, 0.0, 3.0 * radius);
-    break;
-  case 1:
-    rotation.makeRotate(z, osg::Vec3d(-1.0, 0.0, 0.0));
-    eye.set(-3.0 * radius, 0.0, 0.0);
-    break;
-  case 2:
-    rotation.makeRotate(z, osg::Vec3d(1.0, 0.0, 0.0));
-    eye.set(3.0 * radius, 0.0, 0.0);
-    break;
-  case 3:
-    rotation.makeRotate(z, osg::Vec3d(0.0, -1.0, 0.0));
-    eye.set(0.0, -3.5 * radius, 0.0);
-    break;
-  default:
-    // The same turn as from -Z to -Y: looking down on the lower jaw with its front at the top.
-    rotation.makeRotate(osg::Vec3d(0.0, 0.0, -1.0), osg::Vec3d(0.0, -1.0, 0.0));
-    eye.set(0.0, 3.5 * radius, 0.0);
-    break;
+    case 0:
+      eye.set(0.0, 0.0, 3.0 * radius);
+      break;
+    case 1:
+      rotation.makeRotate(z, osg::Vec3d(-1.0, 0.0, 0.0));
+      eye.set(-3.0 * radius, 0.0, 0.0);
+      break;
+    case 2:
+      rotation.makeRotate(z, osg::Vec3d(1.0, 0.0, 0.0));
+      eye.set(3.0 * radius, 0.0, 0.0);
+      break;
+    case 3:
+      rotation.makeRotate(z, osg::Vec3d(0.0, -1.0, 0.0));
+      eye.set(0.0, -3.5 * radius, 0.0);
+      break;
+    default:
+      // The same turn as from -Z to -Y: looking down on the lower jaw with its front at the top.
+      rotation.makeRotate(osg::Vec3d(0.0, 0.0, -1.0), osg::Vec3d(0.0, -1.0, 0.0));
+      eye.set(0.0, 3.5 * radius, 0.0);
+      break;
   }
   return osg::Matrixd::rotate(rotation) * osg::Matrixd::translate(eye);
 }
 
 QString attachmentTypeCaption(const QString& geometryName)
 {
-  static const std::array<QString, 4> captions = {
-    QStringLiteral("固位附件"), QStringLiteral("控根附件"), QStringLiteral("扭转附件"),
-    QStringLiteral("十字附件")
-  };
+  static const std::array<QString, 4> captions = { QStringLiteral("固位附件"),
+                                                   QStringLiteral("控根附件"),
+                                                   QStringLiteral("扭转附件"),
+                                                   QStringLiteral("十字附件") };
   for (std::size_t code = 0; code < attachmentShapeNames.size(); ++code) {
     if (geometryName.contains(QLatin1String(attachmentShapeNames[code])))
       return captions[code];

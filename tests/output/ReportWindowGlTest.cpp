@@ -89,8 +89,8 @@ using ReportWindowGlTest = SampleWindowTest;
 
 TEST_F(ReportWindowGlTest, theStagedCaseGivesTheFullReportAndStaysAsItWas)
 {
-  ASSERT_TRUE(open(qEnvironmentVariable("SORVANE_TEST_DATA") +
-                   QStringLiteral("/cases/three-stages.ivex")));
+  ASSERT_TRUE(
+    open(qEnvironmentVariable("SORVANE_TEST_DATA") + QStringLiteral("/cases/three-stages.ivex")));
   OSGDesignModel* model = scene->designModel();
   // The last stage pushes the upper right central incisor into its neighbour, so that gap has
   // to be stripped.
@@ -119,7 +119,8 @@ TEST_F(ReportWindowGlTest, theStagedCaseGivesTheFullReportAndStaysAsItWas)
     saved = converter->convert();
     dialog->close();
   });
-  ModalResponder<QMessageBox> noSave([](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
+  ModalResponder<QMessageBox> noSave(
+    [](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
   window->findChild<QAction*>(QStringLiteral("actionViewReport"))->trigger();
   ASSERT_TRUE(QTest::qWaitFor([&] { return saved; }, reportTimeoutMs));
   EXPECT_EQ(noSave.answered(), 1);
@@ -128,13 +129,29 @@ TEST_F(ReportWindowGlTest, theStagedCaseGivesTheFullReportAndStaysAsItWas)
   // Cover, basic information, pictures, then per stage a model-view and a diagram page.
   EXPECT_TRUE(runTool(QStringLiteral("pdfinfo"), { pdfPath })
                 .contains(QRegularExpression(QStringLiteral("Pages:\\s+9\\n"))));
-  const QString text = runTool(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdfPath,
-                                                              QStringLiteral("-") });
-  for (const char* expected :
-       { "Sorvane System病例报告", "第1部分 基本信息", "第2部分 X光及面部颌部照片",
-         "第3部分 模型视图（0-", "（第1阶段：P1）", "（第3阶段：", "主视图", "上颌视图", "下颌视图",
-         "第4部分 附件粘结和邻面去釉（0-", "附件粘结一览表", "邻面去釉一览表", "序号", "牙位号",
-         "附件类型", "去除时间", "去釉位置", "去釉量", "第1页/共8页", "第8页/共8页", "患者姓名" })
+  const QString text = runTool(QStringLiteral("pdftotext"),
+                               { QStringLiteral("-layout"), pdfPath, QStringLiteral("-") });
+  for (const char* expected : { "Sorvane System病例报告",
+                                "第1部分 基本信息",
+                                "第2部分 X光及面部颌部照片",
+                                "第3部分 模型视图（0-",
+                                "（第1阶段：P1）",
+                                "（第3阶段：",
+                                "主视图",
+                                "上颌视图",
+                                "下颌视图",
+                                "第4部分 附件粘结和邻面去釉（0-",
+                                "附件粘结一览表",
+                                "邻面去釉一览表",
+                                "序号",
+                                "牙位号",
+                                "附件类型",
+                                "去除时间",
+                                "去釉位置",
+                                "去釉量",
+                                "第1页/共8页",
+                                "第8页/共8页",
+                                "患者姓名" })
     EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
   EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("上右1——上左1\\s+\\d\\.\\dmm"))))
     << text.toStdString();

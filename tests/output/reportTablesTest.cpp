@@ -102,7 +102,8 @@ TEST(ReportTables, infoRowsOnePerValueWithTheLabelBesideTheFirst)
 
 TEST(ReportTables, photosFitTheirCellsAndNeverOverprint)
 {
-  const QVector<PhotoCell> square = photoCells({ { QStringLiteral("ximage1"), QSize(1000, 1000) } });
+  const QVector<PhotoCell> square =
+    photoCells({ { QStringLiteral("ximage1"), QSize(1000, 1000) } });
   ASSERT_EQ(square.size(), 1);
   EXPECT_EQ(square[0].rect, QRect(550, 250, 400, 400));
   const QVector<PhotoCell> wide = photoCells({ { QStringLiteral("fimage1"), QSize(2000, 1000) } });
@@ -127,8 +128,8 @@ TEST(ReportTables, photosFitTheirCellsAndNeverOverprint)
   // Six X-ray cells, the fourth in the lower sub-row; the picture keyed for both rows also
   // lands in the face row; nothing for the zero-size picture or beyond six.
   EXPECT_EQ(cells.size(), 7);
-  EXPECT_EQ(xrayCorners.mid(0, 4), (QVector<QPoint>{ { 500, 250 }, { 1000, 250 }, { 1500, 250 },
-                                                     { 500, 650 } }));
+  EXPECT_EQ(xrayCorners.mid(0, 4),
+            (QVector<QPoint>{ { 500, 250 }, { 1000, 250 }, { 1500, 250 }, { 500, 650 } }));
   EXPECT_EQ(std::count(corners.begin(), corners.end(), QPoint(500, 1050)), 1);
   EXPECT_EQ(distinct.size(), static_cast<std::size_t>(corners.size()));
 }
@@ -143,7 +144,7 @@ TEST(ReportTables, modelViewsLookAlongTheAxesFromTheirDistance)
     osg::Vec3d up;
   } expected[] = {
     { { 0, 0, 30 }, { 0, 0, -1 }, { 0, 1, 0 } },  { { -30, 0, 0 }, { 1, 0, 0 }, { 0, 1, 0 } },
-    { { 30, 0, 0 }, { -1, 0, 0 }, { 0, 1, 0 } },   { { 0, -35, 0 }, { 0, 1, 0 }, { 0, 0, 1 } },
+    { { 30, 0, 0 }, { -1, 0, 0 }, { 0, 1, 0 } },  { { 0, -35, 0 }, { 0, 1, 0 }, { 0, 0, 1 } },
     { { 0, 35, 0 }, { 0, -1, 0 }, { 0, 0, -1 } },
   };
   for (int i = 0; i < 5; ++i) {
