@@ -1,6 +1,8 @@
 // The window's case report command.
 #include "app/MainWindow.h"
 
+#include "app/UserPrompts.h"
+
 #include "output/PDFDocDialog.h"
 #include "output/PDFDocOptionDialog.h"
 #include "scene/QtOSGScene.h"
@@ -15,6 +17,12 @@ void MainWindow::on_actionViewReport_triggered()
   PDFDocOptionDialog optionDialog(&options, this);
   if (optionDialog.exec() != QDialog::Accepted)
     return;
+  // A read or save finishing while the report is composed would change the case under it.
+  if (ioRunning()) {
+    m_prompts->warning(this, QStringLiteral("I/O 端口冲突"),
+                       QStringLiteral("请等待当前文件加载完成"));
+    return;
+  }
 
   QtOSGScene* view = m_ui->sceneView;
   view->setContinuousUpdate(false);

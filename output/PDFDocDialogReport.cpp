@@ -111,7 +111,7 @@ const osg::MatrixTransform* copyNamed(const MatrixTransformList& teeth, const st
 // matrices, a stage update into a new group, and of its pieces the front, back, end and top
 // ones with the fixed pieces beside them. The caller's guard puts the updater and sets back.
 osg::ref_ptr<osg::Group> stageGum(SurfaceArrayUpdate* updater, const MatrixTransformList& copies,
-                                  const osg::Group* fixedPieces)
+                                  osg::Group* fixedPieces)
 {
   osg::ref_ptr<osg::Group> stage = new osg::Group;
   if (updater && updater->isValid()) {
@@ -132,7 +132,7 @@ osg::ref_ptr<osg::Group> stageGum(SurfaceArrayUpdate* updater, const MatrixTrans
     }
   }
   for (unsigned int i = 0; i < fixedPieces->getNumChildren(); ++i)
-    stage->addChild(const_cast<osg::Node*>(fixedPieces->getChild(i)));
+    stage->addChild(fixedPieces->getChild(i));
   return stage;
 }
 
@@ -165,6 +165,10 @@ void PDFDocDialog::createReport(ReportOptions options, const ReportCase& reportC
   } catch (const std::exception& failure) {
     qWarning() << "Report not composed:" << failure.what();
   }
+  // The painter, writer and renderer lived in the composition only.
+  m_painter = nullptr;
+  m_writer = nullptr;
+  m_renderer = nullptr;
   m_composing = false;
 }
 
@@ -286,9 +290,6 @@ void PDFDocDialog::composeReport(const ReportOptions& options, const ReportCase&
   }
 
   painter.end();
-  m_painter = nullptr;
-  m_writer = nullptr;
-  m_renderer = nullptr;
   buffer.close();
   m_ui->frame->loadData(bytes);
   m_ui->stackedWidget->setCurrentIndex(1);
