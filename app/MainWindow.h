@@ -247,6 +247,10 @@ private slots:
   void on_actionDeleteAllAttachments_triggered();
   void on_actionFillet_triggered();
 
+  // Case report: the option dialog, then the report composed and shown in its own dialog; the
+  // 3D view's continuous redraw is off while the dialog is open.
+  void on_actionViewReport_triggered();
+
 private:
   void setupToolButtons();
   // While a case is open the design model's attachment drags and resets reach the undo history

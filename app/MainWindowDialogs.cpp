@@ -9,6 +9,7 @@
 #include "dialogs/SettingDialog.h"
 #include "dialogs/SwapModeDialog.h"
 #include "dialogs/quickGuideDialog.h"
+#include "output/PDFDocDialog.h"
 #include "scene/QtOSGScene.h"
 
 #include "ui_MainWindow.h"
@@ -90,7 +91,11 @@ void MainWindow::on_actionHelpDocument_triggered()
                        QStringLiteral("帮助文档缺失，请重新安装或修复安装后再次尝试"));
     return;
   }
-  QDesktopServices::openUrl(QUrl::fromLocalFile(manual));
+  auto* dialog = new PDFDocDialog(this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->fitToDesktop();
+  dialog->showManual(manual);
+  dialog->show();
 }
 
 void MainWindow::on_actionAbout_triggered()

@@ -1,0 +1,48 @@
+// The window's case report command.
+#include "app/MainWindow.h"
+
+#include "app/UserPrompts.h"
+
+#include "output/PDFDocDialog.h"
+#include "output/PDFDocOptionDialog.h"
+#include "scene/QtOSGScene.h"
+
+#include "ui_MainWindow.h"
+
+#include <QStatusBar>
+
+void MainWindow::on_actionViewReport_triggered()
+{
+  ReportOptions options;
+  PDFDocOptionDialog optionDialog(&options, this);
+  if (optionDialog.exec() != QDialog::Accepted)
+    return;
+  // A read or save finishing while the report is composed would change the case under it.
+  if (ioRunning()) {
+    m_prompts->warning(this, QStringLiteral("I/O 端口冲突"),
+                       QStringLiteral("请等待当前文件加载完成"));
+    return;
+  }
+
+  QtOSGScene* view = m_ui->sceneView;
+  view->setContinuousUpdate(false);
+  auto* dialog = new PDFDocDialog(this);
+  connect(dialog, &PDFDocDialog::showMessage, statusBar(), &QStatusBar::showMessage);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  // However the dialog ends, the view draws again.
+  connect(dialog, &QDialog::finished, view, [view] { view->setContinuousUpdate(true); });
+  dialog->fitToDesktop();
+  // Nothing else may be clicked while the report is composed from the open case.
+  dialog->setWindowModality(Qt::ApplicationModal);
+  dialog->show();
+
+  ReportCase reportCase;
+  reportCase.caseInfo = &m_caseInfo;
+  reportCase.caseImages = &m_caseImages;
+  reportCase.designModel = view->designModel();
+  reportCase.stageWidget = stageWidget();
+  reportCase.stageMatrices = &m_stageMatrices;
+  reportCase.stageAttachments = &m_stageAttachments;
+  dialog->createReport(options, reportCase);
+  dialog->exec();
+}

@@ -1,0 +1,168 @@
+// The case report composed from the staged fixture through the window's command, read back with
+// the Poppler utilities, and the open case left exactly as it was.
+#include "../app/SampleWindowTest.h"
+#include "../dialogs/ModalResponder.h"
+
+#include "design/OSGDesignModel.h"
+#include "output/PDFDocDialog.h"
+#include "output/PDFDocOptionDialog.h"
+#include "output/PDFDocument.h"
+#include "output/PDFView.h"
+#include "scene/QtOSGScene.h"
+#include "stages/StageManageWidget.h"
+#include "stages/WorkingStage.h"
+
+#include <poppler-qt5.h>
+
+#include <QAction>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <map>
+
+namespace {
+
+constexpr int reportTimeoutMs = 240000;
+
+struct CaseState
+{
+  std::map<std::string, osg::Matrixd> matrices;
+  std::map<std::string, osg::Node::NodeMask> masks;
+  StageMatrixMap workingMatrices;
+  StageAttachmentMap workingAttachments;
+  StageMatrices stageMatrices;
+  StageAttachments stageAttachments;
+};
+
+CaseState caseState(const MainWindow& window, OSGDesignModel* model)
+{
+  CaseState state;
+  for (const auto& tooth : model->teeth()) {
+    state.matrices[tooth->getName()] = tooth->getMatrix();
+    state.masks[tooth->getName()] = tooth->getNodeMask();
+    for (unsigned int i = 0; i < tooth->getNumChildren(); ++i)
+      state.masks[tooth->getChild(i)->getName()] = tooth->getChild(i)->getNodeMask();
+  }
+  state.workingMatrices = model->stageWidget()->workingMatrices;
+  state.workingAttachments = model->stageWidget()->workingAttachments;
+  state.stageMatrices = window.stageMatrices();
+  state.stageAttachments = window.stageAttachments();
+  return state;
+}
+
+QString runTool(const QString& tool, const QStringList& arguments)
+{
+  QProcess process;
+  process.start(tool, arguments);
+  process.waitForFinished(60000);
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int toothPixels(const QImage& picture)
+{
+  int count = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      const QColor c = picture.pixelColor(x, y);
+      if (c.red() > 120 && c.red() - c.green() < 25 && c.green() - c.blue() > 8)
+        ++count;
+    }
+  }
+  return count;
+}
+
+osg::MatrixTransform* toothCoded(OSGDesignModel* model, const std::string& code)
+{
+  for (const auto& tooth : model->teeth()) {
+    if (tooth->getName().compare(6, 3, code) == 0)
+      return tooth.get();
+  }
+  return nullptr;
+}
+
+using ReportWindowGlTest = SampleWindowTest;
+
+} // namespace
+
+TEST_F(ReportWindowGlTest, theStagedCaseGivesTheFullReportAndStaysAsItWas)
+{
+  ASSERT_TRUE(
+    open(qEnvironmentVariable("SORVANE_TEST_DATA") + QStringLiteral("/cases/three-stages.ivex")));
+  OSGDesignModel* model = scene->designModel();
+  // The last stage pushes the upper right central incisor into its neighbour, so that gap has
+  // to be stripped.
+  osg::MatrixTransform* right = toothCoded(model, "UR1");
+  osg::MatrixTransform* left = toothCoded(model, "UL1");
+  ASSERT_TRUE(right && left);
+  osg::Vec3d towards = left->getBound().center() - right->getBound().center();
+  towards.normalize();
+  right->setMatrix(right->getMatrix() * osg::Matrixd::translate(towards * 1.5));
+  window->findChild<StageManageWidget*>()->captureCurrentStage();
+  const CaseState before = caseState(*window, model);
+  const int teethBefore = toothPixels(capture());
+  ASSERT_GT(teethBefore, 1000);
+
+  const QString pdfPath = m_dir.filePath(QStringLiteral("report.pdf"));
+  bool saved = false;
+  ModalResponder<PDFDocOptionDialog> options(
+    [](PDFDocOptionDialog* dialog) { dialog->findChild<QPushButton*>("finish")->click(); });
+  ModalResponder<PDFDocDialog> report([&](PDFDocDialog* dialog) {
+    if (dialog->isComposing() || saved)
+      return;
+    EXPECT_FALSE(scene->continuousUpdate());
+    std::unique_ptr<Poppler::PDFConverter> converter(
+      dialog->pdfView()->document()->popplerDocument()->pdfConverter());
+    converter->setOutputFileName(pdfPath);
+    saved = converter->convert();
+    dialog->close();
+  });
+  ModalResponder<QMessageBox> noSave(
+    [](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
+  window->findChild<QAction*>(QStringLiteral("actionViewReport"))->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return saved; }, reportTimeoutMs));
+  EXPECT_EQ(noSave.answered(), 1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return scene->continuousUpdate(); }, 5000));
+
+  // Cover, basic information, pictures, then per stage a model-view and a diagram page.
+  EXPECT_TRUE(runTool(QStringLiteral("pdfinfo"), { pdfPath })
+                .contains(QRegularExpression(QStringLiteral("Pages:\\s+9\\n"))));
+  const QString text = runTool(QStringLiteral("pdftotext"),
+                               { QStringLiteral("-layout"), pdfPath, QStringLiteral("-") });
+  for (const char* expected : { "Sorvane System病例报告",
+                                "第1部分 基本信息",
+                                "第2部分 X光及面部颌部照片",
+                                "第3部分 模型视图（0-",
+                                "（第1阶段：P1）",
+                                "（第3阶段：",
+                                "主视图",
+                                "上颌视图",
+                                "下颌视图",
+                                "第4部分 附件粘结和邻面去釉（0-",
+                                "附件粘结一览表",
+                                "邻面去釉一览表",
+                                "序号",
+                                "牙位号",
+                                "附件类型",
+                                "去除时间",
+                                "去釉位置",
+                                "去釉量",
+                                "第1页/共8页",
+                                "第8页/共8页",
+                                "患者姓名" })
+    EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+  EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("上右1——上左1\\s+\\d\\.\\dmm"))))
+    << text.toStdString();
+
+  const CaseState after = caseState(*window, model);
+  EXPECT_EQ(after.matrices, before.matrices);
+  EXPECT_EQ(after.masks, before.masks);
+  EXPECT_EQ(after.workingMatrices, before.workingMatrices);
+  EXPECT_EQ(after.workingAttachments, before.workingAttachments);
+  EXPECT_EQ(after.stageMatrices, before.stageMatrices);
+  EXPECT_EQ(after.stageAttachments, before.stageAttachments);
+  // The 3D view still draws the case.
+  EXPECT_GT(toothPixels(capture()), teethBefore / 2);
+}
