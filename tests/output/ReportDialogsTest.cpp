@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPainter>
@@ -218,7 +219,9 @@ TEST(PDFDocDialog, savingWritesTheShownDocumentUnderASafeNameAndEndsThePrompt)
   QString proposed;
   ModalResponder<QFileDialog> choose([&](QFileDialog* files) {
     proposed = QFileInfo(files->selectedFiles().value(0)).fileName();
-    files->selectFile(path);
+    // Typed, as a user would: selectFile changes folders through the dialog's model, which
+    // loads them in the background and can still be on the old one when the dialog accepts.
+    files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
     static_cast<QDialog*>(files)->accept();
   });
   button(dialog.get(), "saveDoc")->click();
