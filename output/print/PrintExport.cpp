@@ -62,8 +62,7 @@ PrintExport::PrintExport(OSGDesignModel& design, PrintStages stages, SurfaceText
   , m_outputDir(std::move(outputDir))
   , m_upperGroup(new osg::Group)
   , m_lowerGroup(new osg::Group)
-{
-}
+{}
 
 PrintExport::~PrintExport()
 {
@@ -93,9 +92,9 @@ void PrintExport::prepare(const PrintRange& range)
   m_channels.clear();
   const int n = m_stages.count();
   for (const osg::ref_ptr<osg::MatrixTransform>& tooth : m_design.teeth()) {
-    const osg::Vec3d centre =
-      tooth->getNumChildren() > 0 ? osg::Vec3d(tooth->getChild(0)->getBound().center())
-                                  : osg::Vec3d();
+    const osg::Vec3d centre = tooth->getNumChildren() > 0
+                                ? osg::Vec3d(tooth->getChild(0)->getBound().center())
+                                : osg::Vec3d();
     RigidPoseChannel channel(centre);
     channel.addKeyframe(0, osg::Matrixd::identity());
     osg::Matrixd pose;
@@ -224,8 +223,7 @@ PrintExport::Result PrintExport::run(const PrintRange& range, PrintProgress& pro
       for (bool upper : { true, false }) {
         if (!(upper ? range.upper : range.lower))
           continue;
-        const QString path =
-          output::printFilePath(m_outputDir, prefix, upper ? "U" : "L", t);
+        const QString path = output::printFilePath(m_outputDir, prefix, upper ? "U" : "L", t);
         progress.setText(QStringLiteral("正在构建：") + path);
         const QByteArray bytes = output::binaryStlBytes(buildJaw(upper, range));
         progress.advance();

@@ -6,8 +6,7 @@
 
 RigidPoseChannel::RigidPoseChannel(const osg::Vec3d& referencePoint)
   : m_referencePoint(referencePoint)
-{
-}
+{}
 
 void RigidPoseChannel::addKeyframe(int time, const osg::Matrixd& pose)
 {
@@ -22,9 +21,9 @@ osg::Matrixd RigidPoseChannel::sample(double time) const
     return m_keyframes.front().pose;
   if (time >= m_keyframes.back().time)
     return m_keyframes.back().pose;
-  const auto after = std::lower_bound(
-    m_keyframes.begin(), m_keyframes.end(), time,
-    [](const Keyframe& key, double t) { return double(key.time) < t; });
+  const auto after =
+    std::lower_bound(m_keyframes.begin(), m_keyframes.end(), time,
+                     [](const Keyframe& key, double t) { return double(key.time) < t; });
   if (double(after->time) == time)
     return after->pose;
   const Keyframe& before = *(after - 1);

@@ -58,8 +58,8 @@ bool SurfaceText::buildLabel(osg::MatrixTransform* tooth, const osg::Matrixd& pl
   m_labelHeight = height;
   removeGeometry();
   try {
-    const TopoDS_Shape face = geometry::makeFaceFromBoundaries(placement, tooth, 0.6 * size1,
-                                                               0.6 * size2, height, 0.1);
+    const TopoDS_Shape face =
+      geometry::makeFaceFromBoundaries(placement, tooth, 0.6 * size1, 0.6 * size2, height, 0.1);
     if (face.IsNull())
       return false;
     m_labelBase = BRepPrimAPI_MakePrism(face, gp_Vec(0.0, 0.0, -2.0 * height), true, true).Shape();

@@ -22,8 +22,8 @@ namespace {
 
 bool facesTheOtherWay(const std::string& name)
 {
-  for (const char* marker : { "gumsurfaceB_", "gumsurfaceC_T_", "gumsurfaceFill_End",
-                              "gumsurfaceCut2" })
+  for (const char* marker :
+       { "gumsurfaceB_", "gumsurfaceC_T_", "gumsurfaceFill_End", "gumsurfaceCut2" })
     if (name.find(marker) != std::string::npos)
       return true;
   return false;
@@ -83,8 +83,7 @@ double jawBaseDistance(const std::vector<BorderPointSet*>& sets, bool upper)
   return std::abs(sets.front()->baseFront.y() - jawHeight(sets, upper));
 }
 
-osg::ref_ptr<osg::Geode> buildGumMesh(osg::Group* group, const osg::Matrixd& placement,
-                                      bool repair)
+osg::ref_ptr<osg::Geode> buildGumMesh(osg::Group* group, const osg::Matrixd& placement, bool repair)
 {
   PolyMesh mesh;
   for (unsigned int i = 0; group && i < group->getNumChildren(); ++i) {
@@ -133,14 +132,13 @@ void mergeAttachments(OSGDesignModel& design, const std::function<void()>& after
           !QString::fromStdString(attachment->getName()).contains("attach", Qt::CaseInsensitive))
         continue;
       osg::Node* body = attachment->getChild(0);
-      PolyMesh mesh = geometry::mergeDuplicateVertices(
-        geometry::nodeToPolyMesh(body, osg::Matrixd::identity()));
+      PolyMesh mesh =
+        geometry::mergeDuplicateVertices(geometry::nodeToPolyMesh(body, osg::Matrixd::identity()));
       geometry::dispatchMeshRepair(mesh, true);
       osg::ref_ptr<osg::Geode> cleaned = geometry::polyMeshToGeode(mesh, osg::Matrixd::identity());
       cleaned->setName(body->getName());
       if (body->getStateSet())
-        cleaned->setStateSet(
-          osg::clone(body->getStateSet(), osg::CopyOp::DEEP_COPY_ALL));
+        cleaned->setStateSet(osg::clone(body->getStateSet(), osg::CopyOp::DEEP_COPY_ALL));
       attachment->replaceChild(body, cleaned.get());
     }
     if (afterTooth)

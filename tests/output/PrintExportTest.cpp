@@ -79,8 +79,8 @@ StagedCase loadStagedCase()
 osg::ref_ptr<SurfaceText> placeLabel(osg::MatrixTransform* tooth)
 {
   const osg::Vec3d centre = tooth->getBound().center();
-  for (const osg::Vec3d& direction : { osg::Vec3d(0, 0, 1), osg::Vec3d(0, 0, -1),
-                                       osg::Vec3d(1, 0, 0), osg::Vec3d(-1, 0, 0) }) {
+  for (const osg::Vec3d& direction :
+       { osg::Vec3d(0, 0, 1), osg::Vec3d(0, 0, -1), osg::Vec3d(1, 0, 0), osg::Vec3d(-1, 0, 0) }) {
     osg::ref_ptr<osgUtil::LineSegmentIntersector> ray =
       new osgUtil::LineSegmentIntersector(centre + direction * 50.0, centre);
     osgUtil::IntersectionVisitor visitor(ray.get());
@@ -150,8 +150,8 @@ TEST(RigidPoseChannel, interpolatesRigidlyAndTakesTheFirstOfEqualTimes)
 {
   const osg::Vec3d centre(10, 0, 0);
   RigidPoseChannel channel(centre);
-  const osg::Matrixd turned = osg::Matrixd::rotate(osg::PI_2, osg::Z_AXIS) *
-                              osg::Matrixd::translate(4, 0, 0);
+  const osg::Matrixd turned =
+    osg::Matrixd::rotate(osg::PI_2, osg::Z_AXIS) * osg::Matrixd::translate(4, 0, 0);
   const osg::Matrixd moved = osg::Matrixd::translate(0, 8, 0);
   channel.addKeyframe(0, osg::Matrixd::identity());
   channel.addKeyframe(4, turned);

@@ -39,7 +39,8 @@ StlCheck checkStl(const QByteArray& bytes)
   }
   check.triangles = qFromLittleEndian<quint32>(bytes.constData() + 80);
   if (qint64(bytes.size()) != 84 + 50 * qint64(check.triangles)) {
-    check.problems << QStringLiteral("size %1 for %2 triangles").arg(bytes.size()).arg(check.triangles);
+    check.problems
+      << QStringLiteral("size %1 for %2 triangles").arg(bytes.size()).arg(check.triangles);
     return check;
   }
   std::map<Point, int> vertexOf;
@@ -76,7 +77,8 @@ StlCheck checkStl(const QByteArray& bytes)
       check.problems << QStringLiteral("triangle %1 has no area").arg(t);
       continue;
     }
-    const double length = std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2]);
+    const double length =
+      std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2]);
     const double agreement = (v[0] * n[0] + v[1] * n[1] + v[2] * n[2]) / area2;
     if (std::abs(length - 1.0) > 1e-4 || agreement < 0.99)
       check.problems << QStringLiteral("triangle %1 has a wrong normal").arg(t);
