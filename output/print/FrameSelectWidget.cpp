@@ -55,6 +55,8 @@ void FrameSelectWidget::mouseReleaseEvent(QMouseEvent* event)
 {
   setCursor(Qt::CrossCursor);
   forward(event);
+  // The view picks while it draws its next frame; draw it now so the pick is the one made here.
+  m_scene->repaint();
   if (!m_selectRect)
     return;
   const QPoint centre((m_selectRect->left() + m_selectRect->right() + 1) / 2,
