@@ -260,7 +260,7 @@ TEST_F(PrintExportTest, cancelKeepsWholeFilesAndAReadOnlyFolderFails)
     PrintExport exporter(*staged.model, staged.stages, upperLabel.get(), lowerLabel.get(),
                          dir.path());
     CountingProgress progress;
-    progress.cancelAfter = 7; // during step 1: after its upper file
+    progress.cancelAfter = 10; // step 1: right after its upper file
     EXPECT_EQ(exporter.run(range, progress), PrintExport::Result::Cancelled);
     const QStringList files = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(files.size(), 3) << files.join(' ').toStdString();
