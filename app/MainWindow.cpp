@@ -474,6 +474,7 @@ void MainWindow::on_actionSideBar_triggered(bool checked)
 void MainWindow::closeCase()
 {
   Ui::MainWindow& ui = *m_ui;
+  closePrintDialog();
   ui.player->hide();
   ui.verticalLayout->setStretchFactor(ui.sceneView, fullStretch);
   ui.verticalLayout->setStretchFactor(ui.player, 0);

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QMap>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -35,6 +36,7 @@ class QToolButton;
 class QUndoStack;
 class QUrl;
 class QWidgetAction;
+class PrintModelDialog;
 class StageManageWidget;
 class OSGAnimationModelPort;
 
@@ -353,6 +355,21 @@ private:
   bool m_finishingSave = false;
   QFutureWatcher<osg::ref_ptr<osg::Node>>* m_readWatcher = nullptr;
   QFutureWatcher<QByteArray>* m_writeWatcher = nullptr;
+
+  // 3D printing: the print panel over the view, and the panels it switches off while a label
+  // is picked.
+public:
+  // Enables or disables the side tool strips, the centre strip, the side bar, the menu bar and
+  // the stage tabs.
+  void setPanelsEnabled(bool enable);
+
+private slots:
+  void on_actionPrint_triggered();
+
+private:
+  // Closes the print panel, if one is shown (it takes its labels off the teeth).
+  void closePrintDialog();
+  QPointer<PrintModelDialog> m_printDialog;
 
   // Online services: the login record, the account web page and the feedback form.
 public:

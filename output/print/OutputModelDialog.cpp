@@ -1,0 +1,82 @@
+#include "output/print/OutputModelDialog.h"
+
+#include "output/print/printModels.h"
+
+#include "design/OSGDesignModel.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMessageBox>
+
+OutputModelDialog::OutputModelDialog(OSGDesignModel* design, SurfaceText* upperLabel,
+                                     SurfaceText* lowerLabel, QString outputDir, QWidget* parent)
+  : QProgressDialog(parent)
+  , m_design(design)
+  , m_upperLabel(upperLabel)
+  , m_lowerLabel(lowerLabel)
+  , m_outputDir(std::move(outputDir))
+{
+  setWindowTitle(QStringLiteral("文件输出"));
+  setCancelButton(nullptr);
+  setFixedWidth(500);
+  setFont(QFont(QStringLiteral("微软雅黑")));
+  setAutoClose(false);
+  setAutoReset(false);
+  setMinimumDuration(0);
+  setValue(0);
+}
+
+void OutputModelDialog::setRange(int maximum)
+{
+  setMaximum(maximum);
+  setValue(0);
+}
+
+void OutputModelDialog::setText(const QString& text)
+{
+  setLabelText(text);
+  QCoreApplication::processEvents();
+}
+
+void OutputModelDialog::advance()
+{
+  setValue(value() + 1);
+  QCoreApplication::processEvents();
+}
+
+void OutputModelDialog::exportPrintFiles(const PrintStages& stages, const PrintRange& range)
+{
+  setMaximum(int(m_design->teeth().size()) + 1);
+  setValue(0);
+  setText(QStringLiteral("正在预处理……"));
+  output::mergeAttachments(*m_design, [this] { advance(); });
+
+  PrintExport exporter(*m_design, stages, m_upperLabel, m_lowerLabel, m_outputDir);
+  const PrintExport::Result result = exporter.run(range, *this);
+  if (result == PrintExport::Result::WriteFailed)
+    QMessageBox::critical(this, QStringLiteral("错误"),
+                          (exporter.failedPath().isEmpty() ? m_outputDir : exporter.failedPath()) +
+                            QStringLiteral("保存失败，请检查磁盘状态"));
+  if (result == PrintExport::Result::Cancelled) {
+    QMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("文件输出已取消"));
+    emit outputEnd();
+    close();
+    return;
+  }
+  // A failed write is reported above and is never a finished export.
+  finished = result == PrintExport::Result::Finished;
+  emit outputEnd();
+}
+
+void OutputModelDialog::closeEvent(QCloseEvent* event)
+{
+  if (cancelRequested_) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  if (QMessageBox::question(
+        parentWidget(), QStringLiteral("警告"), QStringLiteral("正在输出打印文件，是否取消输出?"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes)
+    cancelRequested_ = true;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "output/print/PrintExport.h"
+
+#include <QProgressDialog>
+
+class OSGDesignModel;
+class SurfaceText;
+
+// The progress of one print export, run in the GUI thread with events let in between its
+// steps. Closing it asks whether to cancel; the export notices at its next check.
+class OutputModelDialog
+  : public QProgressDialog
+  , public PrintProgress
+{
+  Q_OBJECT
+
+public:
+  OutputModelDialog(OSGDesignModel* design, SurfaceText* upperLabel, SurfaceText* lowerLabel,
+                    QString outputDir, QWidget* parent);
+
+  // Cleans the attachments, then writes the files of the range (see `PrintExport`); reports a
+  // failed write ("…保存失败，请检查磁盘状态") and a cancel ("文件输出已取消").
+  void exportPrintFiles(const PrintStages& stages, const PrintRange& range);
+
+  bool finished = false;
+  bool cancelRequested_ = false;
+
+  void setRange(int maximum) override;
+  void setText(const QString& text) override;
+  void advance() override;
+  bool cancelRequested() const override { return cancelRequested_; }
+
+signals:
+  void outputEnd();
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  OSGDesignModel* m_design = nullptr;
+  SurfaceText* m_upperLabel = nullptr;
+  SurfaceText* m_lowerLabel = nullptr;
+  QString m_outputDir;
+};

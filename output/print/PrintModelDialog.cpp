@@ -1,0 +1,341 @@
+#include "output/print/PrintModelDialog.h"
+
+#include "output/print/FrameSelectWidget.h"
+#include "output/print/OutputModelDialog.h"
+#include "output/print/PrintStages.h"
+#include "output/print/SurfaceText.h"
+
+#include "design/OSGDesignModel.h"
+#include "scene/PickNode.h"
+#include "scene/QtOSGScene.h"
+#include "scene/SceneManipulator.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString added = QStringLiteral("已添加");
+const QString notAdded = QStringLiteral("未添加");
+
+QDoubleSpinBox* doubleBox(double low, double high, double step, double value)
+{
+  auto* box = new QDoubleSpinBox;
+  box->setDecimals(1);
+  box->setRange(low, high);
+  box->setSingleStep(step);
+  box->setValue(value);
+  box->setMinimumWidth(80);
+  return box;
+}
+
+QSpinBox* stepBox(int value, bool enabled)
+{
+  auto* box = new QSpinBox;
+  box->setRange(0, 999);
+  box->setValue(value);
+  box->setEnabled(enabled);
+  box->setMinimumWidth(80);
+  return box;
+}
+
+} // namespace
+
+PrintModelDialog::PrintModelDialog(Owner owner, const QString& caseFolder, int printSteps,
+                                   QtOSGScene* scene)
+  : QDialog(scene)
+  , m_owner(std::move(owner))
+  , m_scene(scene)
+  , m_outputDir(QDir(caseFolder).filePath(QStringLiteral("打印")))
+{
+  setWindowFlags(Qt::FramelessWindowHint);
+  setAttribute(Qt::WA_TranslucentBackground);
+  buildForm();
+  m_printStep->setValue(printSteps);
+}
+
+PrintModelDialog::~PrintModelDialog() = default;
+
+void PrintModelDialog::buildForm()
+{
+  setObjectName(QStringLiteral("PrintModelDialog"));
+  setStyleSheet(
+    QStringLiteral("QWidget#panel{background:rgba(100%,100%,100%,60%);border-radius: 5px;}"
+                   "QPushButton{Border-radius: 3px;Background:rgba(70%,70%,70%,80%);padding:4px;}"
+                   "QPushButton:hover{background-color:rgba(80%,80%,80%,60%);}"
+                   "QAbstractSpinBox{ border: 1px solid #555;}"));
+  auto* panel = new QWidget(this);
+  panel->setObjectName(QStringLiteral("panel"));
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(panel);
+  auto* layout = new QVBoxLayout(panel);
+
+  auto* title = new QHBoxLayout;
+  auto* titleText = new QLabel(QStringLiteral("模型打印"));
+  QFont titleFont(QStringLiteral("微软雅黑"), 10);
+  titleFont.setBold(true);
+  titleText->setFont(titleFont);
+  auto* closeButton = new QPushButton(QStringLiteral("×"));
+  closeButton->setObjectName(QStringLiteral("close"));
+  closeButton->setFixedSize(24, 24);
+  title->addWidget(titleText);
+  title->addStretch();
+  title->addWidget(closeButton);
+  layout->addLayout(title);
+  connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+
+  auto* form = new QFormLayout;
+  form->setHorizontalSpacing(20);
+  m_labelHeight = doubleBox(0.5, 1.0, 0.1, 0.5);
+  m_labelSize = doubleBox(2.0, 4.0, 0.5, 3.0);
+  form->addRow(QStringLiteral("标签高度"), m_labelHeight);
+  form->addRow(QStringLiteral("标签大小"), m_labelSize);
+  const auto labelRow = [this, form](const QString& text, QPushButton*& add, QPushButton*& remove,
+                                     QLabel*& info) {
+    auto* row = new QHBoxLayout;
+    add = new QPushButton(QStringLiteral("添加"));
+    remove = new QPushButton(QStringLiteral("删除"));
+    remove->setEnabled(false);
+    info = new QLabel(notAdded);
+    row->addWidget(add);
+    row->addWidget(remove);
+    row->addWidget(info);
+    form->addRow(text, row);
+  };
+  labelRow(QStringLiteral("上颌标签"), m_addUpperLabel, m_deleteUpperLabel, m_upperLabelInfo);
+  labelRow(QStringLiteral("下颌标签"), m_addLowerLabel, m_deleteLowerLabel, m_lowerLabelInfo);
+  m_modelHeight = doubleBox(3.0, 8.0, 0.5, 6.0);
+  m_fixHeight = doubleBox(0.0, 5.0, 0.5, 2.0);
+  form->addRow(QStringLiteral("底座高度"), m_modelHeight);
+  form->addRow(QStringLiteral("倒凹高度"), m_fixHeight);
+  auto* stepRow = new QHBoxLayout;
+  m_printStep = stepBox(0, false);
+  m_unlockStep = new QPushButton(QIcon(":/Resources/button-unlock.svg"), QStringLiteral("编辑"));
+  stepRow->addWidget(m_printStep);
+  stepRow->addWidget(m_unlockStep);
+  form->addRow(QStringLiteral("输出步数"), stepRow);
+  m_beginStep = stepBox(0, false);
+  m_endStep = stepBox(0, false);
+  form->addRow(QStringLiteral("起始步数"), m_beginStep);
+  form->addRow(QStringLiteral("结束步数"), m_endStep);
+  m_printUpper = new QCheckBox(QStringLiteral("输出上颌"));
+  m_printLower = new QCheckBox(QStringLiteral("输出下颌"));
+  for (QCheckBox* box : { m_printUpper, m_printLower }) {
+    box->setChecked(true);
+    box->setEnabled(false);
+  }
+  auto* jawRow = new QHBoxLayout;
+  jawRow->addWidget(m_printUpper);
+  jawRow->addWidget(m_printLower);
+  form->addRow(jawRow);
+  m_defaultPrint = new QRadioButton(QStringLiteral("默认输出"));
+  m_customPrint = new QRadioButton(QStringLiteral("自定义输出"));
+  m_defaultPrint->setChecked(true);
+  auto* modeRow = new QHBoxLayout;
+  modeRow->addWidget(m_defaultPrint);
+  modeRow->addWidget(m_customPrint);
+  form->addRow(modeRow);
+  layout->addLayout(form);
+
+  auto* buttons = new QHBoxLayout;
+  auto* finish = new QPushButton(QIcon(":/Resources/checked.svg"), QStringLiteral("开始输出"));
+  finish->setObjectName(QStringLiteral("finish"));
+  finish->setFixedSize(100, 30);
+  buttons->addStretch();
+  buttons->addWidget(finish);
+  layout->addLayout(buttons);
+  adjustSize();
+
+  connect(m_addUpperLabel, &QPushButton::clicked, this, [this] { startLabelPick("U"); });
+  connect(m_addLowerLabel, &QPushButton::clicked, this, [this] { startLabelPick("L"); });
+  connect(m_deleteUpperLabel, &QPushButton::clicked, this, [this] { removeLabel("U"); });
+  connect(m_deleteLowerLabel, &QPushButton::clicked, this, [this] { removeLabel("L"); });
+  connect(finish, &QPushButton::clicked, this, &PrintModelDialog::startOutput);
+  const auto setCustom = [this](bool custom) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ m_beginStep, m_endStep, m_printUpper, m_printLower })
+      w->setEnabled(custom);
+  };
+  connect(m_defaultPrint, &QRadioButton::clicked, this, [setCustom] { setCustom(false); });
+  connect(m_customPrint, &QRadioButton::clicked, this, [setCustom] { setCustom(true); });
+  connect(m_unlockStep, &QPushButton::clicked, this, [this] {
+    if (QMessageBox::question(
+          this, QStringLiteral("警告"), QStringLiteral("修改输出数量将改变治疗时间，是否继续?"),
+          QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+      return;
+    m_unlockStep->setEnabled(false);
+    m_printStep->setEnabled(true);
+  });
+  connect(m_printStep, QOverload<int>::of(&QSpinBox::valueChanged), this, [this](int v) {
+    m_beginStep->setMaximum(v);
+    m_endStep->setMaximum(v);
+    m_endStep->setValue(v);
+  });
+}
+
+void PrintModelDialog::startLabelPick(const QString& jaw)
+{
+  auto* overlay = new FrameSelectWidget(this, m_scene);
+  overlay->resize(m_scene->size());
+  overlay->move(0, 0);
+  overlay->show();
+  overlay->setFocus();
+  setEnabled(false);
+  if (m_owner.setPanelsEnabled)
+    m_owner.setPanelsEnabled(false);
+  m_pickJaw = jaw;
+  if (jaw == "U")
+    m_scene->showUpperJaw();
+  else
+    m_scene->showLowerJaw();
+  m_scene->manipulator()->setView(jaw == "U" ? 4 : 5);
+}
+
+void PrintModelDialog::setInputsEnabled(bool enable)
+{
+  setEnabled(enable);
+  if (m_owner.setPanelsEnabled)
+    m_owner.setPanelsEnabled(enable);
+}
+
+bool PrintModelDialog::addLabel(int x, int y)
+{
+  const bool upper = m_pickJaw == "U";
+  const MatrixTransformList& picked = m_scene->pickNode()->pickedNodes();
+  if (picked.empty()) {
+    QMessageBox::warning(this, QStringLiteral("警告"), QStringLiteral("请先选择牙齿"));
+    return false;
+  }
+  osg::MatrixTransform* tooth = picked.front().get();
+  const QString name = QString::fromStdString(tooth->getName());
+  if (name.mid(6, 1) != m_pickJaw) {
+    QMessageBox::warning(this, QStringLiteral("警告"),
+                         QStringLiteral("请选择") +
+                           (upper ? QStringLiteral("上颌") : QStringLiteral("下颌")) +
+                           QStringLiteral("牙齿添加标签"));
+    return false;
+  }
+  osg::ref_ptr<SurfaceText> label = new SurfaceText;
+  osg::Matrixd frame = m_scene->viewRotation();
+  frame.setTrans(m_scene->pickWorldPoint(x, y));
+  if (!label->buildLabel(tooth, frame, m_labelSize->value(), m_labelSize->value(),
+                         m_labelHeight->value())) {
+    QMessageBox::warning(this, QStringLiteral("警告"), QStringLiteral("无法在该位置添加标签"));
+    return false;
+  }
+  label->setMatrix(label->getMatrix() * osg::Matrixd::inverse(tooth->getMatrix()));
+  label->setName(name.toStdString() + "_label");
+  label->setNodeMask(1u);
+  tooth->addChild(label.get());
+  (upper ? m_upperLabelTooth : m_lowerLabelTooth) = tooth;
+  (upper ? m_upperLabel : m_lowerLabel) = label;
+  (upper ? m_upperLabelInfo : m_lowerLabelInfo)->setText(added);
+  (upper ? m_addUpperLabel : m_addLowerLabel)->setEnabled(false);
+  (upper ? m_deleteUpperLabel : m_deleteLowerLabel)->setEnabled(true);
+  return true;
+}
+
+void PrintModelDialog::removeLabel(const QString& jaw)
+{
+  const bool upper = jaw == "U";
+  QLabel* info = upper ? m_upperLabelInfo : m_lowerLabelInfo;
+  if (info->text() != added)
+    return;
+  osg::ref_ptr<osg::MatrixTransform>& tooth = upper ? m_upperLabelTooth : m_lowerLabelTooth;
+  osg::ref_ptr<SurfaceText>& label = upper ? m_upperLabel : m_lowerLabel;
+  if (tooth && label)
+    tooth->removeChild(label.get());
+  info->setText(notAdded);
+  (upper ? m_addUpperLabel : m_addLowerLabel)->setEnabled(true);
+  (upper ? m_deleteUpperLabel : m_deleteLowerLabel)->setEnabled(false);
+  tooth = nullptr;
+  label = nullptr;
+}
+
+void PrintModelDialog::startOutput()
+{
+  if (!QDir().mkpath(m_outputDir)) {
+    QMessageBox::critical(this, QStringLiteral("错误"),
+                          m_outputDir + QStringLiteral("保存失败，请检查磁盘状态"));
+    return;
+  }
+  if (!QDir(m_outputDir).entryList(QDir::Files).isEmpty() &&
+      QMessageBox::question(
+        this, QStringLiteral("警告"),
+        m_outputDir + QStringLiteral(" 不是空文件夹，继续输出可能导致已有文件丢失，是否继续?"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+    return;
+
+  PrintRange range;
+  range.printCount = m_printStep->value();
+  range.modelHeight = m_modelHeight->value();
+  range.fixHeight = m_fixHeight->value();
+  const bool upperPlaced = m_upperLabelInfo->text() == added;
+  const bool lowerPlaced = m_lowerLabelInfo->text() == added;
+  if (m_defaultPrint->isChecked()) {
+    if (!upperPlaced || !lowerPlaced) {
+      QMessageBox::warning(this, QStringLiteral("警告"), QStringLiteral("请检查标签完整性"));
+      return;
+    }
+    range.endStep = range.printCount;
+  } else {
+    range.upper = m_printUpper->isChecked();
+    range.lower = m_printLower->isChecked();
+    range.startStep = m_beginStep->value();
+    range.endStep = m_endStep->value();
+    if (!range.upper && !range.lower) {
+      QMessageBox::warning(this, QStringLiteral("警告"), QStringLiteral("至少选择输出上颌或下颌"));
+      return;
+    }
+    if (range.startStep > range.endStep) {
+      QMessageBox::warning(this, QStringLiteral("警告"), QStringLiteral("起始步数应小于结束步数"));
+      return;
+    }
+    if ((range.upper && !upperPlaced) || (range.lower && !lowerPlaced)) {
+      QMessageBox::warning(this, QStringLiteral("警告"), QStringLiteral("请检查标签完整性"));
+      return;
+    }
+  }
+
+  OutputModelDialog progress(m_scene->designModel(), m_upperLabel.get(), m_lowerLabel.get(),
+                             m_outputDir, parentWidget() ? parentWidget()->window() : nullptr);
+  progress.setWindowModality(Qt::ApplicationModal);
+  progress.setLabelText(QStringLiteral("正在准备输出文件"));
+  progress.show();
+  m_scene->setContinuousUpdate(false);
+  progress.exportPrintFiles(m_owner.printStages(), range);
+  m_scene->setContinuousUpdate(true);
+  if (progress.finished) {
+    m_exportDone = true;
+    progress.accept();
+    close();
+  } else {
+    removeLabel("U");
+    removeLabel("L");
+  }
+}
+
+void PrintModelDialog::closeEvent(QCloseEvent* event)
+{
+  removeLabel("U");
+  removeLabel("L");
+  if (m_exportDone && QMessageBox::question(this, QStringLiteral("提示"),
+                                            QStringLiteral("文件输出完成，是否前往输出文件夹?"),
+                                            QMessageBox::Yes | QMessageBox::No,
+                                            QMessageBox::No) == QMessageBox::Yes)
+    QDesktopServices::openUrl(QUrl::fromLocalFile(m_outputDir));
+  event->accept();
+}

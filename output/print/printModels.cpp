@@ -1,0 +1,187 @@
+#include "output/print/printModels.h"
+#include "output/print/weldedGeode.h"
+
+#include "design/OSGDesignModel.h"
+#include "geometry/cgal/meshRepair.h"
+#include "geometry/cgal/nodeToPolyMesh.h"
+#include "geometry/cgal/polyMeshToGeode.h"
+#include "geometry/gum/BorderPointSet.h"
+
+#include <osg/CopyOp>
+#include <osgUtil/MeshOptimizers>
+
+#include <QString>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+
+namespace output {
+namespace {
+
+bool facesTheOtherWay(const std::string& name)
+{
+  for (const char* marker :
+       { "gumsurfaceB_", "gumsurfaceC_T_", "gumsurfaceFill_End", "gumsurfaceCut2" })
+    if (name.find(marker) != std::string::npos)
+      return true;
+  return false;
+}
+
+using PositionKey = std::array<float, 3>;
+
+// Adds the faces of `piece` to `mesh`, sharing corners of equal position within the piece only
+// and dropping faces whose first three corners are not distinct; `reverse` turns every face.
+void appendPiece(PolyMesh& mesh, const PolyMesh& piece, bool reverse)
+{
+  std::map<PositionKey, PolyMesh::VertexHandle> vertexAt;
+  std::vector<PolyMesh::VertexHandle> corners;
+  for (PolyMesh::FaceHandle face : piece.faces()) {
+    corners.clear();
+    for (PolyMesh::VertexHandle v : piece.fv_range(face)) {
+      const PolyMesh::Point& p = piece.point(v);
+      const PositionKey key{ p[0], p[1], p[2] };
+      auto found = vertexAt.find(key);
+      if (found == vertexAt.end())
+        found = vertexAt.emplace(key, mesh.add_vertex(p)).first;
+      corners.push_back(found->second);
+    }
+    if (corners.size() < 3 || corners[0] == corners[1] || corners[1] == corners[2] ||
+        corners[0] == corners[2])
+      continue;
+    if (reverse)
+      std::reverse(corners.begin(), corners.end());
+    mesh.add_face(corners);
+  }
+}
+
+} // namespace
+
+bool isLowerToothName(const std::string& name)
+{
+  return name.find("LL") != std::string::npos || name.find("LR") != std::string::npos;
+}
+
+double jawHeight(const std::vector<BorderPointSet*>& sets, bool upper)
+{
+  std::vector<double> heights;
+  for (const BorderPointSet* set : sets) {
+    heights.push_back(set->marginFront.y());
+    heights.push_back(set->marginBack.y());
+  }
+  if (heights.empty())
+    return 0.0;
+  return upper ? *std::max_element(heights.begin(), heights.end())
+               : *std::min_element(heights.begin(), heights.end());
+}
+
+double jawBaseDistance(const std::vector<BorderPointSet*>& sets, bool upper)
+{
+  if (sets.empty())
+    return 0.0;
+  return std::abs(sets.front()->baseFront.y() - jawHeight(sets, upper));
+}
+
+osg::ref_ptr<osg::Geode> buildGumMesh(osg::Group* group, const osg::Matrixd& placement, bool repair)
+{
+  PolyMesh mesh;
+  for (unsigned int i = 0; group && i < group->getNumChildren(); ++i) {
+    osg::Node* piece = group->getChild(i);
+    appendPiece(mesh, geometry::nodeToPolyMesh(piece, osg::Matrixd::identity()),
+                facesTheOtherWay(piece->getName()));
+  }
+  if (repair) {
+    geometry::repeatMeshCleanup(mesh);
+    mesh = geometry::mergeDuplicateVertices(mesh);
+    mesh.garbage_collection();
+    geometry::fillMeshHoles(mesh, false);
+  }
+  osg::ref_ptr<osg::Geode> geode = geometry::polyMeshToGeode(mesh, placement);
+  optimizeMesh(geode.get());
+  geode->setName("surface");
+  return geode;
+}
+
+osg::ref_ptr<osg::Geode> weldedGeode(osg::Node* node)
+{
+  const PolyMesh mesh =
+    geometry::mergeDuplicateVertices(geometry::nodeToPolyMesh(node, osg::Matrixd::identity()));
+  return geometry::polyMeshToGeode(mesh, osg::Matrixd::identity());
+}
+
+void optimizeMesh(osg::Node* node)
+{
+  osgUtil::IndexMeshVisitor indexer;
+  node->accept(indexer);
+  indexer.makeMesh();
+  osgUtil::VertexCacheVisitor cache;
+  node->accept(cache);
+  cache.optimizeVertices();
+  osgUtil::VertexAccessOrderVisitor accessOrder;
+  node->accept(accessOrder);
+  accessOrder.optimizeOrder();
+}
+
+void mergeAttachments(OSGDesignModel& design, const std::function<void()>& afterTooth)
+{
+  for (const osg::ref_ptr<osg::MatrixTransform>& tooth : design.teeth()) {
+    for (unsigned int i = 1; i < tooth->getNumChildren(); ++i) {
+      osg::Group* attachment = tooth->getChild(i)->asGroup();
+      if (!attachment || attachment->getNumChildren() == 0 ||
+          !QString::fromStdString(attachment->getName()).contains("attach", Qt::CaseInsensitive))
+        continue;
+      osg::Node* body = attachment->getChild(0);
+      PolyMesh mesh =
+        geometry::mergeDuplicateVertices(geometry::nodeToPolyMesh(body, osg::Matrixd::identity()));
+      geometry::dispatchMeshRepair(mesh, true);
+      osg::ref_ptr<osg::Geode> cleaned = geometry::polyMeshToGeode(mesh, osg::Matrixd::identity());
+      cleaned->setName(body->getName());
+      if (body->getStateSet())
+        cleaned->setStateSet(osg::clone(body->getStateSet(), osg::CopyOp::DEEP_COPY_ALL));
+      attachment->replaceChild(body, cleaned.get());
+    }
+    if (afterTooth)
+      afterTooth();
+  }
+}
+
+void appendMesh(PolyMesh& mesh, const PolyMesh& piece)
+{
+  std::vector<PolyMesh::VertexHandle> added(piece.n_vertices());
+  for (PolyMesh::VertexHandle v : piece.vertices())
+    added[v.idx()] = mesh.add_vertex(piece.point(v));
+  std::vector<PolyMesh::VertexHandle> corners;
+  for (PolyMesh::FaceHandle face : piece.faces()) {
+    corners.clear();
+    for (PolyMesh::VertexHandle v : piece.fv_range(face))
+      corners.push_back(added[v.idx()]);
+    mesh.add_face(corners);
+  }
+}
+
+void appendPosedTooth(PolyMesh& mesh, osg::MatrixTransform& tooth, const osg::Matrixd& pose,
+                      const ChildShown& shown, const osg::Matrixd& frame)
+{
+  if (tooth.getNumChildren() == 0)
+    return;
+  appendMesh(mesh, geometry::nodeToPolyMesh(tooth.getChild(0), pose * frame));
+  for (unsigned int i = 1; i < tooth.getNumChildren(); ++i) {
+    osg::MatrixTransform* child = tooth.getChild(i)->asTransform()
+                                    ? tooth.getChild(i)->asTransform()->asMatrixTransform()
+                                    : nullptr;
+    if (!child || !shown(*child))
+      continue;
+    // The child itself may be hidden in the design; its contents are what the step carries.
+    for (unsigned int j = 0; j < child->getNumChildren(); ++j)
+      appendMesh(mesh,
+                 geometry::nodeToPolyMesh(child->getChild(j), child->getMatrix() * pose * frame));
+  }
+}
+
+osg::Matrixd printFrame(bool upper)
+{
+  return osg::Matrixd::rotate(upper ? -osg::PI_2 : osg::PI_2, osg::X_AXIS);
+}
+
+} // namespace output
