@@ -16,6 +16,34 @@
 namespace stages {
 namespace {
 
+// Where `t` falls among the keyframes: the two keyframes around it and the weight of the later,
+// held at the first and the last keyframe outside them.
+struct Blend
+{
+  std::size_t from = 0;
+  std::size_t to = 0;
+  float weight = 0.0F;
+};
+
+Blend blendAt(const osgAnimation::Vec3KeyframeContainer& keys, double t)
+{
+  Blend blend;
+  if (keys.empty() || t <= keys.front().getTime())
+    return blend;
+  if (t >= keys.back().getTime()) {
+    blend.from = blend.to = keys.size() - 1;
+    return blend;
+  }
+  const auto later = std::upper_bound(
+    keys.begin(), keys.end(), t,
+    [](double time, const osgAnimation::Vec3Keyframe& key) { return time < key.getTime(); });
+  blend.to = static_cast<std::size_t>(later - keys.begin());
+  blend.from = blend.to - 1;
+  const double span = keys[blend.to].getTime() - keys[blend.from].getTime();
+  blend.weight = span > 0.0 ? static_cast<float>((t - keys[blend.from].getTime()) / span) : 1.0F;
+  return blend;
+}
+
 bool nameHas(const osg::Node* node, const char* text)
 {
   return node->getName().find(text) != std::string::npos;
@@ -167,8 +195,22 @@ void morphGumArrays(GumMorphMap& morphs, double t, const std::string& which)
     if (!array)
       continue;
     const std::size_t count = std::min(array->size(), channels.size());
-    for (std::size_t v = 0; v < count; ++v)
-      channels[v]->getSamplerTyped()->getValueAt(t, (*array)[v]);
+    if (count == 0)
+      continue;
+    // Every channel of a geometry has its keyframes at the same times: the interval and the
+    // blend are found once per frame instead of once per vertex.
+    const osgAnimation::Vec3KeyframeContainer& first =
+      *channels.front()->getSamplerTyped()->getKeyframeContainerTyped();
+    const Blend blend = blendAt(first, t);
+    for (std::size_t v = 0; v < count; ++v) {
+      const osgAnimation::Vec3KeyframeContainer& keys =
+        *channels[v]->getSamplerTyped()->getKeyframeContainerTyped();
+      if (keys.size() != first.size())
+        channels[v]->getSamplerTyped()->getValueAt(t, (*array)[v]);
+      else
+        (*array)[v] = keys[blend.from].getValue() * (1.0F - blend.weight) +
+                      keys[blend.to].getValue() * blend.weight;
+    }
     array->dirty();
   }
 }

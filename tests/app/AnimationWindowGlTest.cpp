@@ -1,0 +1,76 @@
+// The window's animation mode over the staged fixture: played at the fast speed to its end.
+#include "SampleWindowTest.h"
+
+#include "design/OSGDesignModel.h"
+#include "scene/QtOSGScene.h"
+#include "stages/AnimationWidget.h"
+#include "stages/OSGAnimationModel.h"
+
+#include <osg/MatrixTransform>
+
+#include <QAction>
+#include <QMenu>
+#include <QSlider>
+#include <QTest>
+
+namespace {
+
+osg::MatrixTransform* designTooth(const OSGDesignModel& model, const std::string& name)
+{
+  for (const osg::ref_ptr<osg::MatrixTransform>& tooth : model.teeth())
+    if (tooth->getName() == name)
+      return tooth.get();
+  return nullptr;
+}
+
+bool samePose(const osg::Matrixd& a, const osg::Matrixd& b)
+{
+  for (int i = 0; i < 16; ++i)
+    if (std::abs(a.ptr()[i] - b.ptr()[i]) > 1e-3)
+      return false;
+  return true;
+}
+
+using AnimationWindowGlTest = SampleWindowTest;
+
+// The last stage is the design as it stands: played to the end, every tooth copy stands where
+// its tooth stands in the design, and the slider is at its end with the play button released.
+TEST_F(AnimationWindowGlTest, playingTheStagedCaseFastBringsTheTeethToTheFinalPose)
+{
+  ASSERT_TRUE(
+    open(qEnvironmentVariable("SORVANE_TEST_DATA") + QStringLiteral("/cases/three-stages.ivex")));
+  auto* enter = window->findChild<QAction*>(QStringLiteral("actionCreateAnimation"));
+  auto* player = window->findChild<AnimationWidget*>();
+  auto* slider = player ? player->findChild<QSlider*>() : nullptr;
+  ASSERT_TRUE(enter && player && slider);
+
+  enter->trigger();
+  ASSERT_TRUE(enter->isChecked());
+  OSGAnimationModel* animation = scene->animationModel();
+  ASSERT_TRUE(animation->isLoaded());
+  ASSERT_FALSE(animation->animatedTeeth().empty());
+
+  QAction* fast = nullptr;
+  for (QAction* action : player->speedMenu()->actions())
+    if (action->text() == QStringLiteral("快速"))
+      fast = action;
+  ASSERT_TRUE(fast);
+  fast->trigger();
+  player->setPlaying(true);
+  ASSERT_TRUE(animation->isPlaying());
+  QTRY_VERIFY_WITH_TIMEOUT(!animation->isPlaying(), 30000);
+  QTRY_COMPARE_WITH_TIMEOUT(slider->value(), slider->maximum(), 5000);
+  EXPECT_LE(animation->totalTime(), 5.0);
+
+  const OSGDesignModel& design = *scene->designModel();
+  for (const osg::ref_ptr<osg::MatrixTransform>& copy : animation->animatedTeeth()) {
+    osg::MatrixTransform* tooth = designTooth(design, copy->getName());
+    ASSERT_TRUE(tooth) << copy->getName();
+    EXPECT_TRUE(samePose(copy->getMatrix(), tooth->getMatrix())) << copy->getName();
+  }
+
+  enter->trigger();
+  EXPECT_FALSE(animation->isLoaded());
+}
+
+} // namespace
