@@ -13,15 +13,18 @@
 
 #include <osg/ComputeBoundsVisitor>
 #include <osg/Geode>
+#include <osg/Geometry>
 #include <osg/LightModel>
 #include <osg/StateSet>
+#include <osg/TriangleFunctor>
+#include <osgUtil/SmoothingVisitor>
 
-#include <BRepGProp.hxx>
-#include <GProp_GProps.hxx>
 #include <Standard_Failure.hxx>
 #include <TopoDS_Shape.hxx>
 
 #include <QVariant>
+
+#include <utility>
 
 namespace {
 
@@ -106,15 +109,37 @@ void carryMaterial(const osg::Node& from, osg::Group& to)
   stateSet->setMode(GL_DEPTH_TEST, osg::StateAttribute::ON);
 }
 
-// The solid as its mesh is to face: out of the volume it bounds. The kernel may hand back a
-// solid whose faces all point inward (a fillet does), which encloses a negative volume.
-TopoDS_Shape facingOut(TopoDS_Shape solid)
+struct SignedVolume
 {
-  GProp_GProps properties;
-  BRepGProp::VolumeProperties(solid, properties);
-  if (properties.Mass() < 0.0)
-    solid.Reverse();
-  return solid;
+  double sixTimes = 0.0;
+  void operator()(const osg::Vec3& a, const osg::Vec3& b, const osg::Vec3& c)
+  {
+    sixTimes += osg::Vec3d(a) * (osg::Vec3d(b) ^ osg::Vec3d(c));
+  }
+};
+
+// The body's mesh as it is to face: out of the volume it bounds. The kernel may hand back a solid
+// whose faces point inward (a fillet can), and its own volume sign does not always tell.
+osg::ref_ptr<osg::Geode> facingOut(osg::ref_ptr<osg::Geode> mesh)
+{
+  osg::TriangleFunctor<SignedVolume> volume;
+  for (unsigned int i = 0; i < mesh->getNumDrawables(); ++i)
+    mesh->getDrawable(i)->accept(volume);
+  if (volume.sixTimes >= 0.0)
+    return mesh;
+  // The mesh holds plain triangle lists: swapping two corners of each turns it round.
+  for (unsigned int i = 0; i < mesh->getNumDrawables(); ++i) {
+    osg::Geometry* geometry = mesh->getDrawable(i)->asGeometry();
+    auto* vertices = geometry ? dynamic_cast<osg::Vec3Array*>(geometry->getVertexArray()) : nullptr;
+    if (!vertices)
+      continue;
+    for (std::size_t t = 0; t + 2 < vertices->size(); t += 3)
+      std::swap((*vertices)[t + 1], (*vertices)[t + 2]);
+    vertices->dirty();
+    osgUtil::SmoothingVisitor::smooth(*geometry);
+    geometry->dirtyBound();
+  }
+  return mesh;
 }
 
 // The mesh of the solid with its edges rounded, or null when the kernel cannot round them.
@@ -126,7 +151,7 @@ osg::ref_ptr<osg::Geode> filletedMesh(const TopoDS_Shape& solid, int shapeCode)
     const TopoDS_Shape filleted = geometry::filletShapeEdges(solid, allEdges);
     if (filleted.IsNull())
       return nullptr;
-    osg::ref_ptr<osg::Geode> mesh = geometry::shapeToGeode(facingOut(filleted), osg::Matrixd());
+    osg::ref_ptr<osg::Geode> mesh = facingOut(geometry::shapeToGeode(filleted, osg::Matrixd()));
     return mesh->getNumDrawables() > 0 ? mesh : nullptr;
   } catch (const Standard_Failure&) {
     return nullptr;
@@ -358,7 +383,7 @@ bool OSGAttachmentModel::addPlainMesh(osg::Group& bodyNode, const AttachmentMode
     if (!solid.IsNull()) {
       try {
         const osg::ref_ptr<osg::Geode> mesh =
-          geometry::shapeToGeode(facingOut(solid), osg::Matrixd());
+          facingOut(geometry::shapeToGeode(solid, osg::Matrixd()));
         if (fitsDepth(*mesh, sizes.depth)) {
           bodyNode.addChild(mesh.get());
           m_body->shape = solid;
@@ -394,10 +419,10 @@ bool OSGAttachmentModel::addFilletedMesh(osg::Group& bodyNode, const AttachmentM
   // projected onto a wider patch gives faces split elsewhere, which it usually can.
   double patchScale = firstPatchScale;
   for (int attempt = 0; attempt < buildAttempts; ++attempt) {
-    const TopoDS_Shape solid =
-      attempt == 0 ? m_body->shape
-                   : buildBody(par, matrix, patchScale * par.halfLength,
-                               patchScale * par.halfWidth, patchSampleStepMm);
+    const TopoDS_Shape solid = attempt == 0
+                                 ? m_body->shape
+                                 : buildBody(par, matrix, patchScale * par.halfLength,
+                                             patchScale * par.halfWidth, patchSampleStepMm);
     patchScale += patchScaleStep;
     if (solid.IsNull())
       continue;

@@ -39,7 +39,9 @@ TopoDS_Shape filletShapeEdges(const TopoDS_Shape& shape, bool allEdges)
 {
   if (shape.IsNull())
     return TopoDS_Shape();
-  // The kernel's fillet builder crashes when two run at once, even on unrelated solids.
+  // The kernel's constant-radius blend function keeps its working vectors in function-level
+  // statics, so two fillets at once, even on unrelated solids, overwrite each other's values
+  // and crash.
   static std::mutex oneAtATime;
   const std::lock_guard<std::mutex> lock(oneAtATime);
   for (int k = 0; k < radiusCount; ++k) {

@@ -9,7 +9,8 @@ namespace geometry {
 // (first to last point) is exactly parallel to z stays sharp, so an attachment keeps its sharp
 // foot on the tooth. A null shape, or a solid that no radius can fillet, gives the null shape;
 // kernel errors other than a failed fillet are thrown (Standard_Failure). Callable from
-// any thread; calls run one at a time, as the kernel's fillet builder crashes when two run at once.
+// any thread; calls run one at a time, as the kernel's blend function keeps its working values
+// in statics shared by every fillet.
 TopoDS_Shape filletShapeEdges(const TopoDS_Shape& shape, bool allEdges);
 
 } // namespace geometry

@@ -10,6 +10,7 @@
 #include <osg/Geometry>
 #include <osgUtil/SmoothingVisitor>
 
+#include <iterator>
 #include <utility>
 
 namespace geometry {
@@ -50,10 +51,17 @@ osg::ref_ptr<osg::Geode> shapeToGeode(const TopoDS_Shape& shape, const osg::Matr
       triangulation->Triangle(t).Get(nodes[0], nodes[1], nodes[2]);
       if (reversed)
         std::swap(nodes[1], nodes[2]);
-      for (int node : nodes) {
-        const gp_Pnt p = triangulation->Node(node).Transformed(placement);
-        vertices->push_back(osg::Vec3f(p.X(), p.Y(), p.Z()) * matrix);
+      osg::Vec3f corners[3];
+      for (int k = 0; k < 3; ++k) {
+        const gp_Pnt p = triangulation->Node(nodes[k]).Transformed(placement);
+        corners[k] = osg::Vec3f(p.X(), p.Y(), p.Z()) * matrix;
       }
+      // Where a surface pinches to a point (a rounded corner does) the mesher leaves triangles
+      // with two corners at one place; they cover nothing, yet would cross their one real edge
+      // both ways and leave the body's surface open there.
+      if (corners[0] == corners[1] || corners[1] == corners[2] || corners[2] == corners[0])
+        continue;
+      vertices->insert(vertices->end(), std::begin(corners), std::end(corners));
     }
     auto geometry = osg::ref_ptr<osg::Geometry>(new osg::Geometry);
     geometry->setVertexArray(vertices.get());

@@ -43,8 +43,8 @@ protected:
   {
     std::vector<OSGAttachmentModel*> found;
     for (unsigned int i = 1; i < tooth->getNumChildren(); ++i) {
-      if (auto* attachment = dynamic_cast<OSGAttachmentModel*>(
-            const_cast<osg::Node*>(tooth->getChild(i))))
+      if (auto* attachment =
+            dynamic_cast<OSGAttachmentModel*>(const_cast<osg::Node*>(tooth->getChild(i))))
         found.push_back(attachment);
     }
     return found;
@@ -225,6 +225,8 @@ TEST_F(AttachmentPlacement, everyShapeIsAClosedOutwardBodyAndCanBeOptimised)
   };
   checkAll();
   ASSERT_TRUE(m_model->optimizeAttachments());
+  ASSERT_TRUE(m_model->allAttachmentsOptimized());
+  checkAll();
 }
 
 TEST_F(AttachmentPlacement, aDragIsKeptAsAnEditWhereTheBodyFitsAndUndoneWhereItDoesNot)
