@@ -1,5 +1,6 @@
-// The crash filter of the real program, made to fault on purpose by its test build: the crash
-// record, the crash dialog with the report sent to the local service, and the restart.
+// The real program's ties to the desktop. Its test build faults on purpose: the crash record,
+// the crash dialog with the report sent to the local service, and the restart. The release
+// build restarted after a settings reset registers the file association.
 #include "app/CaseFile.h"
 #include "app/MainWindow.h"
 #include "geometry/credentialScramble.h"
@@ -54,7 +55,7 @@ QString mainWindowTitle(const QString& caseName = QString())
   return caseName.isEmpty() ? title : title + QStringLiteral(" - ") + caseName;
 }
 
-class CrashRecoveryTest : public ::testing::Test
+class ProgramRunTest : public ::testing::Test
 {
 protected:
   static void SetUpTestSuite() { s_service = std::make_unique<LocalWebService>(); }
@@ -72,7 +73,9 @@ protected:
   {
     // Programs this test started, found by the settings folder they share with it.
     const QByteArray home = qgetenv("XDG_CONFIG_HOME");
-    for (pid_t pid : platform::processesNamed(programName())) {
+    QList<pid_t> started = platform::processesNamed(programName());
+    started += platform::processesNamed(QFileInfo(QStringLiteral(PROGRAM_EXECUTABLE)).fileName());
+    for (pid_t pid : started) {
       QFile environment(QStringLiteral("/proc/%1/environ").arg(pid));
       if (environment.open(QIODevice::ReadOnly) &&
           environment.readAll().contains("XDG_CONFIG_HOME=" + home + '\0'))
@@ -101,14 +104,15 @@ protected:
 
   QString gatePath() const { return m_dir.filePath(QStringLiteral("fault-now")); }
 
-  void start(const QString& fault, const QStringList& arguments)
+  void start(const QString& fault, const QStringList& arguments,
+             const QString& program = QStringLiteral(FAULT_EXECUTABLE))
   {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("SORVANE_TEST_FAULT"), fault);
     environment.insert(QStringLiteral("SORVANE_TEST_FAULT_GATE"), gatePath());
     environment.insert(QStringLiteral("SORVANE_TEST_FAULT_EDIT"), opinion);
     m_program.setProcessEnvironment(environment);
-    m_program.start(QStringLiteral(FAULT_EXECUTABLE), arguments);
+    m_program.start(program, arguments);
     ASSERT_TRUE(m_program.waitForStarted());
   }
 
@@ -192,7 +196,9 @@ protected:
   QProcess m_program;
 };
 
-std::unique_ptr<LocalWebService> CrashRecoveryTest::s_service;
+std::unique_ptr<LocalWebService> ProgramRunTest::s_service;
+
+using CrashRecoveryTest = ProgramRunTest;
 
 } // namespace
 
@@ -258,4 +264,29 @@ TEST_F(CrashRecoveryTest, FaultOnAWorkerThreadIsReportedAndRestartsWithoutRecove
   ASSERT_TRUE(m_program.waitForFinished(startTimeoutMs));
   EXPECT_EQ(m_program.exitCode(), 128 + SIGSEGV);
   EXPECT_NE(waitForWindow(QStringLiteral("系统登录")), 0UL);
+}
+
+TEST_F(ProgramRunTest, ResetStartTellsTheUserAndRegistersTheFileAssociation)
+{
+  const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  const QString entry = dataHome + QStringLiteral("/applications/sorvane.desktop");
+  QFile::remove(entry);
+  start(QString(), { QStringLiteral("reset") }, QStringLiteral(PROGRAM_EXECUTABLE));
+
+  const Window done = waitForWindow(QStringLiteral("提示"));
+  ASSERT_NE(done, 0UL);
+  EXPECT_FALSE(QFile::exists(entry)); // only once the message is closed
+  m_display.requestClose(done);
+  ASSERT_TRUE(waitFor([&] { return QFile::exists(entry); }));
+  QFile file(entry);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().contains(
+    QStringLiteral("Exec=\"%1\" %f").arg(QStringLiteral(PROGRAM_EXECUTABLE)).toUtf8()));
+  EXPECT_TRUE(QFile::exists(dataHome + QStringLiteral("/mime/packages/sorvane-ivex.xml")));
+
+  const Window window = waitForWindow(mainWindowTitle());
+  ASSERT_NE(window, 0UL);
+  m_display.requestClose(window);
+  ASSERT_TRUE(m_program.waitForFinished(startTimeoutMs));
+  EXPECT_TRUE(m_program.readAllStandardError().contains("主程序重置完成"));
 }
