@@ -17,8 +17,8 @@ namespace {
 
 // The settings values a reset removes, in the order removed.
 const char* const resetValueNames[] = {
-  "animRealTimeCal", "autoLogin",    "designRealTimeCal",   "passWord",
-  "saveString",      "userDirPath",  "userName",            "userPickPoint",
+  "animRealTimeCal",     "autoLogin",       "designRealTimeCal", "passWord",
+  "saveString",          "userDirPath",     "userName",          "userPickPoint",
   "recentlyOpenedFiles", "attachKeepScale", "attachPreview",
 };
 
@@ -85,8 +85,9 @@ void MainWindow::on_actionReset_triggered()
                                       "</b><br/><br/>") +
                        QStringLiteral("* 退出当前账号<br/>* 恢复软件到默认设置<br/>"
                                       "* 删除所有操作记录<br/></div>");
-  if (m_prompts->question(this, QStringLiteral("警告：即将重置软件"), text,
-                          QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+  // A box of its own: the prompts show plain text, this one is formatted.
+  if (QMessageBox::warning(this, QStringLiteral("警告：即将重置软件"), text,
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
     return;
   resetSettings();
   if (app::restartProgram({ QStringLiteral("reset") }))

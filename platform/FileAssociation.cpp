@@ -1,8 +1,8 @@
 #include "platform/FileAssociation.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -100,12 +100,12 @@ QString FileAssociation::execLine(const QString& programPath)
 
 QByteArray FileAssociation::mimePackage() const
 {
-  QString xml = QStringLiteral(
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-    "  <mime-type type=\"%1\">\n"
-    "    <comment>Sorvane System设计文件</comment>\n"
-    "    <glob pattern=\"*.ivex\" case-sensitive=\"true\"/>\n");
+  QString xml =
+    QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                   "  <mime-type type=\"%1\">\n"
+                   "    <comment>Sorvane System设计文件</comment>\n"
+                   "    <glob pattern=\"*.ivex\" case-sensitive=\"true\"/>\n");
   xml = xml.arg(QLatin1String(mimeType()));
   if (!m_iconPng.isEmpty())
     xml += QStringLiteral("    <icon name=\"%1\"/>\n").arg(iconName);

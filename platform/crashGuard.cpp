@@ -74,8 +74,8 @@ void writeDecimal(int fd, long long value)
   int at = sizeof digits;
   digits[--at] = '\0';
   const bool negative = value < 0;
-  unsigned long long magnitude =
-    negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(value)
+                                          : static_cast<unsigned long long>(value);
   do {
     digits[--at] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
@@ -304,12 +304,9 @@ void formatCrashRecordName(long long localSeconds, char (&name)[crashRecordNameS
   const long long month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
   const long long year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
 
-  const long long fields[] = { year,
-                               month,
-                               day,
-                               secondOfDay / 3600,
-                               secondOfDay / 60 % 60,
-                               secondOfDay % 60 };
+  const long long fields[] = {
+    year, month, day, secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60
+  };
   const int widths[] = { 4, 2, 2, 2, 2, 2 };
   int at = 0;
   for (int i = 0; i < 6; ++i) {

@@ -46,8 +46,8 @@ QList<pid_t> processesNamed(const QString& imageName)
       continue;
     const QString folder = proc.filePath(entry);
     const QString name = executableName(folder);
-    const bool matches = name.isEmpty() ? commandName(folder) == imageName.left(commandNameLength)
-                                        : name == imageName;
+    const bool matches =
+      name.isEmpty() ? commandName(folder) == imageName.left(commandNameLength) : name == imageName;
     if (matches)
       found << pid;
   }

@@ -140,8 +140,9 @@ protected:
       if (colon > 0 && !fields.contains(line.left(colon)))
         fields.insert(line.left(colon), line.mid(colon + 2));
     }
-    fields.insert(QStringLiteral("backtrace"), text.section(QStringLiteral("backtrace:\n"), 1)
-                                                 .section(QStringLiteral("maps:\n"), 0, 0));
+    fields.insert(
+      QStringLiteral("backtrace"),
+      text.section(QStringLiteral("backtrace:\n"), 1).section(QStringLiteral("maps:\n"), 0, 0));
     fields.insert(QStringLiteral("maps"), text.section(QStringLiteral("maps:\n"), 1));
     return fields;
   }
@@ -152,7 +153,8 @@ protected:
                   .match(record.value(QStringLiteral("name")))
                   .hasMatch())
       << record.value(QStringLiteral("name")).toStdString();
-    EXPECT_EQ(record.value(QStringLiteral("header")), QStringLiteral("Sorvane System crash record"));
+    EXPECT_EQ(record.value(QStringLiteral("header")),
+              QStringLiteral("Sorvane System crash record"));
     EXPECT_EQ(record.value(QStringLiteral("signal")), QStringLiteral("11 SIGSEGV"));
     EXPECT_EQ(record.value(QStringLiteral("si_code")), QString::number(SEGV_MAPERR));
     EXPECT_EQ(record.value(QStringLiteral("fault address")), QStringLiteral("0x0"));

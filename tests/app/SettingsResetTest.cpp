@@ -44,7 +44,7 @@ public:
   bool modified = false;
 };
 
-// Answers questions from a script and writes down every box as "title|text".
+// Writes down every box as "title|text".
 class Prompts : public UserPrompts
 {
 public:
@@ -52,7 +52,7 @@ public:
                   QMessageBox::StandardButtons) override
   {
     shown << title + QLatin1Char('|') + text;
-    return answer;
+    return Button::No;
   }
   void warning(QWidget*, const QString& title, const QString& text) override
   {
@@ -69,13 +69,12 @@ public:
     return {};
   }
 
-  Button answer = Button::No;
   QStringList shown;
 };
 
 const QStringList resetValues = {
-  "animRealTimeCal", "autoLogin",           "designRealTimeCal", "passWord",
-  "saveString",      "userDirPath",         "userName",          "userPickPoint",
+  "animRealTimeCal",     "autoLogin",       "designRealTimeCal", "passWord",
+  "saveString",          "userDirPath",     "userName",          "userPickPoint",
   "recentlyOpenedFiles", "attachKeepScale", "attachPreview",
 };
 
@@ -142,17 +141,22 @@ TEST(SettingsResetTest, ResetRemovesSettingsPasswordAndDataOnlyWhenAloneUnmodifi
 
   sink->modified = false;
   prompts->shown.clear();
-  prompts->answer = Button::No;
-  reset->trigger();
-  ASSERT_EQ(prompts->shown.size(), 1);
-  EXPECT_TRUE(prompts->shown.first().startsWith(QStringLiteral("警告：即将重置软件|")));
+  {
+    BoxResponder responder(Button::No);
+    reset->trigger();
+    ASSERT_EQ(responder.texts().size(), 1);
+    EXPECT_TRUE(responder.texts().first().contains(QStringLiteral("* 恢复软件到默认设置<br/>")));
+  }
+  EXPECT_TRUE(prompts->shown.isEmpty());
   EXPECT_EQ(storedValues(), before);
   EXPECT_EQ(keyring.password, QStringLiteral("secret"));
   EXPECT_TRUE(record.exists());
 
   // Yes: everything goes, even though this test's program cannot be restarted.
-  prompts->answer = Button::Yes;
-  reset->trigger();
+  {
+    BoxResponder responder(Button::Yes);
+    reset->trigger();
+  }
   EXPECT_EQ(storedValues(), QStringList{ QStringLiteral("serviceBaseUrl") });
   EXPECT_FALSE(keyring.password.has_value());
   EXPECT_TRUE(window.recentFiles().isEmpty());

@@ -13,7 +13,8 @@
 TEST(ProcessInstances, CountsEveryProcessOfTheExecutableName)
 {
   const QString ownName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-  EXPECT_EQ(platform::processesNamed(ownName), QList<pid_t>{ getpid() });
+  // Other tests of this program may run beside this one.
+  EXPECT_TRUE(platform::processesNamed(ownName).contains(getpid()));
   EXPECT_TRUE(platform::processesNamed(QString()).isEmpty());
 
   // Two copies of a harmless program under one long name: both found, by their file name
