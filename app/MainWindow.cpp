@@ -3,13 +3,13 @@
 #include "app/CaseSceneSink.h"
 #include "app/MessageBoxPrompts.h"
 #include "app/QtOSGSceneSink.h"
+#include "app/dataFolder.h"
 #include "app/restartProgram.h"
 #include "app/windowMetrics.h"
 #include "design/AttachmentMenu.h"
 #include "design/OSGAttachmentModel.h"
 #include "dialogs/defaultUserFolder.h"
 #include "dialogs/productIdentity.h"
-#include "online/deleteDirectory.h"
 #include "platform/appSettings.h"
 #include "scene/BaseDragger.h"
 #include "scene/PickNode.h"
@@ -31,7 +31,6 @@
 #include <QOpenGLContext>
 #include <QScreen>
 #include <QSignalBlocker>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -245,17 +244,8 @@ MainWindow::~MainWindow()
   platform::appSettings()->setValue(QStringLiteral("recentlyOpenedFiles"), m_recentFiles);
 
   // The data folder is scratch space (crash records, report copies), cleared at every normal
-  // exit. It is removed only when it is clearly our own folder inside the user's data home, so
-  // an odd environment can never point the removal at shared data.
-  const QString dataFolder =
-    QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-  const QString dataHome =
-    QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-  const QString appName = QCoreApplication::applicationName();
-  if (!dataFolder.isEmpty() && !dataHome.isEmpty() && !appName.isEmpty() &&
-      dataFolder.startsWith(dataHome + QLatin1Char('/')) &&
-      QFileInfo(dataFolder).fileName() == appName)
-    online::deleteDirectory(dataFolder);
+  // exit.
+  app::removeDataFolder();
 }
 
 QString MainWindow::appTitle()

@@ -2,6 +2,8 @@
 
 #include "app/CaseFile.h"
 #include "geometry/MatrixTransformList.h"
+#include "online/PasswordKeyring.h"
+#include "online/RecoverableCase.h"
 #include "online/UserInfo.h"
 #include "scene/DisPlayMode.h"
 #include "scene/DisplayTools.h"
@@ -53,7 +55,9 @@ class Node;
 // animation player, the side bar with the scene tree and the case property table, the menus and
 // the undo stack. After construction no case is open and only the commands that need no case
 // are enabled.
-class MainWindow : public QMainWindow
+class MainWindow
+  : public QMainWindow
+  , public RecoverableCase
 {
   Q_OBJECT
 
@@ -385,4 +389,29 @@ private slots:
 private:
   std::function<bool(const QUrl&)> m_urlOpener;
   bool m_openingAccountPage = false;
+
+  // Desktop integration: the file association, the settings reset and the restart into a
+  // recovery copy after a crash.
+public:
+  // Whether the case has changes that are not on disk.
+  bool isModified() const override;
+  // Saves the open case to its recovery copy ("x.ivex.bak" next to "x.ivex") and, once the copy
+  // is written, starts the program again on it and quits. The case's own path stays as it is,
+  // so a retry after a failed save writes the same copy.
+  void saveRecoveryCopy() override;
+  // Quits and starts the program again with "recovery" and `path`.
+  void restartInRecovery(const QString& path);
+  // Links ".ivex" files to this program on the desktop, writing only what differs.
+  void registerFileAssociation();
+  // Removes the program's settings values, the remembered password and the data folder, and
+  // empties the recent-file list.
+  void resetSettings();
+  // Replaces where the remembered password is kept (tests pass a fake).
+  void setPasswordKeyring(std::unique_ptr<PasswordKeyring> keyring);
+
+private slots:
+  void on_actionReset_triggered();
+
+private:
+  std::unique_ptr<PasswordKeyring> m_keyring;
 };

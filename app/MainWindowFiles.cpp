@@ -414,6 +414,9 @@ void MainWindow::carryOutPendingAction()
     case OpenFileAfterSave:
       replaceCase(std::exchange(m_pendingOpenPath, QString()));
       break;
+    case RestartInRecoveryAfterSave:
+      restartInRecovery(m_writeWatcher->property(filenameProperty).toString());
+      break;
     default:
       break;
   }

@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "app/crashHandler.h"
 #include "app/fillAvailableScreen.h"
 #include "app/mainWindowInstance.h"
 #include "app/restartProgram.h"
@@ -19,6 +20,10 @@
 #include <QSplashScreen>
 #include <QTranslator>
 
+#ifdef SORVANE_FAULT_TRIGGER
+#include "faultTrigger.h"
+#endif
+
 // Start-up runs in a fixed order: later steps rely on earlier ones (the OpenGL check needs the
 // shown window, the argument actions the finished one).
 int main(int argc, char* argv[])
@@ -29,6 +34,10 @@ int main(int argc, char* argv[])
   QCoreApplication::setApplicationName(QStringLiteral("sorvane"));
   QGuiApplication::setDesktopFileName(QStringLiteral("sorvane"));
   app::captureProgramPath();
+  app::installCrashHandler();
+#ifdef SORVANE_FAULT_TRIGGER
+  faultTrigger::beforeMainWindow();
+#endif
   resources::registerResources();
   platform::installFontSubstitutions();
   geometry::switchOffGslAbort();
@@ -84,6 +93,10 @@ int main(int argc, char* argv[])
   window.checkOpenGL();
   app::fillAvailableScreen(window);
   mainWindowInstance = &window;
+  app::enableCrashReport();
+#ifdef SORVANE_FAULT_TRIGGER
+  faultTrigger::afterStartUp(window);
+#endif
 
   if (QFileInfo(arg).suffix() == QLatin1String("ivex"))
     window.openFile(arg);
@@ -92,10 +105,14 @@ int main(int argc, char* argv[])
   if (arg == QLatin1String("reset")) {
     QMessageBox::information(nullptr, QStringLiteral("提示"), QStringLiteral("软件重置完成！"),
                              QMessageBox::Ok);
+    window.registerFileAssociation();
+    qInfo("主程序重置完成");
   }
   if (arg == QLatin1String("update")) {
     QMessageBox::information(nullptr, QStringLiteral("提示"), QStringLiteral("软件更新完成！"),
                              QMessageBox::Ok);
+    window.registerFileAssociation();
+    qInfo("主程序更新完成");
   }
 
   window.reportLogin();

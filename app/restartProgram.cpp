@@ -7,7 +7,7 @@ namespace app {
 
 namespace {
 
-QString& programPath()
+QString& capturedPath()
 {
   static QString path;
   return path;
@@ -17,14 +17,19 @@ QString& programPath()
 
 void captureProgramPath()
 {
-  programPath() = QCoreApplication::applicationFilePath();
+  capturedPath() = QCoreApplication::applicationFilePath();
+}
+
+QString programPath()
+{
+  return capturedPath();
 }
 
 bool restartProgram(const QStringList& arguments)
 {
-  if (programPath().isEmpty())
+  if (capturedPath().isEmpty())
     return false;
-  return QProcess::startDetached(programPath(), arguments);
+  return QProcess::startDetached(capturedPath(), arguments);
 }
 
 } // namespace app

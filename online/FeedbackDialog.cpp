@@ -1,6 +1,7 @@
 #include "online/FeedbackDialog.h"
 
 #include "online/ConnectServer.h"
+#include "online/RecoverableCase.h"
 #include "online/machineId.h"
 #include "online/serviceForm.h"
 #include "online/webService.h"
@@ -12,6 +13,7 @@
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPixmap>
 #include <QPointer>
 
 namespace {
@@ -38,6 +40,7 @@ FeedbackDialog::FeedbackDialog(bool feedbackMode, QWidget* parent)
     m_ui->submitInfo->hide();
     m_ui->submitProgress->hide();
   } else {
+    m_crashMode = true;
     setWindowTitle(QStringLiteral("软件运行异常，即将关闭"));
   }
 }
@@ -150,5 +153,89 @@ void FeedbackDialog::closeEvent(QCloseEvent* event)
     event->ignore();
     return;
   }
+  if (m_crashMode && m_posted &&
+      QMessageBox::question(messageParent(), QStringLiteral("警告"),
+                            QStringLiteral("关闭此窗口需要手动启动软件,是否关闭?"),
+                            QMessageBox::Yes | QMessageBox::No,
+                            QMessageBox::No) != QMessageBox::Yes) {
+    event->ignore();
+    return;
+  }
   event->accept();
+}
+
+void FeedbackDialog::setRestarter(Restarter restarter)
+{
+  m_restarter = std::move(restarter);
+}
+
+void FeedbackDialog::sendCrashReport(const QString& errorCode, const QString& errorAddress,
+                                     const QPixmap& screenshot, RecoverableCase* openCase)
+{
+  m_ui->errorCode->setText(errorCode);
+  m_ui->errorAddress->setText(errorAddress);
+  m_ui->screenshot->setIcon(QIcon(screenshot));
+  m_openCase = openCase;
+  if (!m_openCase || !m_openCase->isModified())
+    m_ui->recover->hide();
+  // Enter restarts; Tab reaches the recovery option.
+  m_ui->restart->setFocus();
+
+  QPointer<FeedbackDialog> self(this);
+  m_waiting = true;
+  const QString address =
+    online::waitForAnswer(new ConnectServer(QStringLiteral("CRASH_REPORT"), this));
+  if (!self)
+    return;
+  m_waiting = false;
+  if (address.isEmpty()) {
+    showCrashReportFailed();
+    return;
+  }
+  m_posted = true;
+  const bool sent = post(address, crashReportForm());
+  if (!self)
+    return;
+  // A reply other than "Success" would otherwise leave the bar busy for good: it failed too.
+  if (sent)
+    showCrashReportSent();
+  else
+    showCrashReportFailed();
+}
+
+QByteArray FeedbackDialog::crashReportForm() const
+{
+  QMap<QString, QString> fields = m_systemInfo ? m_systemInfo() : QMap<QString, QString>();
+  fields.insert(QStringLiteral("machineid"), online::machineId());
+  fields.insert(QStringLiteral("errorcode"), m_ui->errorCode->text());
+  fields.insert(QStringLiteral("erroraddress"), m_ui->errorAddress->text());
+  return online::encodeServiceForm(fields);
+}
+
+void FeedbackDialog::showCrashReportSent()
+{
+  m_ui->sendInfo->setText(QStringLiteral("错误报告发送成功"));
+  m_ui->sendProgress->setRange(0, 1);
+  m_ui->sendProgress->setValue(1);
+}
+
+void FeedbackDialog::showCrashReportFailed()
+{
+  m_ui->sendInfo->setText(QStringLiteral("错误报告发送失败"));
+  m_ui->sendProgress->setRange(0, 1);
+  m_ui->sendProgress->setValue(0);
+  QMessageBox::information(messageParent(), QStringLiteral("提示"), networkFailure,
+                           QMessageBox::Ok);
+}
+
+void FeedbackDialog::on_restart_clicked()
+{
+  if (!m_ui->recover->isHidden() && m_ui->recover->isChecked() && m_openCase) {
+    // The case window saves the copy and, once it is written, starts the program on it.
+    m_openCase->saveRecoveryCopy();
+    return;
+  }
+  QCoreApplication::quit();
+  if (m_restarter)
+    m_restarter({});
 }

@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -27,6 +28,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QTimer>
 #include <QUndoStack>
 
 #include <deque>
@@ -1124,4 +1126,37 @@ TEST_F(MainWindowFilesTest, UndoAndRedoFollowTheUndoHistoryAlone)
   window->editEnabled(true);
   EXPECT_TRUE(undo->isEnabled());
   EXPECT_FALSE(redo->isEnabled());
+}
+
+// The crash dialog's recovery: the copy goes next to the case under ".bak" while the window
+// keeps the case's own path, so a failed copy is retried under the same name; once written,
+// the program is restarted on it.
+TEST_F(MainWindowFilesTest, RecoveryCopyGoesNextToTheCaseAndIsRetriedUnderTheSameName)
+{
+  const QString path = copyCase(samplePath(), QStringLiteral("x.ivex"));
+  open(path);
+  EXPECT_FALSE(window->isModified());
+  sink->setModified(true);
+  EXPECT_TRUE(window->isModified());
+
+  const QString copy = path + QStringLiteral(".bak");
+  ASSERT_TRUE(QDir().mkpath(copy)); // a folder in the way makes the first save fail
+  window->saveRecoveryCopy();
+  waitIdle();
+  EXPECT_EQ(prompts->shown.last(), QStringLiteral("错误|保存 %1 失败").arg(copy));
+  EXPECT_EQ(window->pendingAction(), 3);
+  EXPECT_EQ(window->currentPath(), path);
+
+  ASSERT_TRUE(QDir(copy).removeRecursively());
+  window->saveRecoveryCopy();
+  waitIdle();
+  EXPECT_TRUE(CaseFile::readFile(copy).ok());
+  EXPECT_FALSE(QFile::exists(copy + QStringLiteral(".bak")));
+  EXPECT_EQ(window->currentPath(), path);
+  EXPECT_EQ(window->pendingAction(), 0);
+  // The restart asked the application to quit: a new event loop ends at once. Running the
+  // application's loop takes the request up, for the tests that follow.
+  EXPECT_EQ(QEventLoop().exec(), -1);
+  QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  QCoreApplication::exec();
 }

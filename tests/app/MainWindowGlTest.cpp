@@ -13,88 +13,12 @@
 #include <QTest>
 #include <QTranslator>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-
 #include <functional>
 
+// Xlib's macros would clash with the names above.
+#include "XDisplay.h"
+
 namespace {
-
-// The program's top-level windows as the X server sees them; no window manager runs under Xvfb,
-// so every top-level window is a child of the root.
-class XDisplay
-{
-public:
-  XDisplay()
-    : m_display(XOpenDisplay(nullptr))
-  {}
-  ~XDisplay()
-  {
-    if (m_display)
-      XCloseDisplay(m_display);
-  }
-  XDisplay(const XDisplay&) = delete;
-  XDisplay& operator=(const XDisplay&) = delete;
-
-  bool isOpen() const { return m_display != nullptr; }
-
-  // The first mapped top-level window with this title, or 0.
-  Window findWindow(const QString& title)
-  {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count))
-      return 0;
-    Window found = 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-      XWindowAttributes attributes;
-      if (XGetWindowAttributes(m_display, children[i], &attributes) &&
-          attributes.map_state == IsViewable && windowTitle(children[i]) == title)
-        found = children[i];
-    }
-    if (children)
-      XFree(children);
-    return found;
-  }
-
-  // Asks the window to close as a window manager's close button would.
-  void requestClose(Window window)
-  {
-    XEvent event = {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(m_display, window, False, NoEventMask, &event);
-    XFlush(m_display);
-  }
-
-private:
-  QString windowTitle(Window window)
-  {
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const Atom name = XInternAtom(m_display, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
-    QString title;
-    if (XGetWindowProperty(m_display, window, name, 0, 1024, False, utf8, &type, &format, &items,
-                           &after, &data) == Success &&
-        data) {
-      title = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<int>(items));
-      XFree(data);
-    }
-    return title;
-  }
-
-  Display* m_display;
-};
 
 bool waitFor(const std::function<bool()>& condition, int timeoutMs)
 {

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The desktop's link from ".ivex" files to the program (XDG): the MIME type
+// "application/x-sorvane-ivex" with the glob "*.ivex" under $XDG_DATA_HOME/mime/packages, the
+// program's desktop entry under $XDG_DATA_HOME/applications and the default handler line in
+// $XDG_CONFIG_HOME/mimeapps.list, and the program's icon for both.
+class FileAssociation
+{
+public:
+  // `programPath` is the executable the desktop entry starts with the chosen file; `iconPng`,
+  // a 256×256 PNG picture, becomes the icon of the program and of its files (none when empty).
+  FileAssociation(QString programPath, QByteArray iconPng);
+
+  // Writes whatever differs from the wanted state and, when something changed, has the
+  // desktop's caches rebuilt. Files that cannot be written are left as they are, silently: the
+  // association then stays as it was. True when something was written.
+  bool registerAssociation() const;
+
+  // The desktop entry's Exec value: the program path quoted and escaped as the Desktop Entry
+  // specification asks, then the file argument.
+  static QString execLine(const QString& programPath);
+  // `content` with the default handler of `mimeType` set to `desktopFile` in its
+  // "[Default Applications]" group; everything else is kept.
+  static QByteArray withDefaultHandler(const QByteArray& content, const QString& mimeType,
+                                       const QString& desktopFile);
+
+  static const char* mimeType();
+  static const char* desktopFileName();
+
+private:
+  QByteArray mimePackage() const;
+  QByteArray desktopEntry() const;
+
+  QString m_programPath;
+  QByteArray m_iconPng;
+};
