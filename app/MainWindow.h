@@ -2,6 +2,7 @@
 
 #include "app/CaseFile.h"
 #include "geometry/MatrixTransformList.h"
+#include "online/UpdateHooks.h"
 #include "online/UserInfo.h"
 #include "scene/DisPlayMode.h"
 #include "scene/DisplayTools.h"
@@ -15,10 +16,12 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QMap>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,7 @@ class QUndoStack;
 class QUrl;
 class QWidgetAction;
 class StageManageWidget;
+class UpdateDialog;
 
 namespace Ui {
 class MainWindow;
@@ -337,4 +341,26 @@ private slots:
 private:
   std::function<bool(const QUrl&)> m_urlOpener;
   bool m_openingAccountPage = false;
+
+  // Updates: the silent check after start-up, the menu check and the repair install.
+public:
+  // Starts the silent update check; its dialog shows only when an update is available.
+  void createUpdateChecker();
+  // Replaces what the update and reinstall dialogs do outside the program (tests pass
+  // recorders); the window's unsaved-changes check is always added.
+  void setUpdateHooks(UpdateHooks hooks);
+
+public slots:
+  // The silent check's result: true shows its dialog, false closes it.
+  void checkUpdateFinished(bool u);
+
+private slots:
+  void on_actionCheckUpdate_triggered();
+  void on_actionFixInstall_triggered();
+
+private:
+  UpdateHooks updateHooks() const;
+
+  QPointer<UpdateDialog> m_updateDialog;
+  std::optional<UpdateHooks> m_updateHooks;
 };
