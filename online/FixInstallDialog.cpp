@@ -98,6 +98,7 @@ void FixInstallDialog::downloadUpdateFileSuccess(const QString& updateFileName)
     showStartFailure();
     return;
   }
+  m_download->keepFile();
   m_hooks.quit(0);
 }
 

@@ -269,7 +269,7 @@ void UpdateDialog::on_startUpdate_clicked(bool /*checked*/)
       close();
     return;
   }
-  if (QFileInfo(m_hooks.programFolder()).isWritable())
+  if (m_hooks.canWrite(m_hooks.programFolder()))
     startApplyProcess();
   else
     startElevatedInstall();

@@ -34,6 +34,7 @@ UpdateHooks UpdateHooks::standard()
   };
   hooks.quit = [](int exitCode) { QCoreApplication::exit(exitCode); };
   hooks.runElevated = runThroughPkexec;
+  hooks.canWrite = [](const QString& folder) { return QFileInfo(folder).isWritable(); };
   // The instance check belongs to the platform layer; until it is wired in, none is seen.
   hooks.otherInstanceRunning = [] { return false; };
   hooks.unsavedChanges = [] { return false; };

@@ -20,6 +20,8 @@ struct UpdateHooks
   // staying responsive meanwhile; the result is its exit status: 126 when the user declined,
   // 127 when it could not be run.
   std::function<int(const QStringList& arguments)> runElevated;
+  // Whether this process may write into `folder`; when it may not, an update needs the rights.
+  std::function<bool(const QString& folder)> canWrite;
   // Another instance of the program runs; the check warns the user itself.
   std::function<bool()> otherInstanceRunning;
   // The open case has changes that an update or reinstall would lose.
