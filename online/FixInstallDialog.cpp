@@ -50,9 +50,10 @@ void FixInstallDialog::downloadFullPackage()
     online::waitForAnswer(new ConnectServer(QStringLiteral("DOWNLOAD_FULL_PACKAGE"), this));
   if (!self || m_cancelled)
     return;
-  const QString installer = script.isEmpty() ? QString()
-                                             : online::waitForAnswer(new ConnectServer(
-                                                 QStringLiteral("pos=1"), QUrl(script), true, this));
+  const QString installer =
+    script.isEmpty()
+      ? QString()
+      : online::waitForAnswer(new ConnectServer(QStringLiteral("pos=1"), QUrl(script), true, this));
   if (!self || m_cancelled)
     return;
   m_installerUrl = installer;
@@ -64,8 +65,7 @@ void FixInstallDialog::downloadFullPackage()
     return;
   }
   setRange(0, progressValue(m_expectedSize));
-  m_download =
-    new HttpDownLoad(m_installerUrl, QStringLiteral("Sorvane_System_Setup.exe"), this);
+  m_download = new HttpDownLoad(m_installerUrl, QStringLiteral("Sorvane_System_Setup.exe"), this);
   connect(m_download, &HttpDownLoad::DownloadFinished, this,
           &FixInstallDialog::downloadUpdateFileSuccess);
   connect(m_download->reply(), &QNetworkReply::downloadProgress, this,
@@ -92,8 +92,8 @@ void FixInstallDialog::downloadUpdateFileSuccess(const QString& updateFileName)
     return;
   // The installer runs from the download's private folder, readable and runnable by us alone.
   if (!online::verifyFileSignature(updateFileName, signature, m_hooks.publicKey) ||
-      !QFile::setPermissions(updateFileName, QFile::ReadOwner | QFile::WriteOwner |
-                                               QFile::ExeOwner) ||
+      !QFile::setPermissions(updateFileName,
+                             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
       !m_hooks.startDetached(updateFileName, {})) {
     showStartFailure();
     return;

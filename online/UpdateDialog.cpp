@@ -3,9 +3,9 @@
 #include "online/ConnectServer.h"
 #include "online/FixInstallDialog.h"
 #include "online/HttpDownLoad.h"
+#include "online/ZipExtractor.h"
 #include "online/downloadChecks.h"
 #include "online/fileSignature.h"
-#include "online/ZipExtractor.h"
 #include "online/updateFiles.h"
 
 #include "ui_UpdateDialog.h"
@@ -213,8 +213,8 @@ bool UpdateDialog::showUpdateHistory()
     return false;
   m_ui->versionHistory->setHtml(history);
   showPage(HistoryPage);
-  m_ui->fullHistory->setText(QStringLiteral("点此查看<a href=\"%1?pos=all\">完整更新记录")
-                               .arg(address.toHtmlEscaped()));
+  m_ui->fullHistory->setText(
+    QStringLiteral("点此查看<a href=\"%1?pos=all\">完整更新记录").arg(address.toHtmlEscaped()));
   setWindowTitle(QStringLiteral("更新记录"));
   resize(550, height() * 2);
   const QRect desktop = screen()->geometry();

@@ -80,7 +80,8 @@ private:
   void showPage(int page);
   void startApplyProcess();
   void startElevatedInstall();
-  // The installation cannot go on: "更新文件校验失败" or "更新文件应用失败", then the dialog closes.
+  // The installation cannot go on: "更新文件校验失败" or "更新文件应用失败", then the dialog
+  // closes.
   void failInstall(const QString& text);
   // Starts the new program, or, in an elevated process, removes the files kept aside and ends.
   void finishInstall(const QStringList& replaced);

@@ -46,8 +46,7 @@ QString ZipExtractor::destinationOf(const QString& targetFolder, const QString& 
   return entryName.endsWith(QLatin1Char('/')) ? destination + QLatin1Char('/') : destination;
 }
 
-ZipExtractor::ZipExtractor(QuaZip* archive, const QString& targetFolder,
-                           QProgressBar* progressBar)
+ZipExtractor::ZipExtractor(QuaZip* archive, const QString& targetFolder, QProgressBar* progressBar)
   : m_progressBar(progressBar)
 {
   QStringList extracted;

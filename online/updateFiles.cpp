@@ -84,21 +84,26 @@ public:
 private:
   struct Step
   {
-    enum Kind { CreatedFolder, MovedAside, CopiedFile } kind;
+    enum Kind
+    {
+      CreatedFolder,
+      MovedAside,
+      CopiedFile
+    } kind;
     QString path;
 
     void undo() const
     {
       switch (kind) {
-      case CreatedFolder:
-        QDir().rmdir(path);
-        break;
-      case MovedAside:
-        QFile::rename(path + replacedSuffix, path);
-        break;
-      case CopiedFile:
-        QFile::remove(path);
-        break;
+        case CreatedFolder:
+          QDir().rmdir(path);
+          break;
+        case MovedAside:
+          QFile::rename(path + replacedSuffix, path);
+          break;
+        case CopiedFile:
+          QFile::remove(path);
+          break;
       }
     }
   };
@@ -134,8 +139,8 @@ bool installTree(Installation& installation, const QString& source, const QStrin
 bool verifyUpdateFiles(const QString& folder)
 {
   bool anyChecksum = false;
-  QDirIterator checksums(folder, { QLatin1Char('*') + checksumSuffix },
-                         QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  QDirIterator checksums(folder, { QLatin1Char('*') + checksumSuffix }, QDir::Files | QDir::Hidden,
+                         QDirIterator::Subdirectories);
   while (checksums.hasNext()) {
     checksums.next();
     if (!matchesChecksum(checksums.fileInfo()))

@@ -115,9 +115,8 @@ TEST_F(MainWindowUpdatesTest, UnsavedChangesStopTheUpdateAndTheRepair)
   makeWindow(true);
   trigger("actionCheckUpdate");
   trigger("actionFixInstall");
-  EXPECT_EQ(m_shown,
-            (QStringList{ "警告|文件更改未保存，升级程序将导致数据丢失，请先保存文件",
-                          "警告|文件更改未保存，修复安装将导致数据丢失，请先保存文件" }));
+  EXPECT_EQ(m_shown, (QStringList{ "警告|文件更改未保存，升级程序将导致数据丢失，请先保存文件",
+                                   "警告|文件更改未保存，修复安装将导致数据丢失，请先保存文件" }));
   EXPECT_TRUE(m_window->findChildren<UpdateDialog*>().isEmpty());
   EXPECT_TRUE(m_window->findChildren<FixInstallDialog*>().isEmpty());
 }
@@ -137,9 +136,12 @@ TEST_F(MainWindowUpdatesTest, TheSilentCheckShowsItselfOnlyForAnUpdate)
   s_service->use("ok");
   makeWindow(false);
   m_window->createUpdateChecker();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return s_service->requestsTo("files/version.xml").size() >= 1 &&
-                                           m_window->findChildren<UpdateDialog*>().isEmpty(); },
-                              5000));
+  EXPECT_TRUE(QTest::qWaitFor(
+    [&] {
+      return s_service->requestsTo("files/version.xml").size() >= 1 &&
+             m_window->findChildren<UpdateDialog*>().isEmpty();
+    },
+    5000));
   EXPECT_FALSE(visibleUpdateDialog());
 
   s_service->use("newer");

@@ -92,7 +92,7 @@ TEST_F(FixInstallDialogTest, ASignedInstallerIsStartedAndTheProgramEnds)
   EXPECT_TRUE(m_recorder.started.first().second.isEmpty());
   EXPECT_EQ(readFile(path), installer);
   EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther |
-                                            QFile::WriteGroup | QFile::WriteOther),
+                                             QFile::WriteGroup | QFile::WriteOther),
             QFile::ExeOwner);
   EXPECT_EQ(m_recorder.quits, QList<int>{ 0 });
   // The installer's folder outlives the program that started it.

@@ -1,5 +1,5 @@
-#include "online/FixInstallDialog.h"
 #include "online/UpdateDialog.h"
+#include "online/FixInstallDialog.h"
 #include "online/webService.h"
 #include "platform/appSettings.h"
 #include "resources/registerResources.h"
@@ -99,9 +99,9 @@ protected:
     QSignalSpy results(dialog, &UpdateDialog::checkUpdateFinished);
     dialog->show();
     dialog->checkUpdate();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_dialog && m_dialog->currentPage() == expectedPage &&
-                                             !results.isEmpty(); },
-                                8000))
+    EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return m_dialog && m_dialog->currentPage() == expectedPage && !results.isEmpty(); },
+      8000))
       << scenario.toStdString();
     QList<bool> signalled;
     for (const QList<QVariant>& result : results)
@@ -150,7 +150,8 @@ TEST_F(UpdateDialogTest, EqualVersionsAreUpToDate)
 TEST_F(UpdateDialogTest, ANewerVersionShowsItsNotes)
 {
   EXPECT_EQ(check("newer", NeedUpdatePage), QList<bool>{ true });
-  EXPECT_TRUE(child<QTextBrowser>("updateLog")->toPlainText().contains("更新说明：修复了若干问题。"));
+  EXPECT_TRUE(
+    child<QTextBrowser>("updateLog")->toPlainText().contains("更新说明：修复了若干问题。"));
   EXPECT_FALSE(m_dialog->fullUpdate());
   EXPECT_EQ(s_service->requestsTo("svc/log.php").size(), 1);
 }
@@ -255,12 +256,12 @@ TEST_F(UpdateDialogTest, RefusedPackagesLeaveTheInstallationUntouched)
   const QByteArray good = goodPackage();
   QByteArray tampered = good;
   tampered[tampered.size() / 2] = static_cast<char>(tampered.at(tampered.size() / 2) ^ 1);
-  const QByteArray slip = makeZip(withChecksums({ { "sorvane", newProgram },
-                                                  { "../escaped.txt", "outside" } }));
+  const QByteArray slip =
+    makeZip(withChecksums({ { "sorvane", newProgram }, { "../escaped.txt", "outside" } }));
   const QByteArray badChecksum =
     makeZip({ { "sorvane", newProgram }, { "sorvane.md5", md5Hex("something else") } });
-  const QByteArray linked = makeZip(
-    withChecksums({ { "sorvane", newProgram } }) + QList<ZipEntry>{ { "lib", "/etc", true } });
+  const QByteArray linked = makeZip(withChecksums({ { "sorvane", newProgram } }) +
+                                    QList<ZipEntry>{ { "lib", "/etc", true } });
 
   s_service->putFile("tampered", "Update.zip", tampered);
   s_service->putFile("tampered", "Update.zip.sig", s_key->sign(good));
@@ -273,7 +274,8 @@ TEST_F(UpdateDialogTest, RefusedPackagesLeaveTheInstallationUntouched)
   s_service->putFile("other-key", "Update.zip.sig", otherKey.sign(good));
 
   const auto before = folderSnapshot(m_install.path());
-  for (const char* scenario : { "tampered", "unsigned", "other-key", "slip", "bad-md5", "linked" }) {
+  for (const char* scenario :
+       { "tampered", "unsigned", "other-key", "slip", "bad-md5", "linked" }) {
     EXPECT_EQ(apply(scenario), QStringList{ QStringLiteral("更新文件校验失败") }) << scenario;
     EXPECT_FALSE(m_dialog) << scenario;
     EXPECT_EQ(folderSnapshot(m_install.path()), before) << scenario;
@@ -320,7 +322,13 @@ TEST_F(UpdateDialogTest, StartingAnUpdateRelaunchesForTheInstallation)
     { "writable folder", true, 0, true, {}, { { "applyupdate" } }, { 0 }, {} },
     { "start fails", true, 0, false, {}, { { "applyupdate" } }, {}, { cannotStart } },
     { "elevated", false, 0, true, { { program, "applyupdate" } }, { { "update" } }, { 0 }, {} },
-    { "declined", false, 126, true, { { program, "applyupdate" } }, {}, {},
+    { "declined",
+      false,
+      126,
+      true,
+      { { program, "applyupdate" } },
+      {},
+      {},
       { QStringLiteral("无法执行更新请求，请稍候再次尝试") } },
     { "unavailable", false, 127, true, { { program, "applyupdate" } }, {}, {}, { cannotStart } },
     { "failed install", false, 1, true, { { program, "applyupdate" } }, {}, {}, {} },

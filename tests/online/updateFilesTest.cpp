@@ -1,5 +1,5 @@
-#include "online/ZipExtractor.h"
 #include "online/updateFiles.h"
+#include "online/ZipExtractor.h"
 
 #include "updateFixtures.h"
 
@@ -43,9 +43,7 @@ TEST(UpdateFiles, EveryChecksumMustMatchItsFile)
       { { "lib/a.so", data }, { "lib/a.so.md5", md5Hex(data) } },
       true },
     { "no checksum at all", { { "a.bin", data } }, false },
-    { "a trailing line break",
-      { { "a.bin", data }, { "a.bin.md5", md5Hex(data) + "\n" } },
-      false },
+    { "a trailing line break", { { "a.bin", data }, { "a.bin.md5", md5Hex(data) + "\n" } }, false },
     { "upper-case digits", { { "a.bin", data }, { "a.bin.md5", md5Hex(data).toUpper() } }, false },
     { "data file missing", { { "a.bin.md5", md5Hex(data) } }, false },
     { "one of two mismatching",
@@ -71,8 +69,8 @@ TEST(UpdateFiles, InstallingKeepsReplacedFilesAsideAndTheirModes)
   writeFile(source.filePath("sorvane.md5"), md5Hex("new program"));
   writeFile(source.filePath("share/new.txt"), "new file");
   writeFile(target.filePath("sorvane"), "old program");
-  QFile::setPermissions(target.filePath("sorvane"), QFile::ReadOwner | QFile::WriteOwner |
-                                                      QFile::ExeOwner | QFile::ExeUser);
+  QFile::setPermissions(target.filePath("sorvane"),
+                        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeUser);
   // A leftover of an earlier update gives way.
   writeFile(target.filePath("sorvane.old"), "older program");
 

@@ -35,8 +35,8 @@ struct ZipEntry
   QByteArray bytes;
   // A symbolic link whose target is `bytes`.
   bool link = false;
-  QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                   QFile::ReadOther;
+  QFile::Permissions permissions =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
 };
 
 // A zip archive of `entries`, in order.
