@@ -4,6 +4,7 @@
 #include "geometry/MatrixTransformList.h"
 #include "online/PasswordKeyring.h"
 #include "online/RecoverableCase.h"
+#include "online/UpdateHooks.h"
 #include "online/UserInfo.h"
 #include "scene/DisPlayMode.h"
 #include "scene/DisplayTools.h"
@@ -22,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,7 @@ class QWidgetAction;
 class PrintModelDialog;
 class StageManageWidget;
 class OSGAnimationModelPort;
+class UpdateDialog;
 
 namespace Ui {
 class MainWindow;
@@ -414,4 +417,25 @@ private slots:
 
 private:
   std::unique_ptr<PasswordKeyring> m_keyring;
+  // Updates: the silent check after start-up, the menu check and the repair install.
+public:
+  // Starts the silent update check; its dialog shows only when an update is available.
+  void createUpdateChecker();
+  // Replaces what the update and reinstall dialogs do outside the program (tests pass
+  // recorders); the window's unsaved-changes check is always added.
+  void setUpdateHooks(UpdateHooks hooks);
+
+public slots:
+  // The silent check's result: true shows its dialog, false closes it.
+  void checkUpdateFinished(bool u);
+
+private slots:
+  void on_actionCheckUpdate_triggered();
+  void on_actionFixInstall_triggered();
+
+private:
+  UpdateHooks updateHooks() const;
+
+  QPointer<UpdateDialog> m_updateDialog;
+  std::optional<UpdateHooks> m_updateHooks;
 };

@@ -6,6 +6,7 @@
 #include "app/splashSize.h"
 #include "geometry/gslErrorHandling.h"
 #include "online/LoginDialog.h"
+#include "online/UpdateDialog.h"
 #include "platform/installFontSubstitutions.h"
 #include "platform/setCompatibilitySurfaceFormat.h"
 #include "resources/registerResources.h"
@@ -18,6 +19,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QSplashScreen>
+#include <QTimer>
 #include <QTranslator>
 
 #ifdef SORVANE_FAULT_TRIGGER
@@ -55,10 +57,14 @@ int main(int argc, char* argv[])
   const QString arg = arguments.value(1);
 
   if (arg == QLatin1String("applyupdate")) {
-    // Installing a downloaded update needs the update dialog, which this build does not have:
-    // nothing is shown and the process ends at once.
-    qInfo("applyupdate: no update to apply");
-    return 0;
+    // Only the update dialog runs: it fetches, checks and installs the package, and the process
+    // ends with it.
+    auto* applying = new UpdateDialog(ApplyUpdatePage);
+    applying->setAttribute(Qt::WA_DeleteOnClose);
+    applying->setModal(true);
+    applying->show();
+    applying->downloadUpdate();
+    return QApplication::exec();
   }
   if (arg == QLatin1String("openglfail")) {
     QMessageBox::critical(
@@ -111,10 +117,16 @@ int main(int argc, char* argv[])
   if (arg == QLatin1String("update")) {
     QMessageBox::information(nullptr, QStringLiteral("提示"), QStringLiteral("软件更新完成！"),
                              QMessageBox::Ok);
+    auto* history = new UpdateDialog(HistoryPage, mainWindowInstance);
+    if (history->showUpdateHistory())
+      history->show();
     window.registerFileAssociation();
     qInfo("主程序更新完成");
   }
 
+  // The silent check waits for the service inside the event loop, so that the window can be
+  // closed meanwhile like at any other time.
+  QTimer::singleShot(0, &window, &MainWindow::createUpdateChecker);
   window.reportLogin();
 
   window.setMinimumSize(window.size());

@@ -40,6 +40,7 @@ target_include_directories(sorvane_bullet SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS
 target_link_libraries(sorvane_bullet INTERFACE ${BULLET_LIBRARIES})
 
 find_package(QuaZip-Qt5 REQUIRED)
+find_package(OpenSSL 3 REQUIRED COMPONENTS Crypto)
 find_package(Qt5Keychain REQUIRED)
 pkg_check_modules(POPPLER_QT5 REQUIRED IMPORTED_TARGET poppler-qt5)
 find_package(GTest)

@@ -29,6 +29,9 @@ public:
   // The transfer broke off, the server answered with an error status, or the file could not be
   // written: what lies at filePath() is not the whole file.
   bool failed() const { return m_failed; }
+  // Leaves the file and its folder in place when this object goes: a program started from it
+  // may still need it.
+  void keepFile() { m_folder.setAutoRemove(false); }
 
 signals:
   void DownloadFinished(const QString& file);

@@ -5,6 +5,8 @@
 #include "online/DesktopKeyring.h"
 #include "online/loginReply.h"
 #include "online/serviceForm.h"
+#include "online/updateFiles.h"
+#include "online/updateVersions.h"
 #include "online/webService.h"
 #include "platform/appSettings.h"
 #include "platform/settingFlag.h"
@@ -12,6 +14,7 @@
 #include "ui_LoginDialog.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -73,6 +76,11 @@ void LoginDialog::readRememberedPassword()
 void LoginDialog::setArgument(const QString& argument)
 {
   m_argument = argument;
+  // The first start after an update: the files it replaced are no longer needed. They lie in
+  // the program's folder, wherever the program was started from.
+  if (argument == QLatin1String("update"))
+    online::removeReplacedFiles(QCoreApplication::applicationDirPath(),
+                                online::installedVersions().keys());
 }
 
 void LoginDialog::loginIfAutoLogin()

@@ -31,7 +31,8 @@ public:
                        std::unique_ptr<PasswordKeyring> keyring = nullptr);
   ~LoginDialog() override;
 
-  // Keeps the program's start-up argument; "recovery" makes closing ask first.
+  // Keeps the program's start-up argument; "recovery" makes closing ask first, and "update"
+  // removes the ".old" files the update left beside the installed files.
   void setArgument(const QString& argument);
   // Starts a login at once when "自动登录系统" is ticked.
   void loginIfAutoLogin();

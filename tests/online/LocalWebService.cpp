@@ -3,10 +3,12 @@
 #include "platform/appSettings.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSaveFile>
 #include <QTcpServer>
 
 namespace {
@@ -18,13 +20,19 @@ QString logPath(const QTemporaryDir& dir)
   return dir.filePath(QStringLiteral("requests.log"));
 }
 
+QString filesPath(const QTemporaryDir& dir)
+{
+  return dir.filePath(QStringLiteral("files"));
+}
+
 } // namespace
 
 LocalWebService::LocalWebService()
 {
   m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  m_process.start(QStringLiteral(SORVANE_PYTHON), { QStringLiteral(SORVANE_LOCAL_SERVICE),
-                                                    QStringLiteral("--log"), logPath(m_dir) });
+  m_process.start(QStringLiteral(SORVANE_PYTHON),
+                  { QStringLiteral(SORVANE_LOCAL_SERVICE), QStringLiteral("--log"), logPath(m_dir),
+                    QStringLiteral("--files"), filesPath(m_dir) });
   if (!m_process.waitForStarted(startTimeoutMs))
     return;
   QElapsedTimer clock;
@@ -86,6 +94,17 @@ bool LocalWebService::waitForRequest(const QString& script, int timeoutMs) const
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   return true;
+}
+
+void LocalWebService::putFile(const QString& scenario, const QString& name,
+                              const QByteArray& bytes) const
+{
+  const QString folder = QDir(filesPath(m_dir)).filePath(scenario);
+  QDir().mkpath(folder);
+  QSaveFile file(QDir(folder).filePath(name));
+  if (file.open(QIODevice::WriteOnly))
+    file.write(bytes);
+  file.commit();
 }
 
 QString LocalWebService::closedPortBase()

@@ -31,6 +31,10 @@ public:
   // Lets events run until a request to `script` arrived or `timeoutMs` passed.
   bool waitForRequest(const QString& script, int timeoutMs = 5000) const;
 
+  // Offers `bytes` as files/`name` of `scenario` (of every scenario when it is empty), ahead of
+  // the service's own files.
+  void putFile(const QString& scenario, const QString& name, const QByteArray& bytes) const;
+
   // A loopback base address where nothing listens.
   static QString closedPortBase();
 

@@ -14,7 +14,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -482,4 +484,22 @@ TEST_F(OnlineLoginTest, ClosingDuringTheLookUpEndsTheLoginQuietly)
   EXPECT_TRUE(responder.texts().isEmpty());
   EXPECT_TRUE(info.isEmpty());
   EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 2000));
+}
+
+TEST_F(LoginDialogTest, TheFirstStartAfterAnUpdateRemovesTheFilesItKeptAside)
+{
+  // The program's folder is the test's own: one listed file kept aside, and an unlisted one.
+  const QDir folder(QCoreApplication::applicationDirPath());
+  const QString keptAside = folder.filePath("uninst.exe.old");
+  const QString unlisted = folder.filePath("notes.txt.old");
+  for (const QString& path : { keptAside, unlisted }) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  UserInfo info;
+  LoginDialog(&info, nullptr, FakeKeyring::on(m_keyring)).setArgument("reset");
+  EXPECT_TRUE(QFileInfo::exists(keptAside));
+  LoginDialog(&info, nullptr, FakeKeyring::on(m_keyring)).setArgument("update");
+  EXPECT_FALSE(QFileInfo::exists(keptAside));
+  EXPECT_TRUE(QFile::remove(unlisted));
 }

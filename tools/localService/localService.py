@@ -5,10 +5,15 @@ Listens on 127.0.0.1 (a free port unless --port is given), prints the port on th
 its output, and writes every request it receives as one JSON line to the --log file before it
 answers. The first path segment names a scenario, so a client picks one through its base
 address, e.g. http://127.0.0.1:PORT/ok/ or http://127.0.0.1:PORT/login-empty/.
+
+Files under files/ come from the --files folder when it has them (first FOLDER/SCENARIO/NAME,
+then FOLDER/NAME), so tests can offer packages and signatures they make themselves; a request
+for NAME.sig is served the same way.
 """
 
 import argparse
 import json
+import os
 import sys
 import threading
 import time
@@ -48,6 +53,14 @@ FEEDBACK_REPLIES = {
 
 HISTORY = " <p>2.8.0 更新</p>\r\n <p> 修复 若干 问题 </p> \n"
 
+# What the scripts that point at a file answer to "pos=1".
+FILE_SCRIPTS = {
+    "svc/version.php": "files/version.xml",
+    "svc/log.php": "files/updateLog.html",
+    "svc/package.php": "files/Update.zip",
+    "svc/full.php": "files/Setup.bin",
+}
+
 # A GBK text with its Chinese in a comment; `split` falls inside a two-byte character, so a
 # client decoding each arrival on its own would garble it.
 GBK_XML = (
@@ -65,6 +78,22 @@ def first_multibyte_split(data):
             return index + 1
     return len(data) // 2
 
+
+def version_list(program_version):
+    return (
+        '<?xml version="1.0" encoding="UTF-8"?>\n'
+        "<!-- 服务器版本清单 -->\n"
+        f'<filelist><file name="sorvane" dir="." version="{program_version}"/>'
+        '<file name="uninst.exe" dir="." version="2.0.1"/></filelist>\n'
+    ).encode("gbk")
+
+
+# Version lists of the update scenarios: a newer program, and one too new for an update.
+SCENARIO_FILES = {
+    "newer": {"version.xml": version_list("2.8.1")},
+    "full": {"version.xml": version_list("2.10.0")},
+    "wrong-root": {"version.xml": b'<?xml version="1.0"?><files><file name="sorvane" version="9"/></files>'},
+}
 
 FILES = {
     "version.xml": GBK_XML,
@@ -133,7 +162,9 @@ class Handler(BaseHTTPRequestHandler):
         if script in ("svc/feedback.php", "svc/crash.php"):
             return self.report(scenario)
         if script == "svc/history.php":
-            return self.answer(200, HISTORY)
+            return self.answer(200, "" if scenario == "history-empty" else HISTORY)
+        if script in FILE_SCRIPTS:
+            return self.answer(200, "" if scenario == "pos-empty" else FILE_SCRIPTS[script])
         return self.answer(404, "no such script")
 
     def directory(self, scenario, keyword):
@@ -169,6 +200,37 @@ class Handler(BaseHTTPRequestHandler):
             time.sleep(1.5)
         return self.answer(200, FEEDBACK_REPLIES.get(scenario, "Success"))
 
+    def file_data(self, scenario, name):
+        folder = self.server.files_folder
+        if folder and "/" not in name and name not in ("", ".", ".."):
+            for path in (os.path.join(folder, scenario, name), os.path.join(folder, name)):
+                if os.path.isfile(path):
+                    with open(path, "rb") as file:
+                        return file.read()
+        data = SCENARIO_FILES.get(scenario, {}).get(name)
+        return data if data is not None else FILES.get(name)
+
+    def do_HEAD(self):
+        self.record(b"")
+        scenario, script, _ = self.split_path()
+        data = self.file_data(scenario, script[len("files/"):]) if script.startswith("files/") else None
+        if data is None:
+            self.send_response(404)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        if scenario == "no-length":
+            self.close_connection = True
+        elif scenario == "zero-length":
+            self.send_header("Content-Length", "0")
+        elif scenario == "long-head":
+            self.send_header("Content-Length", str(len(data) + 1))
+        else:
+            self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+
     def do_GET(self):
         self.record(b"")
         scenario, script, _ = self.split_path()
@@ -186,9 +248,18 @@ class Handler(BaseHTTPRequestHandler):
             self.wfile.flush()
             self.close_connection = True
             return
-        data = FILES.get(name)
+        data = self.file_data(scenario, name)
         if data is None:
             return self.answer(404, "not found")
+        if scenario == "cut":
+            # The whole length is announced, half of it sent, then the connection closes.
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            self.wfile.write(data[: len(data) // 2])
+            self.wfile.flush()
+            self.close_connection = True
+            return
         # The body leaves in two writes with a pause, cut inside a character of the GBK texts.
         split = first_multibyte_split(data) if data is not BINARY else len(data) // 2
         self.send_response(200)
@@ -205,6 +276,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--log", required=True, help="file that receives one JSON line a request")
+    parser.add_argument("--files", default="", help="folder of files that tests offer")
     parser.add_argument("--hang-seconds", type=float, default=30.0,
                         help="how long a never-answering script keeps the connection")
     args = parser.parse_args()
@@ -214,6 +286,7 @@ def main():
     server.log_path = args.log
     server.log_lock = threading.Lock()
     server.hang_seconds = args.hang_seconds
+    server.files_folder = args.files
     print(server.server_address[1], flush=True)
     try:
         server.serve_forever()

@@ -1,0 +1,143 @@
+#include "online/FixInstallDialog.h"
+
+#include "online/ConnectServer.h"
+#include "online/HttpDownLoad.h"
+#include "online/downloadChecks.h"
+#include "online/fileSignature.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <climits>
+
+namespace {
+
+int progressValue(qint64 bytes)
+{
+  return static_cast<int>(qMin<qint64>(bytes, INT_MAX));
+}
+
+} // namespace
+
+FixInstallDialog::FixInstallDialog(QWidget* parent)
+  : QProgressDialog(parent)
+  , m_hooks(UpdateHooks::standard())
+{
+  qRegisterMetaType<QNetworkReply::NetworkError>();
+  setWindowTitle(QStringLiteral("修复安装"));
+  setLabelText(QStringLiteral("正在下载修复文件，请耐心等待……"));
+  setCancelButton(nullptr);
+  setFixedSize(500, 80);
+  setRange(0, 0);
+  setModal(true);
+  setFont(QFont(QStringLiteral("微软雅黑")));
+  // A failure after the bar is full must still find the dialog on screen.
+  setAutoClose(false);
+  setAutoReset(false);
+}
+
+void FixInstallDialog::setHooks(UpdateHooks hooks)
+{
+  m_hooks = std::move(hooks);
+}
+
+void FixInstallDialog::downloadFullPackage()
+{
+  QPointer<FixInstallDialog> self(this);
+  const QString script =
+    online::waitForAnswer(new ConnectServer(QStringLiteral("DOWNLOAD_FULL_PACKAGE"), this));
+  if (!self || m_cancelled)
+    return;
+  const QString installer =
+    script.isEmpty()
+      ? QString()
+      : online::waitForAnswer(new ConnectServer(QStringLiteral("pos=1"), QUrl(script), true, this));
+  if (!self || m_cancelled)
+    return;
+  m_installerUrl = installer;
+  m_expectedSize = installer.isEmpty() ? 0 : online::announcedLength(installer);
+  if (!self || m_cancelled)
+    return;
+  if (m_expectedSize <= 0) {
+    downloadUpdateFileFail(QNetworkReply::TimeoutError);
+    return;
+  }
+  setRange(0, progressValue(m_expectedSize));
+  m_download = new HttpDownLoad(m_installerUrl, QStringLiteral("Sorvane_System_Setup.exe"), this);
+  connect(m_download, &HttpDownLoad::DownloadFinished, this,
+          &FixInstallDialog::downloadUpdateFileSuccess);
+  connect(m_download->reply(), &QNetworkReply::downloadProgress, this,
+          &FixInstallDialog::ReplyDownloadProgress);
+  connect(m_download->reply(), &QNetworkReply::errorOccurred, this,
+          &FixInstallDialog::downloadUpdateFileFail);
+}
+
+void FixInstallDialog::ReplyDownloadProgress(qint64 progress, qint64 /*total*/)
+{
+  setValue(progressValue(progress));
+}
+
+void FixInstallDialog::downloadUpdateFileSuccess(const QString& updateFileName)
+{
+  if (!m_download || m_download->failed() || QFileInfo(updateFileName).size() != m_expectedSize) {
+    if (!m_failed)
+      downloadUpdateFileFail(QNetworkReply::UnknownContentError);
+    return;
+  }
+  QPointer<FixInstallDialog> self(this);
+  const QByteArray signature = online::fetchSignature(m_installerUrl);
+  if (!self || m_cancelled)
+    return;
+  // The installer runs from the download's private folder, readable and runnable by us alone.
+  if (!online::verifyFileSignature(updateFileName, signature, m_hooks.publicKey) ||
+      !QFile::setPermissions(updateFileName,
+                             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
+      !m_hooks.startDetached(updateFileName, {})) {
+    showStartFailure();
+    return;
+  }
+  m_download->keepFile();
+  m_hooks.quit(0);
+}
+
+void FixInstallDialog::downloadUpdateFileFail(QNetworkReply::NetworkError error)
+{
+  if (error == QNetworkReply::NoError)
+    return;
+  setLabelText(QStringLiteral("网络连接失败"));
+  m_failed = true;
+  QMessageBox::warning(this, QStringLiteral("错误"), QStringLiteral("文件传输中断，请检查网络连接"),
+                       QMessageBox::Ok);
+}
+
+void FixInstallDialog::showStartFailure()
+{
+  QMessageBox::warning(this, QStringLiteral("错误"), QStringLiteral("安装程序启动失败"),
+                       QMessageBox::Ok);
+}
+
+void FixInstallDialog::dropDownload()
+{
+  if (!m_download)
+    return;
+  m_download->disconnect(this);
+  if (m_download->reply())
+    m_download->reply()->disconnect(this);
+  delete m_download;
+}
+
+void FixInstallDialog::closeEvent(QCloseEvent* event)
+{
+  if (!m_failed &&
+      QMessageBox::question(this, QStringLiteral("警告：正在下载完整安装文件"),
+                            QStringLiteral("是否取消下载?"), QMessageBox::Yes | QMessageBox::No,
+                            QMessageBox::No) != QMessageBox::Yes) {
+    event->ignore();
+    return;
+  }
+  m_cancelled = true;
+  dropDownload();
+  QProgressDialog::closeEvent(event);
+}

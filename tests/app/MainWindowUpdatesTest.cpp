@@ -1,0 +1,152 @@
+#include "app/CaseSceneSink.h"
+#include "app/MainWindow.h"
+#include "app/UserPrompts.h"
+#include "online/FixInstallDialog.h"
+#include "online/UpdateDialog.h"
+#include "online/webService.h"
+#include "resources/registerResources.h"
+
+#include "LocalWebService.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QTest>
+
+namespace {
+
+// A view that has a case with changes, or none.
+class ModifiedSink : public CaseSceneSink
+{
+public:
+  explicit ModifiedSink(bool modified)
+    : m_modified(modified)
+  {}
+  bool hasCase() const override { return m_modified; }
+  bool isModified() const override { return m_modified; }
+  void setModified(bool modified) override { m_modified = modified; }
+  bool loadCase(osg::Node*) override { return false; }
+  void clearCase() override {}
+  osg::ref_ptr<osg::Node> sceneToStore(bool) override { return {}; }
+  void showStages(StageMatrices*, StageAttachments*) override {}
+  void removeStages() override {}
+  void commitEmptyStage(bool) override {}
+  void setToothHidden(const QString&, bool) override {}
+  void setToothLocked(const QString&, bool) override {}
+  void setToothAlone(const QString&, bool) override {}
+
+private:
+  bool m_modified;
+};
+
+class WarningList : public UserPrompts
+{
+public:
+  explicit WarningList(QStringList* shown)
+    : m_shown(shown)
+  {}
+  QMessageBox::StandardButton question(QWidget*, const QString&, const QString&,
+                                       QMessageBox::StandardButtons) override
+  {
+    return QMessageBox::No;
+  }
+  void warning(QWidget*, const QString& title, const QString& text) override
+  {
+    *m_shown << title + QLatin1Char('|') + text;
+  }
+  void information(QWidget*, const QString&, const QString&) override {}
+  void critical(QWidget*, const QString&, const QString&) override {}
+  QString openFileName(QWidget*, const QString&, const QString&, const QString&) override
+  {
+    return {};
+  }
+  QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override
+  {
+    return {};
+  }
+
+private:
+  QStringList* m_shown;
+};
+
+class MainWindowUpdatesTest : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite() { s_service = std::make_unique<LocalWebService>(); }
+  static void TearDownTestSuite() { s_service.reset(); }
+  void SetUp() override
+  {
+    resources::registerResources();
+    ASSERT_TRUE(s_service->isRunning());
+    online::setTransferTimeoutMs(3000);
+  }
+  void TearDown() override { online::setTransferTimeoutMs(30000); }
+
+  void makeWindow(bool modified)
+  {
+    m_window = std::make_unique<MainWindow>(UserInfo());
+    m_window->setCaseSceneSink(std::make_unique<ModifiedSink>(modified));
+    m_window->setUserPrompts(std::make_unique<WarningList>(&m_shown));
+  }
+  void trigger(const char* action)
+  {
+    m_window->findChild<QAction*>(QLatin1String(action))->trigger();
+  }
+  UpdateDialog* visibleUpdateDialog() const
+  {
+    for (UpdateDialog* dialog : m_window->findChildren<UpdateDialog*>())
+      if (dialog->isVisible())
+        return dialog;
+    return nullptr;
+  }
+
+  static std::unique_ptr<LocalWebService> s_service;
+  std::unique_ptr<MainWindow> m_window;
+  QStringList m_shown;
+};
+
+std::unique_ptr<LocalWebService> MainWindowUpdatesTest::s_service;
+
+} // namespace
+
+TEST_F(MainWindowUpdatesTest, UnsavedChangesStopTheUpdateAndTheRepair)
+{
+  s_service->use("newer");
+  makeWindow(true);
+  trigger("actionCheckUpdate");
+  trigger("actionFixInstall");
+  EXPECT_EQ(m_shown, (QStringList{ "警告|文件更改未保存，升级程序将导致数据丢失，请先保存文件",
+                                   "警告|文件更改未保存，修复安装将导致数据丢失，请先保存文件" }));
+  EXPECT_TRUE(m_window->findChildren<UpdateDialog*>().isEmpty());
+  EXPECT_TRUE(m_window->findChildren<FixInstallDialog*>().isEmpty());
+}
+
+TEST_F(MainWindowUpdatesTest, TheMenuCheckShowsItsResult)
+{
+  s_service->use("ok");
+  makeWindow(false);
+  trigger("actionCheckUpdate");
+  EXPECT_TRUE(QTest::qWaitFor(
+    [&] { return visibleUpdateDialog() && visibleUpdateDialog()->currentPage() == LatestPage; },
+    5000));
+}
+
+TEST_F(MainWindowUpdatesTest, TheSilentCheckShowsItselfOnlyForAnUpdate)
+{
+  s_service->use("ok");
+  makeWindow(false);
+  m_window->createUpdateChecker();
+  EXPECT_TRUE(QTest::qWaitFor(
+    [&] {
+      return s_service->requestsTo("files/version.xml").size() >= 1 &&
+             m_window->findChildren<UpdateDialog*>().isEmpty();
+    },
+    5000));
+  EXPECT_FALSE(visibleUpdateDialog());
+
+  s_service->use("newer");
+  m_window->createUpdateChecker();
+  EXPECT_TRUE(QTest::qWaitFor(
+    [&] { return visibleUpdateDialog() && visibleUpdateDialog()->currentPage() == NeedUpdatePage; },
+    5000));
+}

@@ -1,0 +1,162 @@
+#include "online/FixInstallDialog.h"
+#include "online/webService.h"
+#include "resources/registerResources.h"
+
+#include "BoxResponder.h"
+#include "LocalWebService.h"
+#include "UpdateRecorder.h"
+#include "updateFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString transferFailed = QStringLiteral("文件传输中断，请检查网络连接");
+const QString startFailed = QStringLiteral("安装程序启动失败");
+const QByteArray installer("#!/bin/sh\ntouch \"$HOME/installed\"\n");
+
+class FixInstallDialogTest : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    s_service = std::make_unique<LocalWebService>();
+    s_key = std::make_unique<TestSigningKey>();
+    s_service->putFile(QString(), "Setup.bin", installer);
+    s_service->putFile(QString(), "Setup.bin.sig", s_key->sign(installer));
+  }
+  static void TearDownTestSuite()
+  {
+    s_service.reset();
+    s_key.reset();
+  }
+  void SetUp() override
+  {
+    resources::registerResources();
+    ASSERT_TRUE(s_service->isRunning());
+    online::setTransferTimeoutMs(5000);
+  }
+  void TearDown() override { online::setTransferTimeoutMs(30000); }
+
+  // Runs the reinstall against `scenario` until it started the installer or showed a message;
+  // the texts of its messages.
+  QStringList reinstall(const QString& scenario, const QByteArray& publicKey)
+  {
+    s_service->use(scenario);
+    BoxResponder responder;
+    FixInstallDialog dialog;
+    dialog.setHooks(m_recorder.hooks(m_program.path(), publicKey));
+    dialog.show();
+    dialog.downloadFullPackage();
+    EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return !m_recorder.quits.isEmpty() || !responder.texts().isEmpty(); }, 10000));
+    // Whatever might still arrive late would show a second message.
+    QTest::qWait(300);
+    m_labelText = dialog.labelText();
+    return responder.texts();
+  }
+
+  static int installerDownloads()
+  {
+    int count = 0;
+    for (const QJsonObject& request : s_service->requestsTo("files/Setup.bin"))
+      count += request.value("method").toString() == "GET";
+    return count;
+  }
+
+  static std::unique_ptr<LocalWebService> s_service;
+  static std::unique_ptr<TestSigningKey> s_key;
+  QTemporaryDir m_program;
+  UpdateRecorder m_recorder;
+  QString m_labelText;
+};
+
+std::unique_ptr<LocalWebService> FixInstallDialogTest::s_service;
+std::unique_ptr<TestSigningKey> FixInstallDialogTest::s_key;
+
+} // namespace
+
+TEST_F(FixInstallDialogTest, ASignedInstallerIsStartedAndTheProgramEnds)
+{
+  EXPECT_EQ(reinstall("ok", s_key->publicKey()), QStringList());
+  ASSERT_EQ(m_recorder.started.size(), 1);
+  const QString path = m_recorder.started.first().first;
+  EXPECT_TRUE(path.endsWith("/Sorvane_System_Setup.exe"));
+  EXPECT_TRUE(m_recorder.started.first().second.isEmpty());
+  EXPECT_EQ(readFile(path), installer);
+  EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther |
+                                             QFile::WriteGroup | QFile::WriteOther),
+            QFile::ExeOwner);
+  EXPECT_EQ(m_recorder.quits, QList<int>{ 0 });
+  // The installer's folder outlives the program that started it.
+  QDir(QFileInfo(path).absolutePath()).removeRecursively();
+}
+
+TEST_F(FixInstallDialogTest, AnInstallerWithoutAValidSignatureIsNeverStarted)
+{
+  QByteArray tampered = installer;
+  tampered.replace("touch", "rm -f");
+  s_service->putFile("tampered", "Setup.bin", tampered);
+  s_service->putFile("tampered", "Setup.bin.sig", s_key->sign(installer));
+  s_service->putFile("unsigned", "Setup.bin", installer);
+  s_service->putFile("unsigned", "Setup.bin.sig", QByteArray());
+  for (const char* scenario : { "tampered", "unsigned" })
+    EXPECT_EQ(reinstall(scenario, s_key->publicKey()), QStringList{ startFailed }) << scenario;
+  const TestSigningKey otherKey;
+  EXPECT_EQ(reinstall("ok", otherKey.publicKey()), QStringList{ startFailed });
+  EXPECT_TRUE(m_recorder.started.isEmpty());
+  EXPECT_TRUE(m_recorder.quits.isEmpty());
+}
+
+TEST_F(FixInstallDialogTest, TransferProblemsAreReportedOnceAndStartNothing)
+{
+  for (const char* scenario :
+       { "no-length", "zero-length", "long-head", "cut", "pos-empty", "dir-empty" }) {
+    const int downloadsBefore = installerDownloads();
+    EXPECT_EQ(reinstall(scenario, s_key->publicKey()), QStringList{ transferFailed }) << scenario;
+    EXPECT_EQ(m_labelText, QStringLiteral("网络连接失败")) << scenario;
+    // Without a usable length nothing is fetched.
+    const bool measured = QByteArray(scenario) == "long-head" || QByteArray(scenario) == "cut";
+    EXPECT_EQ(installerDownloads() - downloadsBefore, measured ? 1 : 0) << scenario;
+  }
+  EXPECT_TRUE(m_recorder.started.isEmpty());
+  EXPECT_TRUE(m_recorder.quits.isEmpty());
+}
+
+TEST_F(FixInstallDialogTest, ClosingAfterAFailureNeedsNoQuestion)
+{
+  s_service->use("dir-empty");
+  BoxResponder responder(QMessageBox::Ok);
+  FixInstallDialog dialog;
+  dialog.setHooks(m_recorder.hooks(m_program.path(), s_key->publicKey()));
+  dialog.show();
+  dialog.downloadFullPackage();
+  EXPECT_TRUE(dialog.close());
+  EXPECT_EQ(responder.texts(), QStringList{ transferFailed });
+}
+
+TEST_F(FixInstallDialogTest, ClosingDuringTheDownloadAsksFirst)
+{
+  s_service->use("ok");
+  FixInstallDialog dialog;
+  dialog.setHooks(m_recorder.hooks(m_program.path(), s_key->publicKey()));
+  dialog.show();
+  {
+    BoxResponder no(QMessageBox::No);
+    EXPECT_FALSE(dialog.close());
+    EXPECT_EQ(no.texts(), QStringList{ QStringLiteral("是否取消下载?") });
+  }
+  BoxResponder yes(QMessageBox::Yes);
+  EXPECT_TRUE(dialog.close());
+  // Cancelled before it began, the download never starts.
+  dialog.downloadFullPackage();
+  QTest::qWait(300);
+  EXPECT_TRUE(m_recorder.started.isEmpty());
+}
