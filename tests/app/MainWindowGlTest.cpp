@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcessEnvironment>
 #include <QImage>
 #include <QMenu>
 #include <QProcess>
@@ -64,13 +67,34 @@ TEST(MainWindowGlTest, ShownWindowHasAUsableOpenGLContextAndDrawsItsTools)
   EXPECT_GT(colours.size(), 20);
 }
 
-TEST(RunModeTest, ApplyUpdateEndsAtOnceWithoutAnyWindow)
+// "applyupdate" runs only the installing update dialog: no login, no main window; with the
+// service unreachable it shows its failure and the process ends with the dialog.
+TEST(RunModeTest, ApplyUpdateShowsOnlyTheUpdateDialog)
 {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  QDir().mkpath(home.filePath(QStringLiteral("config/sorvane")));
+  QFile settings(home.filePath(QStringLiteral("config/sorvane/sorvane.ini")));
+  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+  settings.write("[General]\nserviceBaseUrl=http://127.0.0.1:9/\n");
+  settings.close();
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+  environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+
+  XDisplay display;
+  ASSERT_TRUE(display.isOpen());
   QProcess program;
+  program.setProcessEnvironment(environment);
   program.start(QStringLiteral(SORVANE_EXECUTABLE), { QStringLiteral("applyupdate") });
+  ASSERT_TRUE(program.waitForStarted());
+  Window dialog = 0;
+  ASSERT_TRUE(waitFor([&] { return (dialog = display.findWindow(QStringLiteral("检查更新"))) != 0; },
+                      startTimeoutMs));
+  EXPECT_EQ(display.findWindow(QStringLiteral("系统登录")), 0UL);
+  display.requestClose(dialog);
   ASSERT_TRUE(program.waitForFinished(startTimeoutMs));
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(program.exitCode(), 0);
 }
 
 TEST(RunModeTest, OpenGLFailShowsOnlyTheMessageAndReturnsZero)

@@ -87,6 +87,10 @@ protected:
     m_window = std::make_unique<MainWindow>(UserInfo());
     m_window->setCaseSceneSink(std::make_unique<ModifiedSink>(modified));
     m_window->setUserPrompts(std::make_unique<WarningList>(&m_shown));
+    // Copies of this test program run side by side; the instance check would see them.
+    UpdateHooks hooks = UpdateHooks::standard();
+    hooks.otherInstanceRunning = [] { return false; };
+    m_window->setUpdateHooks(hooks);
   }
   void trigger(const char* action)
   {

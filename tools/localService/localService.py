@@ -6,8 +6,8 @@ its output, and writes every request it receives as one JSON line to the --log f
 answers. The first path segment names a scenario, so a client picks one through its base
 address, e.g. http://127.0.0.1:PORT/ok/ or http://127.0.0.1:PORT/login-empty/.
 
-Files under files/ come from the --files folder when it has them (first FOLDER/SCENARIO/NAME,
-then FOLDER/NAME), so tests can offer packages and signatures they make themselves; a request
+Files under files/ come from the --files folder when it has them (FOLDER/SCENARIO/NAME when the
+scenario has a folder there, otherwise FOLDER/NAME), so tests can offer packages and signatures they make themselves; a request
 for NAME.sig is served the same way.
 """
 
@@ -203,7 +203,12 @@ class Handler(BaseHTTPRequestHandler):
     def file_data(self, scenario, name):
         folder = self.server.files_folder
         if folder and "/" not in name and name not in ("", ".", ".."):
-            for path in (os.path.join(folder, scenario, name), os.path.join(folder, name)):
+            # A scenario with a folder of its own offers exactly what that folder holds, so a
+            # missing signature there stays missing instead of falling back to a shared one.
+            scenario_folder = os.path.join(folder, scenario) if scenario else ""
+            own = scenario_folder and os.path.isdir(scenario_folder)
+            places = (os.path.join(scenario_folder, name),) if own else (os.path.join(folder, name),)
+            for path in places:
                 if os.path.isfile(path):
                     with open(path, "rb") as file:
                         return file.read()
