@@ -1,5 +1,4 @@
 #include "app/MainWindow.h"
-#include "app/UserPrompts.h"
 #include "online/FeedbackDialog.h"
 #include "online/LoginDialog.h"
 #include "online/machineId.h"
@@ -8,6 +7,7 @@
 #include "resources/registerResources.h"
 
 #include "LocalWebService.h"
+#include "RecordingPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -19,43 +19,6 @@
 #include <QUrl>
 
 namespace {
-
-// Writes down the window's warnings instead of showing them.
-class WarningRecorder : public UserPrompts
-{
-public:
-  explicit WarningRecorder(QStringList* shown)
-    : m_shown(shown)
-  {}
-  QMessageBox::StandardButton question(QWidget*, const QString&, const QString&,
-                                       QMessageBox::StandardButtons) override
-  {
-    return QMessageBox::No;
-  }
-  void warning(QWidget*, const QString& title, const QString& text) override
-  {
-    *m_shown << title + QLatin1Char('|') + text;
-  }
-  void information(QWidget*, const QString& title, const QString& text) override
-  {
-    *m_shown << title + QLatin1Char('|') + text;
-  }
-  void critical(QWidget*, const QString& title, const QString& text) override
-  {
-    *m_shown << title + QLatin1Char('|') + text;
-  }
-  QString openFileName(QWidget*, const QString&, const QString&, const QString&) override
-  {
-    return {};
-  }
-  QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override
-  {
-    return {};
-  }
-
-private:
-  QStringList* m_shown;
-};
 
 class MainWindowOnlineTest : public ::testing::Test
 {
@@ -74,7 +37,9 @@ protected:
   std::unique_ptr<MainWindow> makeWindow(const UserInfo& userInfo)
   {
     auto window = std::make_unique<MainWindow>(userInfo);
-    window->setUserPrompts(std::make_unique<WarningRecorder>(&m_shown));
+    auto prompts = std::make_unique<RecordingPrompts>();
+    m_prompts = prompts.get();
+    window->setUserPrompts(std::move(prompts));
     window->setUrlOpener([this](const QUrl& url) {
       m_opened << url;
       return true;
@@ -87,7 +52,7 @@ protected:
   }
 
   static std::unique_ptr<LocalWebService> s_service;
-  QStringList m_shown;
+  RecordingPrompts* m_prompts = nullptr;
   QList<QUrl> m_opened;
 };
 
@@ -117,7 +82,7 @@ TEST_F(MainWindowOnlineTest, LoginRecordReachesTheServiceWithItsKeysInOrder)
       record.value("body").toString().startsWith(QStringLiteral("appversion=2.8.0&machineid=")));
     EXPECT_FALSE(record.value("body").toString().endsWith(QLatin1Char('&')));
   }
-  EXPECT_TRUE(m_shown.isEmpty());
+  EXPECT_TRUE(m_prompts->shown.isEmpty());
 }
 
 TEST_F(MainWindowOnlineTest, NoLoginRecordWithoutAnAddressAndNothingShown)
@@ -129,7 +94,7 @@ TEST_F(MainWindowOnlineTest, NoLoginRecordWithoutAnAddressAndNothingShown)
   EXPECT_TRUE(s_service->waitForRequest(QStringLiteral("software/serverconfig.php")));
   QTest::qWait(300);
   EXPECT_EQ(s_service->requestsTo(QStringLiteral("svc/loginrecord.php")).size(), before);
-  EXPECT_TRUE(m_shown.isEmpty());
+  EXPECT_TRUE(m_prompts->shown.isEmpty());
 }
 
 TEST_F(MainWindowOnlineTest, AccountPageOpensInTheBrowserWithTheNameEncoded)
@@ -142,7 +107,7 @@ TEST_F(MainWindowOnlineTest, AccountPageOpensInTheBrowserWithTheNameEncoded)
     m_opened.first().toString(QUrl::FullyEncoded),
     s_service->base() +
       QStringLiteral("svc/weblogin.php?username=a%26b+c%2Bd&pwd=d41d8cd98f00b204e9800998ecf8427e"));
-  EXPECT_TRUE(m_shown.isEmpty());
+  EXPECT_TRUE(m_prompts->shown.isEmpty());
 }
 
 TEST_F(MainWindowOnlineTest, AccountPageWithoutTheServiceWarns)
@@ -151,7 +116,7 @@ TEST_F(MainWindowOnlineTest, AccountPageWithoutTheServiceWarns)
                                     LocalWebService::closedPortBase());
   auto window = makeWindow(loggedIn);
   trigger(*window, "actionDataBase");
-  EXPECT_EQ(m_shown, QStringList{ QStringLiteral("警告|连接失败，请检查网络") });
+  EXPECT_EQ(m_prompts->shown, QStringList{ QStringLiteral("警告|连接失败，请检查网络") });
   EXPECT_TRUE(m_opened.isEmpty());
 }
 
@@ -169,7 +134,7 @@ TEST_F(MainWindowOnlineTest, AccountPageOfflineAsksForALoginFirst)
   poll.start(20);
   trigger(*window, "actionDataBase");
   EXPECT_TRUE(loginShown);
-  EXPECT_EQ(m_shown, QStringList{ QStringLiteral("警告|请先登录账号") });
+  EXPECT_EQ(m_prompts->shown, QStringList{ QStringLiteral("警告|请先登录账号") });
   EXPECT_TRUE(m_opened.isEmpty());
   EXPECT_TRUE(window->userInfo().isEmpty());
 }

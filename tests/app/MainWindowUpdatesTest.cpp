@@ -1,12 +1,12 @@
 #include "app/CaseSceneSink.h"
 #include "app/MainWindow.h"
-#include "app/UserPrompts.h"
 #include "online/FixInstallDialog.h"
 #include "online/UpdateDialog.h"
 #include "online/webService.h"
 #include "resources/registerResources.h"
 
 #include "LocalWebService.h"
+#include "RecordingPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -39,36 +39,6 @@ private:
   bool m_modified;
 };
 
-class WarningList : public UserPrompts
-{
-public:
-  explicit WarningList(QStringList* shown)
-    : m_shown(shown)
-  {}
-  QMessageBox::StandardButton question(QWidget*, const QString&, const QString&,
-                                       QMessageBox::StandardButtons) override
-  {
-    return QMessageBox::No;
-  }
-  void warning(QWidget*, const QString& title, const QString& text) override
-  {
-    *m_shown << title + QLatin1Char('|') + text;
-  }
-  void information(QWidget*, const QString&, const QString&) override {}
-  void critical(QWidget*, const QString&, const QString&) override {}
-  QString openFileName(QWidget*, const QString&, const QString&, const QString&) override
-  {
-    return {};
-  }
-  QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override
-  {
-    return {};
-  }
-
-private:
-  QStringList* m_shown;
-};
-
 class MainWindowUpdatesTest : public ::testing::Test
 {
 protected:
@@ -86,7 +56,9 @@ protected:
   {
     m_window = std::make_unique<MainWindow>(UserInfo());
     m_window->setCaseSceneSink(std::make_unique<ModifiedSink>(modified));
-    m_window->setUserPrompts(std::make_unique<WarningList>(&m_shown));
+    auto prompts = std::make_unique<RecordingPrompts>();
+    m_prompts = prompts.get();
+    m_window->setUserPrompts(std::move(prompts));
     // Copies of this test program run side by side; the instance check would see them.
     UpdateHooks hooks = UpdateHooks::standard();
     hooks.otherInstanceRunning = [] { return false; };
@@ -106,7 +78,7 @@ protected:
 
   static std::unique_ptr<LocalWebService> s_service;
   std::unique_ptr<MainWindow> m_window;
-  QStringList m_shown;
+  RecordingPrompts* m_prompts = nullptr;
 };
 
 std::unique_ptr<LocalWebService> MainWindowUpdatesTest::s_service;
@@ -119,7 +91,7 @@ TEST_F(MainWindowUpdatesTest, UnsavedChangesStopTheUpdateAndTheRepair)
   makeWindow(true);
   trigger("actionCheckUpdate");
   trigger("actionFixInstall");
-  EXPECT_EQ(m_shown, (QStringList{ "警告|文件更改未保存，升级程序将导致数据丢失，请先保存文件",
+  EXPECT_EQ(m_prompts->shown, (QStringList{ "警告|文件更改未保存，升级程序将导致数据丢失，请先保存文件",
                                    "警告|文件更改未保存，修复安装将导致数据丢失，请先保存文件" }));
   EXPECT_TRUE(m_window->findChildren<UpdateDialog*>().isEmpty());
   EXPECT_TRUE(m_window->findChildren<FixInstallDialog*>().isEmpty());
