@@ -1,6 +1,7 @@
 #include "app/crashHandler.h"
 
 #include "app/MainWindow.h"
+#include "app/dataFolder.h"
 #include "app/mainWindowInstance.h"
 #include "app/restartProgram.h"
 #include "dialogs/systemInfo.h"
@@ -11,13 +12,12 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
-#include <QStandardPaths>
 
 namespace app {
 
 void installCrashHandler()
 {
-  platform::installCrashGuard(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+  platform::installCrashGuard(dataFolder());
 }
 
 void enableCrashReport()

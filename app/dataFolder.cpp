@@ -9,10 +9,14 @@
 
 namespace app {
 
+QString dataFolder()
+{
+  return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+}
+
 bool removeDataFolder()
 {
-  const QString dataFolder =
-    QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+  const QString dataFolder = app::dataFolder();
   const QString dataHome =
     QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
   const QString appName = QCoreApplication::applicationName();

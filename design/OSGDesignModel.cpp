@@ -686,23 +686,18 @@ void OSGDesignModel::setRealTimeSurface(bool on)
 
 void OSGDesignModel::refreshAfterStageChange(QProgressDialog* progress)
 {
-  const auto reachStep = [progress](int value) {
-    if (progress)
-      progress->setValue(value);
-    QCoreApplication::processEvents();
-  };
   if (m_realTimeGum) {
     updateBothGums();
     showGumsByDisplayMode();
   }
-  reachStep(stageRefreshGumStep);
+  design::reachProgress(progress, stageRefreshGumStep);
   for (const osg::ref_ptr<osg::MatrixTransform>& tooth : m_teeth) {
     const design::ToothMovement movement = design::toothMovement(*tooth);
     emit updateCosine(QString::fromStdString(tooth->getName()), movement.distance, movement.angle);
   }
-  reachStep(stageRefreshMovementStep);
+  design::reachProgress(progress, stageRefreshMovementStep);
   updateAllCurves();
-  reachStep(stageRefreshCurveStep);
+  design::reachProgress(progress, stageRefreshCurveStep);
   if (m_selectionReset)
     m_selectionReset();
 }

@@ -3,6 +3,7 @@
 #include "design/OSGDesignModel.h"
 
 #include "design/DesignPrompts.h"
+#include "design/advanceProgress.h"
 #include "design/descriptionNumber.h"
 #include "design/sampleArchCurve.h"
 #include "design/toothMovement.h"
@@ -37,13 +38,6 @@ constexpr std::size_t lowerWidthLengthEntry = 4;
 // Teeth numbered from here on have no entry in the tilt tables.
 constexpr int firstUntabledTooth = 7;
 constexpr double minimumDirectionLength = 1e-9;
-
-void reachStep(QProgressDialog* progress, int value)
-{
-  if (progress)
-    progress->setValue(value);
-  QCoreApplication::processEvents();
-}
 
 // The tilt (degrees) of a tooth from the 12 entries that run from right tooth 6 to left tooth 6:
 // right tooth d is entry 7 - d and left tooth d entry 6 + d, counted from 1. A tooth numbered 7
@@ -105,13 +99,13 @@ void OSGDesignModel::autoArrangeTeeth()
   m_designBusy = true;
   const std::unique_ptr<QProgressDialog> progress = createProgress(
     QStringLiteral("正在自动排列牙齿"), QStringLiteral("排列进度"), arrangementSteps);
-  reachStep(progress.get(), 0);
+  design::reachProgress(progress.get(), 0);
 
   std::vector<osg::Matrixd> oldMatrices;
   oldMatrices.reserve(m_teeth.size());
   for (const osg::ref_ptr<osg::MatrixTransform>& tooth : m_teeth)
     oldMatrices.push_back(tooth->getMatrix());
-  reachStep(progress.get(), 1);
+  design::reachProgress(progress.get(), 1);
 
   // Whatever fails, the teeth placed so far stay placed and the step stays undoable.
   try {
@@ -119,11 +113,11 @@ void OSGDesignModel::autoArrangeTeeth()
     osg::ref_ptr<osg::Vec3dArray> lowerFit = new osg::Vec3dArray;
     fitArchPoints(*m_upper.archPoints, *upperFit, m_upper.jawFrame, m_upper.referenceHeight);
     fitArchPoints(*m_lower.archPoints, *lowerFit, m_lower.jawFrame, m_lower.referenceHeight);
-    reachStep(progress.get(), 2);
+    design::reachProgress(progress.get(), 2);
 
     const osg::ref_ptr<osg::Vec3Array> lowerCurve = design::sampleArchCurve(lowerFit.get());
     const osg::ref_ptr<osg::Vec3Array> upperCurve = design::sampleArchCurve(upperFit.get());
-    reachStep(progress.get(), 3);
+    design::reachProgress(progress.get(), 3);
 
     const auto widthLength = [this](std::size_t entry) {
       return entry < m_archReferenceValues.size() ? m_archReferenceValues[entry] : 0.0;
@@ -132,7 +126,7 @@ void OSGDesignModel::autoArrangeTeeth()
                          m_upper.borderSetList(), upperAngleTable, true);
     placeTeethAlongCurve(*lowerCurve, widthLength(lowerWidthLengthEntry),
                          m_lower.borderSetList(), lowerAngleTable, false);
-    reachStep(progress.get(), 4);
+    design::reachProgress(progress.get(), 4);
 
     if (m_realTimeGum) {
       updateBothGums();
@@ -145,7 +139,7 @@ void OSGDesignModel::autoArrangeTeeth()
   }
 
   emit updateDragMat();
-  reachStep(progress.get(), arrangementSteps);
+  design::reachProgress(progress.get(), arrangementSteps);
   m_designBusy = false;
   emit autoDesignFinished(&m_teeth, oldMatrices);
 }

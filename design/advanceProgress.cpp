@@ -12,4 +12,11 @@ void advanceProgress(QProgressDialog* progress, int step)
   QCoreApplication::processEvents();
 }
 
+void reachProgress(QProgressDialog* progress, int value)
+{
+  if (progress)
+    progress->setValue(value);
+  QCoreApplication::processEvents();
+}
+
 } // namespace design

@@ -8,5 +8,7 @@ namespace design {
 // stays painted during a long operation on the GUI thread. A null dialog (tests, batch use)
 // only skips the dialog; events are still processed.
 void advanceProgress(QProgressDialog* progress, int step);
+// Sets the progress dialog's value to `value`, then the same as advanceProgress.
+void reachProgress(QProgressDialog* progress, int value);
 
 } // namespace design

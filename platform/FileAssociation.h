@@ -19,8 +19,8 @@ public:
   // association then stays as it was. True when something was written.
   bool registerAssociation() const;
 
-  // The desktop entry's Exec value: the program path quoted and escaped as the Desktop Entry
-  // specification asks, then the file argument.
+  // The desktop entry's Exec value: the program path quoted and escaped by the rules of
+  // freedesktop desktop entries, then the file argument.
   static QString execLine(const QString& programPath);
   // `content` with the default handler of `mimeType` set to `desktopFile` in its
   // "[Default Applications]" group; everything else is kept.

@@ -8,6 +8,7 @@
 #include "geometry/copyVertexArray.h"
 #include "geometry/occt/createGumFillSurface.h"
 #include "geometry/occt/makeSurfaceFromBoundaries.h"
+#include "geometry/toothNameLayout.h"
 
 #include <Geom_Surface.hxx>
 #include <Standard_Failure.hxx>
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int codeStart = 10;
 constexpr int pairCodeLength = 7;
-constexpr int toothCodeLength = 3;
 constexpr int endRows = 4;
 constexpr int gapRows = 8;
 
@@ -72,11 +72,11 @@ void buildInitialGumSurfaces(const OSGDesignModel* design, osg::Group* upperMain
     geometry::BoundaryList rows;
     for (const osg::ref_ptr<osg::Geometry>& geometry : finder.foundGeometries())
       rows.push_back(geometry::copyVertexArray(geometry.get()));
-    if (!usableRows(rows) || name.size() < codeStart + toothCodeLength)
+    if (!usableRows(rows) || name.size() < codeStart + geometry::toothCodeLength)
       continue;
     if (rows.size() == endRows) {
       osg::Group* group = name.at(codeStart) == QLatin1Char('U') ? upperMain : lowerMain;
-      addPiece(rows, QStringLiteral("gumsurfaceBE_") + name.mid(codeStart, toothCodeLength), group);
+      addPiece(rows, QStringLiteral("gumsurfaceBE_") + name.mid(codeStart, geometry::toothCodeLength), group);
     } else if (rows.size() == gapRows) {
       const QString code = name.mid(codeStart, pairCodeLength);
       const geometry::BoundaryList front(rows.begin(), rows.begin() + endRows);
@@ -112,7 +112,7 @@ void buildStageGumSurfaces(OSGDesignModel* design, const StageMatrixMap& stage,
     if (pose == stage.constEnd() || !isUsablePose(pose.value()))
       continue;
     const osg::Matrixd matrix(narrowedPose(pose.value()));
-    const QString code = name.mid(6, toothCodeLength);
+    const QString code = name.mid(geometry::toothJawIndex, geometry::toothCodeLength);
     transformBorderSets(upper, code, matrix);
     transformBorderSets(lower, code, matrix);
   }
