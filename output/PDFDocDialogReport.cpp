@@ -12,6 +12,8 @@
 #include "geometry/toothNameLayout.h"
 #include "stages/StageManageWidget.h"
 #include "stages/applyStage.h"
+#include "stages/gumMorph.h"
+#include "stages/stageGumSurfaces.h"
 #include "stages/stageKey.h"
 
 #include "ui_PDFDocDialog.h"
@@ -83,21 +85,6 @@ ModelCopies copyModels(const MatrixTransformList& designTeeth)
   return copies;
 }
 
-// Deep copies of the design gum pieces that no stage update makes (base cuts and fills).
-osg::ref_ptr<osg::Group> copyFixedGumPieces(const osg::Group* surface)
-{
-  osg::ref_ptr<osg::Group> copies = new osg::Group;
-  if (!surface)
-    return copies;
-  for (unsigned int i = 0; i < surface->getNumChildren(); ++i) {
-    const osg::Node* piece = surface->getChild(i);
-    if (nameHas(piece, "gumsurfaceC_B_") || nameHas(piece, "gumsurfaceFill_Begin") ||
-        nameHas(piece, "gumsurfaceFill_End"))
-      copies->addChild(static_cast<osg::Node*>(piece->clone(osg::CopyOp::DEEP_COPY_ALL)));
-  }
-  return copies;
-}
-
 const osg::MatrixTransform* copyNamed(const MatrixTransformList& teeth, const std::string& name)
 {
   for (const osg::ref_ptr<osg::MatrixTransform>& tooth : teeth) {
@@ -124,12 +111,7 @@ osg::ref_ptr<osg::Group> stageGum(SurfaceArrayUpdate* updater, const MatrixTrans
         set->transform(copy->getMatrix());
     }
     updater->update();
-    for (unsigned int i = 0; i < generated->getNumChildren(); ++i) {
-      osg::Node* piece = generated->getChild(i);
-      if (nameHas(piece, "gumsurfaceF_") || nameHas(piece, "gumsurfaceB_") ||
-          nameHas(piece, "gumsurfaceBE_") || nameHas(piece, "gumsurfaceC_T_"))
-        stage->addChild(piece);
-    }
+    stages::splitGumSurfaces(generated.get(), nullptr, stage.get(), nullptr, stage.get(), nullptr);
   }
   for (unsigned int i = 0; i < fixedPieces->getNumChildren(); ++i)
     stage->addChild(fixedPieces->getChild(i));
@@ -255,8 +237,10 @@ void PDFDocDialog::composeReport(const ReportOptions& options, const ReportCase&
   const StageMatrices& matrices = *reportCase.stageMatrices;
   const StageAttachments& attachments = *reportCase.stageAttachments;
   if (modelViews && model) {
-    const osg::ref_ptr<osg::Group> upperFixed = copyFixedGumPieces(model->upperJaw().surface.get());
-    const osg::ref_ptr<osg::Group> lowerFixed = copyFixedGumPieces(model->lowerJaw().surface.get());
+    const osg::ref_ptr<osg::Group> upperFixed = new osg::Group;
+    stages::copyFixedGumPieces(model->upperJaw().surface.get(), upperFixed.get());
+    const osg::ref_ptr<osg::Group> lowerFixed = new osg::Group;
+    stages::copyFixedGumPieces(model->lowerJaw().surface.get(), lowerFixed.get());
     SurfaceArrayUpdate* upperUpdater = model->upperJaw().gumUpdater.get();
     SurfaceArrayUpdate* lowerUpdater = model->lowerJaw().gumUpdater.get();
     for (SurfaceArrayUpdate* updater : { upperUpdater, lowerUpdater }) {

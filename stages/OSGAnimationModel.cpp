@@ -178,16 +178,8 @@ void OSGAnimationModel::buildGums(OSGDesignModel* designModel, const StageSequen
   JawDesign& lower = designModel->lowerJaw();
   const std::pair<JawDesign*, osg::Group*> jaws[] = { { &upper, m_upperGum.get() },
                                                       { &lower, m_lowerGum.get() } };
-  for (const auto& [jaw, gum] : jaws) {
-    for (unsigned int i = 0; jaw->surface && i < jaw->surface->getNumChildren(); ++i) {
-      osg::Node* piece = jaw->surface->getChild(i);
-      const std::string& name = piece->getName();
-      if (name.find("gumsurfaceC_B_") != std::string::npos ||
-          name.find("gumsurfaceFill_Begin") != std::string::npos ||
-          name.find("gumsurfaceFill_End") != std::string::npos)
-        gum->addChild(static_cast<osg::Node*>(piece->clone(osg::CopyOp::DEEP_COPY_ALL)));
-    }
-  }
+  for (const auto& [jaw, gum] : jaws)
+    stages::copyFixedGumPieces(jaw->surface.get(), gum);
 
   stages::GumStateLists lists;
   osg::ref_ptr<osg::Group> initial[4] = { new osg::Group, new osg::Group, new osg::Group,

@@ -143,4 +143,16 @@ void restoreGumUpdaters(OSGDesignModel* design)
   }
 }
 
+void copyFixedGumPieces(const osg::Group* surface, osg::Group* into)
+{
+  for (unsigned int i = 0; surface && i < surface->getNumChildren(); ++i) {
+    const osg::Node* piece = surface->getChild(i);
+    const std::string& name = piece->getName();
+    if (name.find("gumsurfaceC_B_") != std::string::npos ||
+        name.find("gumsurfaceFill_Begin") != std::string::npos ||
+        name.find("gumsurfaceFill_End") != std::string::npos)
+      into->addChild(static_cast<osg::Node*>(piece->clone(osg::CopyOp::DEEP_COPY_ALL)));
+  }
+}
+
 } // namespace stages

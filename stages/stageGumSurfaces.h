@@ -45,4 +45,8 @@ void buildStageGumSurfaces(OSGDesignModel* design, const StageMatrixMap& stage,
 // border sets placed by the teeth as they stand.
 void restoreGumUpdaters(OSGDesignModel* design);
 
+// Deep copies of the pieces of `surface` that no stage update makes (base cuts and fills),
+// added to `into`. A null surface adds nothing.
+void copyFixedGumPieces(const osg::Group* surface, osg::Group* into);
+
 } // namespace stages
