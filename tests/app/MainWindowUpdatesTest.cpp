@@ -1,4 +1,3 @@
-#include "app/CaseSceneSink.h"
 #include "app/MainWindow.h"
 #include "online/FixInstallDialog.h"
 #include "online/UpdateDialog.h"
@@ -7,6 +6,7 @@
 
 #include "LocalWebService.h"
 #include "RecordingPrompts.h"
+#include "StubCaseSink.h"
 
 #include <gtest/gtest.h>
 
@@ -14,30 +14,6 @@
 #include <QTest>
 
 namespace {
-
-// A view that has a case with changes, or none.
-class ModifiedSink : public CaseSceneSink
-{
-public:
-  explicit ModifiedSink(bool modified)
-    : m_modified(modified)
-  {}
-  bool hasCase() const override { return m_modified; }
-  bool isModified() const override { return m_modified; }
-  void setModified(bool modified) override { m_modified = modified; }
-  bool loadCase(osg::Node*) override { return false; }
-  void clearCase() override {}
-  osg::ref_ptr<osg::Node> sceneToStore(bool) override { return {}; }
-  void showStages(StageMatrices*, StageAttachments*) override {}
-  void removeStages() override {}
-  void commitEmptyStage(bool) override {}
-  void setToothHidden(const QString&, bool) override {}
-  void setToothLocked(const QString&, bool) override {}
-  void setToothAlone(const QString&, bool) override {}
-
-private:
-  bool m_modified;
-};
 
 class MainWindowUpdatesTest : public ::testing::Test
 {
@@ -55,7 +31,7 @@ protected:
   void makeWindow(bool modified)
   {
     m_window = std::make_unique<MainWindow>(UserInfo());
-    m_window->setCaseSceneSink(std::make_unique<ModifiedSink>(modified));
+    m_window->setCaseSceneSink(std::make_unique<StubCaseSink>(modified, modified));
     auto prompts = std::make_unique<RecordingPrompts>();
     m_prompts = prompts.get();
     m_window->setUserPrompts(std::move(prompts));

@@ -1,13 +1,13 @@
 // The settings reset from the Help menu. One test in its own program, so no second copy of this
 // program runs meanwhile: the reset refuses while one does.
-#include "app/CaseSceneSink.h"
 #include "app/MainWindow.h"
-#include "app/UserPrompts.h"
 #include "platform/appSettings.h"
 #include "resources/registerResources.h"
 
 #include "BoxResponder.h"
 #include "FakeKeyring.h"
+#include "RecordingPrompts.h"
+#include "StubCaseSink.h"
 
 #include <gtest/gtest.h>
 
@@ -23,54 +23,6 @@
 namespace {
 
 using Button = QMessageBox::StandardButton;
-
-// A view that shows a case whose modified flag the test sets.
-class CaseSink : public CaseSceneSink
-{
-public:
-  bool hasCase() const override { return true; }
-  bool isModified() const override { return modified; }
-  void setModified(bool f) override { modified = f; }
-  bool loadCase(osg::Node*) override { return true; }
-  void clearCase() override {}
-  osg::ref_ptr<osg::Node> sceneToStore(bool) override { return {}; }
-  void showStages(StageMatrices*, StageAttachments*) override {}
-  void removeStages() override {}
-  void commitEmptyStage(bool) override {}
-  void setToothHidden(const QString&, bool) override {}
-  void setToothLocked(const QString&, bool) override {}
-  void setToothAlone(const QString&, bool) override {}
-
-  bool modified = false;
-};
-
-// Writes down every box as "title|text".
-class Prompts : public UserPrompts
-{
-public:
-  Button question(QWidget*, const QString& title, const QString& text,
-                  QMessageBox::StandardButtons) override
-  {
-    shown << title + QLatin1Char('|') + text;
-    return Button::No;
-  }
-  void warning(QWidget*, const QString& title, const QString& text) override
-  {
-    shown << title + QLatin1Char('|') + text;
-  }
-  void information(QWidget*, const QString&, const QString&) override {}
-  void critical(QWidget*, const QString&, const QString&) override {}
-  QString openFileName(QWidget*, const QString&, const QString&, const QString&) override
-  {
-    return {};
-  }
-  QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override
-  {
-    return {};
-  }
-
-  QStringList shown;
-};
 
 const QStringList resetValues = {
   "animRealTimeCal",     "autoLogin",       "designRealTimeCal", "passWord",
@@ -104,11 +56,11 @@ TEST(SettingsResetTest, ResetRemovesSettingsPasswordAndDataOnlyWhenAloneUnmodifi
   record.close();
 
   MainWindow window({});
-  auto sinkOwned = std::make_unique<CaseSink>();
-  CaseSink* sink = sinkOwned.get();
+  auto sinkOwned = std::make_unique<StubCaseSink>(true, false);
+  StubCaseSink* sink = sinkOwned.get();
   window.setCaseSceneSink(std::move(sinkOwned));
-  auto promptsOwned = std::make_unique<Prompts>();
-  Prompts* prompts = promptsOwned.get();
+  auto promptsOwned = std::make_unique<RecordingPrompts>();
+  RecordingPrompts* prompts = promptsOwned.get();
   window.setUserPrompts(std::move(promptsOwned));
   FakeKeyringStore keyring{ QStringLiteral("secret") };
   window.setPasswordKeyring(FakeKeyring::on(keyring));
