@@ -92,8 +92,14 @@ TEST(RunModeTest, ApplyUpdateShowsOnlyTheUpdateDialog)
   ASSERT_TRUE(waitFor([&] { return (dialog = display.findWindow(QStringLiteral("检查更新"))) != 0; },
                       startTimeoutMs));
   EXPECT_EQ(display.findWindow(QStringLiteral("系统登录")), 0UL);
-  display.requestClose(dialog);
-  ASSERT_TRUE(program.waitForFinished(startTimeoutMs));
+  // While the package is still being fetched the dialog refuses to close; once the failure
+  // shows, closing ends the process. Ask as a user would until it does.
+  ASSERT_TRUE(waitFor(
+    [&] {
+      display.requestClose(dialog);
+      return program.waitForFinished(200);
+    },
+    startTimeoutMs));
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
 }
 

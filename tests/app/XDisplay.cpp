@@ -1,8 +1,21 @@
 #include "XDisplay.h"
 
+namespace {
+
+// The program under test may destroy a window between our looking it up and our using it; Xlib's
+// default handler would end the test process on that BadWindow.
+int ignoreVanishedWindows(Display*, XErrorEvent*)
+{
+  return 0;
+}
+
+} // namespace
+
 XDisplay::XDisplay()
   : m_display(XOpenDisplay(nullptr))
-{}
+{
+  XSetErrorHandler(ignoreVanishedWindows);
+}
 
 XDisplay::~XDisplay()
 {
