@@ -321,11 +321,11 @@ TEST_F(StagedAnimation, teethAndGumsMeetEachStageAtItsKeyframeOverEveryPlayLengt
           << name.toStdString() << " stage " << j + 1 << " over " << seconds << " s";
       }
     }
-    for (const auto& [geometry, channels] : m_model->vertexMorphs()) {
-      const auto* keys = channels.front()->getSamplerTyped()->getKeyframeContainerTyped();
-      ASSERT_EQ(keys->size(), times.size());
+    for (const auto& [geometry, morph] : m_model->vertexMorphs()) {
+      ASSERT_EQ(morph.times.size(), times.size());
+      ASSERT_EQ(morph.states.size(), times.size());
       for (std::size_t k = 0; k < times.size(); ++k)
-        EXPECT_DOUBLE_EQ((*keys)[k].getTime(), times[k]);
+        EXPECT_DOUBLE_EQ(morph.times[k], times[k]);
     }
   }
 }
