@@ -264,7 +264,9 @@ void AnimationWidget::updateStepDots(int pos)
 
 void AnimationWidget::setDotState(QLabel* dot, const QString& text, bool secondColour)
 {
-  const QPoint centre = dot->geometry().center();
+  // Doubled, the centre stays a whole number: QRect::center() rounds down and would walk the
+  // dot a pixel up and left on every change of size.
+  const QPoint doubledCentre = 2 * dot->pos() + QPoint(dot->width(), dot->height());
   if (text.isEmpty()) {
     dot->setText(QString());
     dot->setStyleSheet(QString());
@@ -280,5 +282,5 @@ void AnimationWidget::setDotState(QLabel* dot, const QString& text, bool secondC
     dot->setAlignment(Qt::AlignCenter);
   }
   dot->setProperty("secondColour", secondColour && !text.isEmpty());
-  dot->move(centre - QPoint(dot->width() / 2, dot->height() / 2));
+  dot->move((doubledCentre - QPoint(dot->width(), dot->height())) / 2);
 }
