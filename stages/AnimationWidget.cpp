@@ -189,6 +189,8 @@ void AnimationWidget::on_home_clicked()
 {
   if (!m_animationModel)
     return;
+  // Like a seek, the jump would leave overlays of the pose left standing wrong.
+  clearOverlays();
   updateStepDots(0);
   setPlayIcon(false);
   m_ui->play->setChecked(false);
@@ -202,6 +204,7 @@ void AnimationWidget::on_end_clicked()
 {
   if (!m_animationModel)
     return;
+  clearOverlays();
   const int maximum = m_ui->playSlider->maximum();
   updateStepDots(maximum);
   setPlayIcon(false);

@@ -1,6 +1,7 @@
 // The stage animation: keyframe timing, the step dots of the player bar, the gum morphs, the
 // manager's reports, and the animation model loaded from the staged fixture.
 #include "stages/AnimationManager.h"
+#include "stages/AnimationWidget.h"
 #include "stages/OSGAnimationModel.h"
 #include "stages/captureStage.h"
 #include "stages/gumMorph.h"
@@ -11,6 +12,7 @@
 #include "app/CaseFile.h"
 #include "design/OSGDesignModel.h"
 #include "design/readCaseScene.h"
+#include "resources/registerResources.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -469,6 +472,47 @@ TEST_F(StagedAnimation, overlaysAreBuiltOnceAndGoneAfterClearing)
     (m_model.get()->*overlay.clear)();
     EXPECT_EQ(childCount(overlay.name), 0) << overlay.name;
   }
+}
+
+// Every move of the teeth by the player bar asks for the overlays built on the old pose to go,
+// in the order curve, stripping, numbers; with none shown it asks for nothing.
+TEST_F(StagedAnimation, thePlayerAsksForShownOverlaysToGoBeforeMovingTheTeeth)
+{
+  resources::registerResources();
+  ASSERT_NO_FATAL_FAILURE(load());
+  AnimationWidget player;
+  player.setAnimationModel(m_model.get());
+  std::vector<DisplayTools> asked;
+  QObject::connect(&player, &AnimationWidget::clearDisplayTools,
+                   [&asked](DisplayTools tool) { asked.push_back(tool); });
+  struct Move
+  {
+    const char* name;
+    std::function<void()> run;
+  };
+  const Move moves[] = {
+    { "play", [&player] { player.setPlaying(true); } },
+    { "seek", [&player] { player.updateAnimation(4321); } },
+    { "home", [&player] { player.on_home_clicked(); } },
+    { "end", [&player] { player.on_end_clicked(); } },
+    { "speed", [&player] { player.fasttime(); } },
+  };
+  for (const Move& move : moves) {
+    m_model->showNumber();
+    m_model->showCurve();
+    m_model->showStripping();
+    asked.clear();
+    move.run();
+    EXPECT_EQ(asked, (std::vector<DisplayTools>{ SHOWCURVE, SHOWCOLL, SHOWNUM })) << move.name;
+
+    m_model->clearCurve();
+    m_model->clearStripping();
+    m_model->clearNumber();
+    asked.clear();
+    move.run();
+    EXPECT_TRUE(asked.empty()) << move.name;
+  }
+  player.clearAnimation();
 }
 
 } // namespace
