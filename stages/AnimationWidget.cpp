@@ -189,6 +189,8 @@ void AnimationWidget::on_home_clicked()
 {
   if (!m_animationModel)
     return;
+  // Like a seek, the jump would leave overlays of the pose left standing wrong.
+  clearOverlays();
   updateStepDots(0);
   setPlayIcon(false);
   m_ui->play->setChecked(false);
@@ -202,6 +204,7 @@ void AnimationWidget::on_end_clicked()
 {
   if (!m_animationModel)
     return;
+  clearOverlays();
   const int maximum = m_ui->playSlider->maximum();
   updateStepDots(maximum);
   setPlayIcon(false);
@@ -264,7 +267,9 @@ void AnimationWidget::updateStepDots(int pos)
 
 void AnimationWidget::setDotState(QLabel* dot, const QString& text, bool secondColour)
 {
-  const QPoint centre = dot->geometry().center();
+  // Doubled, the centre stays a whole number: QRect::center() rounds down and would walk the
+  // dot a pixel up and left on every change of size.
+  const QPoint doubledCentre = 2 * dot->pos() + QPoint(dot->width(), dot->height());
   if (text.isEmpty()) {
     dot->setText(QString());
     dot->setStyleSheet(QString());
@@ -280,5 +285,5 @@ void AnimationWidget::setDotState(QLabel* dot, const QString& text, bool secondC
     dot->setAlignment(Qt::AlignCenter);
   }
   dot->setProperty("secondColour", secondColour && !text.isEmpty());
-  dot->move(centre - QPoint(dot->width() / 2, dot->height() / 2));
+  dot->move((doubledCentre - QPoint(dot->width(), dot->height())) / 2);
 }

@@ -16,8 +16,8 @@
 namespace stages {
 namespace {
 
-// Where `t` falls among the keyframes: the two keyframes around it and the weight of the later,
-// held at the first and the last keyframe outside them.
+// Where `t` falls among the state times: the two states around it and the weight of the later,
+// held at the first and the last state outside them.
 struct Blend
 {
   std::size_t from = 0;
@@ -25,22 +25,20 @@ struct Blend
   float weight = 0.0F;
 };
 
-Blend blendAt(const osgAnimation::Vec3KeyframeContainer& keys, double t)
+Blend blendAt(const std::vector<double>& times, double t)
 {
   Blend blend;
-  if (keys.empty() || t <= keys.front().getTime())
+  if (times.empty() || t <= times.front())
     return blend;
-  if (t >= keys.back().getTime()) {
-    blend.from = blend.to = keys.size() - 1;
+  if (t >= times.back()) {
+    blend.from = blend.to = times.size() - 1;
     return blend;
   }
-  const auto later = std::upper_bound(
-    keys.begin(), keys.end(), t,
-    [](double time, const osgAnimation::Vec3Keyframe& key) { return time < key.getTime(); });
-  blend.to = static_cast<std::size_t>(later - keys.begin());
+  const auto later = std::upper_bound(times.begin(), times.end(), t);
+  blend.to = static_cast<std::size_t>(later - times.begin());
   blend.from = blend.to - 1;
-  const double span = keys[blend.to].getTime() - keys[blend.from].getTime();
-  blend.weight = span > 0.0 ? static_cast<float>((t - keys[blend.from].getTime()) / span) : 1.0F;
+  const double span = times[blend.to] - times[blend.from];
+  blend.weight = span > 0.0 ? static_cast<float>((t - times[blend.from]) / span) : 1.0F;
   return blend;
 }
 
@@ -101,25 +99,18 @@ osg::ref_ptr<osg::Geode> gumGeode(osg::Geometry* geometry)
   return geode;
 }
 
-std::vector<osg::ref_ptr<osgAnimation::Vec3LinearChannel>> channelsOf(
-  const std::vector<osg::ref_ptr<osg::Geometry>>& states, const std::vector<double>& times,
-  bool normals)
+GumMorph morphOf(const std::vector<osg::ref_ptr<osg::Geometry>>& states,
+                 const std::vector<double>& times, bool normals)
 {
-  auto arrayOf = [normals](const osg::Geometry* g) {
-    return vec3Array(normals ? g->getNormalArray() : g->getVertexArray());
-  };
-  const std::size_t count = arrayOf(states.front().get())->size();
-  std::vector<osg::ref_ptr<osgAnimation::Vec3LinearChannel>> channels;
-  channels.reserve(count);
-  for (std::size_t v = 0; v < count; ++v) {
-    osg::ref_ptr<osgAnimation::Vec3LinearChannel> channel = new osgAnimation::Vec3LinearChannel;
-    osgAnimation::Vec3KeyframeContainer* keys =
-      channel->getOrCreateSampler()->getOrCreateKeyframeContainer();
-    for (std::size_t i = 0; i < states.size(); ++i)
-      keys->push_back(osgAnimation::Vec3Keyframe(times[i], (*arrayOf(states[i].get()))[v]));
-    channels.push_back(channel);
+  GumMorph morph;
+  morph.times = times;
+  morph.states.reserve(states.size());
+  for (const osg::ref_ptr<osg::Geometry>& state : states) {
+    const osg::Vec3Array* array =
+      vec3Array(normals ? state->getNormalArray() : state->getVertexArray());
+    morph.states.emplace_back(array->begin(), array->end());
   }
-  return channels;
+  return morph;
 }
 
 } // namespace
@@ -178,8 +169,8 @@ osg::ref_ptr<osg::Geode> createGumMorphNode(const std::vector<osg::ref_ptr<osg::
     shown->setUseDisplayList(false);
     shown->setUseVertexBufferObjects(true);
     shown->setUpdateCallback(new DrawableUpdate);
-    (*vertexMorphs)[shown] = channelsOf(states, times, false);
-    (*normalMorphs)[shown] = channelsOf(states, times, true);
+    (*vertexMorphs)[shown] = morphOf(states, times, false);
+    (*normalMorphs)[shown] = morphOf(states, times, true);
     geode = gumGeode(shown);
   }
   design::advanceProgress(progress, 1);
@@ -189,28 +180,19 @@ osg::ref_ptr<osg::Geode> createGumMorphNode(const std::vector<osg::ref_ptr<osg::
 void morphGumArrays(GumMorphMap& morphs, double t, const std::string& which)
 {
   const bool vertices = which == "vertex";
-  for (auto& [geometry, channels] : morphs) {
+  for (auto& [geometry, morph] : morphs) {
     auto* array = dynamic_cast<osg::Vec3Array*>(vertices ? geometry->getVertexArray()
                                                          : geometry->getNormalArray());
-    if (!array)
+    if (!array || morph.states.empty() || morph.states.size() != morph.times.size())
       continue;
-    const std::size_t count = std::min(array->size(), channels.size());
-    if (count == 0)
-      continue;
-    // Every channel of a geometry has its keyframes at the same times: the interval and the
-    // blend are found once per frame instead of once per vertex.
-    const osgAnimation::Vec3KeyframeContainer& first =
-      *channels.front()->getSamplerTyped()->getKeyframeContainerTyped();
-    const Blend blend = blendAt(first, t);
-    for (std::size_t v = 0; v < count; ++v) {
-      const osgAnimation::Vec3KeyframeContainer& keys =
-        *channels[v]->getSamplerTyped()->getKeyframeContainerTyped();
-      if (keys.size() != first.size())
-        channels[v]->getSamplerTyped()->getValueAt(t, (*array)[v]);
-      else
-        (*array)[v] = keys[blend.from].getValue() * (1.0F - blend.weight) +
-                      keys[blend.to].getValue() * blend.weight;
-    }
+    const Blend blend = blendAt(morph.times, t);
+    const std::vector<osg::Vec3f>& from = morph.states[blend.from];
+    const std::vector<osg::Vec3f>& to = morph.states[blend.to];
+    const std::size_t count = std::min({ array->size(), from.size(), to.size() });
+    const float keep = 1.0F - blend.weight;
+    osg::Vec3f* out = array->empty() ? nullptr : &array->front();
+    for (std::size_t v = 0; v < count; ++v)
+      out[v] = from[v] * keep + to[v] * blend.weight;
     array->dirty();
   }
 }
@@ -218,13 +200,8 @@ void morphGumArrays(GumMorphMap& morphs, double t, const std::string& which)
 void retimeGumMorphs(GumMorphMap& morphs, const std::vector<double>& times)
 {
   for (auto& entry : morphs) {
-    for (const auto& channel : entry.second) {
-      osgAnimation::Vec3KeyframeContainer* keys =
-        channel->getSamplerTyped()->getKeyframeContainerTyped();
-      const std::size_t n = std::min<std::size_t>(keys->size(), times.size());
-      for (std::size_t i = 0; i < n; ++i)
-        (*keys)[i].setTime(times[i]);
-    }
+    std::vector<double>& own = entry.second.times;
+    std::copy_n(times.begin(), std::min(own.size(), times.size()), own.begin());
   }
 }
 

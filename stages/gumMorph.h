@@ -4,7 +4,6 @@
 #include <osg/Geometry>
 #include <osg/Group>
 #include <osg/ref_ptr>
-#include <osgAnimation/Channel>
 
 #include <map>
 #include <string>
@@ -14,10 +13,18 @@ class QProgressDialog;
 
 namespace stages {
 
-// Per-vertex linear channels of one displayed gum geometry, indexed by vertex: channel v holds
-// the value of vertex v in every animation state at that state's keyframe time.
-using GumMorphMap =
-  std::map<osg::Geometry*, std::vector<osg::ref_ptr<osgAnimation::Vec3LinearChannel>>>;
+// One array (positions or normals) of a displayed gum geometry in every animation state: state i
+// holds the values of all vertices, indexed by vertex, met at times[i]. Each state is one
+// contiguous array, so that a frame blends two of them in a single pass.
+struct GumMorph
+{
+  std::vector<double> times;
+  std::vector<std::vector<osg::Vec3f>> states;
+
+  std::size_t vertexCount() const { return states.empty() ? 0 : states.front().size(); }
+};
+
+using GumMorphMap = std::map<osg::Geometry*, GumMorph>;
 
 // Sorts generated gum pieces by name: front, back and edge pieces ("gumsurfaceF_",
 // "gumsurfaceB_", "gumsurfaceBE_") to the main groups, top pieces ("gumsurfaceC_T_") to the C_T
@@ -32,8 +39,8 @@ void splitGumSurfaces(osg::Group* upperSurfaces, osg::Group* lowerSurfaces, osg:
 // one.
 osg::ref_ptr<osg::Geode> mergeGumGroup(osg::Group* state, QProgressDialog* progress);
 
-// The displayed geode of one gum list: state 0's geometry, with one position and one normal
-// channel per vertex over the states at `times` added to the two maps. States whose vertex or
+// The displayed geode of one gum list: state 0's geometry, with its position and its normal
+// states at `times` added to the two maps. States whose vertex or
 // normal counts differ from the others cannot be paired vertex by vertex: then nothing is
 // morphed and the last state (the current stage) is shown as it is. Also when the numbers of
 // states and times differ. The dialog (may be null) advances by one.
@@ -42,12 +49,13 @@ osg::ref_ptr<osg::Geode> createGumMorphNode(const std::vector<osg::ref_ptr<osg::
                                             GumMorphMap* vertexMorphs, GumMorphMap* normalMorphs,
                                             QProgressDialog* progress);
 
-// Writes the values of every channel of `morphs` at time `t` into its geometry's vertex array
-// ("vertex") or normal array (anything else). Normals are not normalised again.
+// Writes the values of every morph of `morphs` at time `t` into its geometry's vertex array
+// ("vertex") or normal array (anything else): linear between the two states around `t`, held at
+// the first and the last state outside them. Normals are not normalised again.
 void morphGumArrays(GumMorphMap& morphs, double t, const std::string& which);
 
-// Gives keyframe i of every channel of `morphs` the time times[i] (keyframes beyond the times
-// keep theirs).
+// Gives state i of every morph of `morphs` the time times[i] (states beyond the times keep
+// theirs).
 void retimeGumMorphs(GumMorphMap& morphs, const std::vector<double>& times);
 
 } // namespace stages

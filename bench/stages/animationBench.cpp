@@ -50,7 +50,7 @@ std::size_t morphedVertices(const OSGAnimationModel& animation)
 {
   std::size_t count = 0;
   for (const auto& entry : animation.vertexMorphs())
-    count += entry.second.size();
+    count += entry.second.vertexCount();
   return count;
 }
 

@@ -1,6 +1,7 @@
 // The stage animation: keyframe timing, the step dots of the player bar, the gum morphs, the
 // manager's reports, and the animation model loaded from the staged fixture.
 #include "stages/AnimationManager.h"
+#include "stages/AnimationWidget.h"
 #include "stages/OSGAnimationModel.h"
 #include "stages/captureStage.h"
 #include "stages/gumMorph.h"
@@ -11,13 +12,16 @@
 #include "app/CaseFile.h"
 #include "design/OSGDesignModel.h"
 #include "design/readCaseScene.h"
+#include "resources/registerResources.h"
 
 #include <gtest/gtest.h>
 
 #include <osg/Geode>
+#include <osg/Material>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -321,11 +325,11 @@ TEST_F(StagedAnimation, teethAndGumsMeetEachStageAtItsKeyframeOverEveryPlayLengt
           << name.toStdString() << " stage " << j + 1 << " over " << seconds << " s";
       }
     }
-    for (const auto& [geometry, channels] : m_model->vertexMorphs()) {
-      const auto* keys = channels.front()->getSamplerTyped()->getKeyframeContainerTyped();
-      ASSERT_EQ(keys->size(), times.size());
+    for (const auto& [geometry, morph] : m_model->vertexMorphs()) {
+      ASSERT_EQ(morph.times.size(), times.size());
+      ASSERT_EQ(morph.states.size(), times.size());
       for (std::size_t k = 0; k < times.size(); ++k)
-        EXPECT_DOUBLE_EQ((*keys)[k].getTime(), times[k]);
+        EXPECT_DOUBLE_EQ(morph.times[k], times[k]);
     }
   }
 }
@@ -341,6 +345,98 @@ TEST_F(StagedAnimation, aToothMissingFromAStageHoldsItsPreviousPose)
   EXPECT_TRUE(near(m_model->toothPoseAt(index, times[2]), m_model->toothPoseAt(index, times[1])));
   EXPECT_TRUE(near(m_model->toothPoseAt(index, times[1]),
                    stages::narrowedPose(m_stages.poses[0].value(name))));
+}
+
+osg::Vec3 diffuseOf(const osg::Node* node)
+{
+  const osg::StateSet* stateSet = node ? node->getStateSet() : nullptr;
+  const auto* material =
+    stateSet
+      ? dynamic_cast<const osg::Material*>(stateSet->getAttribute(osg::StateAttribute::MATERIAL))
+      : nullptr;
+  if (!material)
+    return osg::Vec3(-1, -1, -1);
+  const osg::Vec4 colour = material->getDiffuse(osg::Material::FRONT);
+  return osg::Vec3(colour.r(), colour.g(), colour.b());
+}
+
+osg::ref_ptr<osg::MatrixTransform> attachmentNode(const std::string& name)
+{
+  osg::ref_ptr<osg::MatrixTransform> attachment = new osg::MatrixTransform;
+  attachment->setName(name);
+  attachment->addChild(new osg::Geode);
+  return attachment;
+}
+
+// Stages alternate between a warm (odd) and a cool (even) colouring of teeth, attachments and
+// gums, and only the attachments the shown stage lists are visible, the last stage's included.
+TEST_F(StagedAnimation, aHighlightedStageShowsItsOwnAttachmentsInItsColours)
+{
+  osg::MatrixTransform* tooth = m_design->teeth().front().get();
+  const std::string first = tooth->getName() + "_attach98";
+  const std::string second = tooth->getName() + "_attach99";
+  tooth->addChild(attachmentNode(first).get());
+  tooth->addChild(attachmentNode(second).get());
+  while (m_stages.stageCount() < 4) {
+    m_stages.poses << m_stages.poses.last();
+    m_stages.stepCounts << 1;
+  }
+  const QString toothName = QString::fromStdString(tooth->getName());
+  const QStringList a{ QString::fromStdString(first) };
+  const QStringList b{ QString::fromStdString(second) };
+  const QVector<QStringList> listed{ a, b, a + b, {} };
+  m_stages.attachments.clear();
+  for (int i = 0; i < m_stages.stageCount(); ++i)
+    m_stages.attachments << StageAttachmentMap{ { toothName, listed.value(i) } };
+  ASSERT_NO_FATAL_FAILURE(load());
+  const std::size_t copy = copyIndex(tooth->getName());
+  ASSERT_LT(copy, m_model->animatedTeeth().size());
+
+  const osg::Vec3 warmTooth(0.94F, 0.91F, 0.82F);
+  const osg::Vec3 coolTooth(0.82F, 0.91F, 0.94F);
+  const osg::Vec3 warmGum(0.74F, 0.55F, 0.53F);
+  const osg::Vec3 coolGum(0.24F, 0.55F, 0.53F);
+  const osg::Vec3 white(1, 1, 1);
+  const osg::Vec3 cyan(0.5F, 1, 1);
+  struct Case
+  {
+    int stage;
+    QStringList shown;
+    osg::Vec3 tooth;
+    osg::Vec3 attachment;
+    osg::Vec3 gum;
+  };
+  const Case cases[] = {
+    { 1, a, warmTooth, white, warmGum },
+    { 2, b, coolTooth, cyan, coolGum },
+    { 3, a + b, warmTooth, white, warmGum },
+    { m_stages.stageCount(), {}, coolTooth, cyan, coolGum },
+  };
+  for (const Case& c : cases) {
+    m_model->highlightStage(c.stage);
+    QStringList visible;
+    for (const osg::ref_ptr<osg::MatrixTransform>& animated : m_model->animatedTeeth()) {
+      EXPECT_EQ(diffuseOf(animated->getChild(0)), c.tooth) << "stage " << c.stage;
+      for (unsigned int i = 1; i < animated->getNumChildren(); ++i) {
+        const osg::Node* attachment = animated->getChild(i);
+        if (attachment->getNodeMask() == 0)
+          continue;
+        visible << QString::fromStdString(attachment->getName());
+        EXPECT_EQ(diffuseOf(attachment->asGroup()->getChild(0)), c.attachment)
+          << "stage " << c.stage;
+      }
+    }
+    EXPECT_EQ(visible, c.shown) << "stage " << c.stage;
+    for (osg::Group* gum : { m_model->upperGum(), m_model->lowerGum() }) {
+      ASSERT_GT(gum->getNumChildren(), 0U);
+      for (unsigned int i = 0; i < gum->getNumChildren(); ++i)
+        EXPECT_EQ(diffuseOf(gum->getChild(i)), c.gum) << "stage " << c.stage;
+    }
+  }
+
+  // A stage the animation does not have changes nothing.
+  m_model->highlightStage(m_stages.stageCount() + 1);
+  EXPECT_EQ(diffuseOf(m_model->animatedTeeth()[copy]->getChild(0)), coolTooth);
 }
 
 TEST_F(StagedAnimation, overlaysAreBuiltOnceAndGoneAfterClearing)
@@ -376,6 +472,47 @@ TEST_F(StagedAnimation, overlaysAreBuiltOnceAndGoneAfterClearing)
     (m_model.get()->*overlay.clear)();
     EXPECT_EQ(childCount(overlay.name), 0) << overlay.name;
   }
+}
+
+// Every move of the teeth by the player bar asks for the overlays built on the old pose to go,
+// in the order curve, stripping, numbers; with none shown it asks for nothing.
+TEST_F(StagedAnimation, thePlayerAsksForShownOverlaysToGoBeforeMovingTheTeeth)
+{
+  resources::registerResources();
+  ASSERT_NO_FATAL_FAILURE(load());
+  AnimationWidget player;
+  player.setAnimationModel(m_model.get());
+  std::vector<DisplayTools> asked;
+  QObject::connect(&player, &AnimationWidget::clearDisplayTools,
+                   [&asked](DisplayTools tool) { asked.push_back(tool); });
+  struct Move
+  {
+    const char* name;
+    std::function<void()> run;
+  };
+  const Move moves[] = {
+    { "play", [&player] { player.setPlaying(true); } },
+    { "seek", [&player] { player.updateAnimation(4321); } },
+    { "home", [&player] { player.on_home_clicked(); } },
+    { "end", [&player] { player.on_end_clicked(); } },
+    { "speed", [&player] { player.fasttime(); } },
+  };
+  for (const Move& move : moves) {
+    m_model->showNumber();
+    m_model->showCurve();
+    m_model->showStripping();
+    asked.clear();
+    move.run();
+    EXPECT_EQ(asked, (std::vector<DisplayTools>{ SHOWCURVE, SHOWCOLL, SHOWNUM })) << move.name;
+
+    m_model->clearCurve();
+    m_model->clearStripping();
+    m_model->clearNumber();
+    asked.clear();
+    move.run();
+    EXPECT_TRUE(asked.empty()) << move.name;
+  }
+  player.clearAnimation();
 }
 
 } // namespace
