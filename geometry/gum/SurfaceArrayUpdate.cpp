@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -361,6 +362,25 @@ void runSideBySide(std::size_t count, const Work& work)
     helper.join();
 }
 
+// Runs side(true) for the front and side(false) for the back of the jaw side by side; the
+// first failure is thrown again on the calling thread.
+template<typename Side>
+void forBothSides(const Side& side)
+{
+  std::exception_ptr failures[2];
+  runSideBySide(2, [&](std::size_t i) {
+    try {
+      side(i == 0);
+    } catch (...) {
+      failures[i] = std::current_exception();
+    }
+  });
+  for (const std::exception_ptr& failure : failures) {
+    if (failure)
+      std::rethrow_exception(failure);
+  }
+}
+
 // One fill piece of an update: what spans it, and what building it gave.
 struct FillPiece
 {
@@ -555,13 +575,18 @@ void SurfaceArrayUpdate::deformWholeJaw()
       set->transform(set->toothNode->getMatrix());
   }
 
-  const Vec3dArrayRef frontBorder = sampledCurve(*borderList(sets, true, print, offset).points);
-  const Vec3dArrayRef backBorder = sampledCurve(*borderList(sets, false, print, offset).points);
+  Vec3dArrayRef frontBorder;
+  Vec3dArrayRef backBorder;
+  std::vector<int> mf;
+  std::vector<int> mb;
+  forBothSides([&](bool front) {
+    Vec3dArrayRef& border = front ? frontBorder : backBorder;
+    border = sampledCurve(*borderList(sets, front, print, offset).points);
+    (front ? mf : mb) =
+      geometry::nearestSampleIndices(front ? *m_frontMarginPoints : *m_backMarginPoints, *border);
+  });
   const osg::Vec3dArray& wf = *frontBorder;
   const osg::Vec3dArray& wb = *backBorder;
-
-  const std::vector<int> mf = geometry::nearestSampleIndices(*m_frontMarginPoints, wf);
-  const std::vector<int> mb = geometry::nearestSampleIndices(*m_backMarginPoints, wb);
 
   std::vector<osg::Vec3f> frontTargets;
   std::vector<osg::Vec3f> backTargets;
@@ -660,10 +685,14 @@ bool SurfaceArrayUpdate::deformAroundTooth(std::size_t k)
     frontAfter = top(frontPairs, k + 1);
     backAfter = top(backPairs, k + 1);
   }
-  const std::optional<BorderWindow> front = borderWindow(
-    borderList(sets, true, false, {}), k, n, at(*m_frontMarginPoints, k), frontBefore, frontAfter);
-  const std::optional<BorderWindow> back = borderWindow(
-    borderList(sets, false, false, {}), k, n, at(*m_backMarginPoints, k), backBefore, backAfter);
+  std::optional<BorderWindow> front;
+  std::optional<BorderWindow> back;
+  forBothSides([&](bool isFront) {
+    (isFront ? front : back) =
+      borderWindow(borderList(sets, isFront, false, {}), k, n,
+                   at(isFront ? *m_frontMarginPoints : *m_backMarginPoints, k),
+                   isFront ? frontBefore : backBefore, isFront ? frontAfter : backAfter);
+  });
   if (!front || !back)
     return false;
   const osg::Vec3d& frontTop = at(*front->samples, front->margin);

@@ -71,6 +71,20 @@ TEST(NearestSampleIndices, TiesTakeTheLowerIndexAndTheEndsAreForced)
   points->push_back(osg::Vec3d(7.2, -2, 0)); // 7
   points->push_back(osg::Vec3d(0.1, 0, 0));  // nearest 0, forced to 10
   EXPECT_EQ(geometry::nearestSampleIndices(*points, *samples), (std::vector<int>{ 0, 3, 7, 10 }));
+
+  // A curve folded back on itself, long enough to be searched in blocks: of two samples equally
+  // near, in blocks far apart, the lower index still wins, whichever block is nearer first.
+  samples->clear();
+  for (int i = 0; i < 200; ++i)
+    samples->push_back(i < 100 ? osg::Vec3d(i, 0, 0) : osg::Vec3d(199 - i, 2, 0));
+  (*samples)[191] = osg::Vec3d(5, 0.8, 0); // the later block's box now holds (30, 1, 0)
+  points->clear();
+  points->push_back(osg::Vec3d(0, 0, 0));
+  points->push_back(osg::Vec3d(30, 1, 0));     // 30 and 169 at distance 1
+  points->push_back(osg::Vec3d(80, 1.9, 0.5)); // 119
+  points->push_back(osg::Vec3d(0, 0, 0));
+  EXPECT_EQ(geometry::nearestSampleIndices(*points, *samples),
+            (std::vector<int>{ 0, 30, 119, 199 }));
 }
 
 TEST(SurfaceArrayUpdate, JawsWithoutEnoughBorderDataAreInert)
@@ -285,8 +299,9 @@ static void expectPiecesJoin(const SurfaceArrayUpdate& updater)
       const geometry::BoundaryList& pair = pairs->at(k);
       EXPECT_EQ(pair[0]->front(), pair[1]->front());
       EXPECT_EQ(pair[0]->back(), pair[2]->front());
-      if (k + 1 < pairs->size())
+      if (k + 1 < pairs->size()) {
         EXPECT_EQ(pair[2]->asVector(), pairs->at(k + 1)[1]->asVector());
+      }
     }
   }
   EXPECT_EQ(updater.beginCapBoundaries()[1]->asVector(),
