@@ -430,6 +430,8 @@ SurfaceArrayUpdate::SurfaceArrayUpdate(const std::vector<BorderPointSet*>& borde
   try {
     buildFixedParts();
     m_valid = true;
+    recordPlacedRows();
+    m_loadedGroup = surfaceGroup;
   } catch (const Standard_Failure& failure) {
     qWarning() << "Gum updater inert:" << failure.GetMessageString();
   } catch (const std::exception& failure) {
@@ -508,28 +510,37 @@ void SurfaceArrayUpdate::update()
     buildSurfaces();
   } catch (const Standard_Failure& failure) {
     m_designGroup = nullptr;
+    m_loadedGroup = nullptr;
     qWarning() << "Gum update stopped:" << failure.GetMessageString();
   } catch (const std::exception& failure) {
     m_designGroup = nullptr;
+    m_loadedGroup = nullptr;
     qWarning() << "Gum update stopped:" << failure.what();
   }
 }
 
 void SurfaceArrayUpdate::deformGum()
 {
-  if (m_updateMode == ToothMoved && m_surfaceGroup && m_surfaceGroup == m_designGroup.get()) {
+  const bool known = m_surfaceGroup && m_surfaceGroup == m_designGroup.get();
+  const bool loaded = m_surfaceGroup && !known && m_surfaceGroup == m_loadedGroup.get();
+  if (m_updateMode == ToothMoved && (known || loaded)) {
     const std::vector<std::size_t> moved = setsMovedSinceDesignUpdate();
     if (moved.empty()) {
       m_refresh = RefreshNone;
       return;
     }
-    if (moved.size() == 1 && deformAroundTooth(moved.front())) {
-      m_refresh = RefreshAroundTooth;
-      m_refreshedTooth = moved.front();
-      recordPlacedRows();
-      return;
+    if (moved.size() == 1) {
+      if (loaded)
+        deformAsPlaced(moved.front());
+      if (deformAroundTooth(moved.front())) {
+        m_refresh = RefreshAroundTooth;
+        m_refreshedTooth = moved.front();
+        recordPlacedRows();
+        return;
+      }
     }
   }
+  m_loadedGroup = nullptr;
   m_designGroup = nullptr;
   m_refresh = RefreshAll;
   deformWholeJaw();
@@ -537,6 +548,27 @@ void SurfaceArrayUpdate::deformGum()
     m_designGroup = m_surfaceGroup;
     recordPlacedRows();
   }
+}
+
+// The pieces a case was loaded with were built from the rows as placed then, like a whole-jaw
+// update from the rest shape would build them: that update, run on those rows and without
+// building a piece, gives the boundaries a first move can be joined to.
+void SurfaceArrayUpdate::deformAsPlaced(std::size_t moved)
+{
+  m_loadedGroup = nullptr;
+  BorderPointSet& set = *m_borderSets.at(moved);
+  const std::array<Vec3dArrayRef, 4> current = set.workingArrays;
+  for (std::size_t row = 0; row < current.size(); ++row)
+    set.workingArrays[row] =
+      new osg::Vec3dArray(m_placedRows.at(moved)[row].begin(), m_placedRows.at(moved)[row].end());
+  try {
+    deformWholeJaw();
+  } catch (...) {
+    set.workingArrays = current;
+    throw;
+  }
+  set.workingArrays = current;
+  m_designGroup = m_surfaceGroup;
 }
 
 std::vector<std::size_t> SurfaceArrayUpdate::setsMovedSinceDesignUpdate() const

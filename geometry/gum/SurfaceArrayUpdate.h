@@ -73,8 +73,9 @@ public:
   // Mode 1 into the group of the last design update refreshes only what changed since: nothing
   // when no border set was placed anew, and when one was, that tooth's column and the pieces at
   // its two gaps (and its end piece), joined exactly to the kept neighbours' columns; the rest of
-  // the jaw stays as that update left it, within a few micrometres of a whole-jaw update. Any
-  // other case of mode 1 updates the whole jaw.
+  // the jaw stays as that update left it, within a few micrometres of a whole-jaw update. The
+  // first update after construction treats the group's pieces as built from the sets as placed
+  // at construction. Any other case of mode 1 updates the whole jaw.
   void update();
 
   // The border sets in use, in arch order.
@@ -123,6 +124,7 @@ private:
   void deformGum();
   void deformWholeJaw();
   bool deformAroundTooth(std::size_t tooth);
+  void deformAsPlaced(std::size_t moved);
   std::vector<std::size_t> setsMovedSinceDesignUpdate() const;
   void recordPlacedRows();
   void buildSurfaces();
@@ -158,6 +160,9 @@ private:
   // that update's; null after any other update or a failure. Mode 1 refreshes only around a
   // single moved tooth when it writes into this group again.
   osg::observer_ptr<osg::Group> m_designGroup;
-  // Each set's working rows as that design update used them.
+  // The group given at construction until the first update: its pieces are those the case was
+  // loaded with, built from the rows as placed then.
+  osg::observer_ptr<osg::Group> m_loadedGroup;
+  // Each set's working rows as that design update (or the construction) found them.
   std::vector<std::array<std::vector<osg::Vec3d>, 4>> m_placedRows;
 };

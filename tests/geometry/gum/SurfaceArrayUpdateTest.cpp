@@ -310,6 +310,21 @@ static void expectPiecesJoin(const SurfaceArrayUpdate& updater)
             updater.backPairBoundaries().back()[2]->asVector());
 }
 
+// The pieces as the map says they were built join without a seam: the first move after loading
+// fits the loaded pieces as well as the ones built since.
+static void expectShownPiecesJoin(const geometry::PieceMap& pieces,
+                                  const std::vector<BorderPointSet*>& sets)
+{
+  for (const char* side : { "gumsurfaceF_", "gumsurfaceB_" }) {
+    for (std::size_t k = 0; k + 2 < sets.size(); ++k) {
+      const QString earlier = side + sets[k]->code + "_" + sets[k + 1]->code;
+      const QString later = side + sets[k + 1]->code + "_" + sets[k + 2]->code;
+      SCOPED_TRACE(later.toStdString());
+      EXPECT_EQ(pieces.at(earlier).at(2)->asVector(), pieces.at(later).at(1)->asVector());
+    }
+  }
+}
+
 // Moving one tooth in mode 1 rebuilds only the pieces at its gaps and its end: each equals a
 // full rebuild from its boundaries, the kept pieces still join it without a seam, and the border
 // stays on the curve a whole-jaw update would draw.
@@ -319,16 +334,22 @@ TEST(SurfaceArrayUpdate, ToothMovedRebuildsOnlyTheMovedToothsPieces)
   std::vector<BorderPointSet*> sets = jaw.sets;
   const std::size_t gap = 7; // the gum spans the missing tooth between sets 6 and 7
   sets.erase(sets.begin() + gap);
+  // The pieces as a case stores them: built by one whole-jaw update of a fresh updater.
   auto design = osg::ref_ptr<osg::Group>(new osg::Group);
   geometry::PieceMap pieces;
-  SurfaceArrayUpdate updater(sets, design.get(), &pieces);
-  updater.setUpdateMode(SurfaceArrayUpdate::Stage);
-  updater.update();
   const std::vector<std::string> names = fillPieceNames(sets);
-  for (const std::string& name : names)
+  for (const std::string& name : names) {
     pieces[QString::fromStdString(name)] = {};
-  updater.setUpdateMode(SurfaceArrayUpdate::DesignFull);
-  updater.update();
+    auto placeholder = osg::ref_ptr<osg::Node>(new osg::Node);
+    placeholder->setName(name);
+    design->addChild(placeholder.get());
+  }
+  {
+    SurfaceArrayUpdate stored(sets, design.get(), &pieces);
+    stored.setUpdateMode(SurfaceArrayUpdate::DesignFull);
+    stored.update();
+  }
+  SurfaceArrayUpdate updater(sets, design.get(), &pieces);
   updater.setUpdateMode(SurfaceArrayUpdate::ToothMoved);
 
   const std::size_t last = sets.size() - 1;
@@ -363,6 +384,7 @@ TEST(SurfaceArrayUpdate, ToothMovedRebuildsOnlyTheMovedToothsPieces)
     }
     expectEveryPieceEqualsAFullRebuild(*design, pieces);
     expectPiecesJoin(updater);
+    expectShownPiecesJoin(pieces, sets);
 
     auto whole = osg::ref_ptr<osg::Group>(new osg::Group);
     SurfaceArrayUpdate wholeJaw(sets, whole.get(), nullptr);
