@@ -68,35 +68,71 @@ void BM_GumUpdateDesignFull(benchmark::State& state)
 }
 BENCHMARK(BM_GumUpdateDesignFull)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One tooth released after a drag, as with real-time gum calculation on.
-void BM_GumUpdateToothMoved(benchmark::State& state)
+// Moves one tooth of the jaw a little further each time, as a drag does.
+class ToothDrag
 {
+public:
+  explicit ToothDrag(BorderPointSet* moved)
+    : m_moved(moved)
+  {}
+  ~ToothDrag()
+  {
+    m_moved->toothNode->setMatrix(osg::Matrixd::identity());
+    m_moved->transform(osg::Matrixd::identity());
+  }
+  void step()
+  {
+    m_shift = m_shift > 0.5 ? 0.0 : m_shift + 0.1;
+    m_moved->toothNode->setMatrix(osg::Matrixd::translate(m_shift, 0.0, m_shift));
+    m_moved->transform(m_moved->toothNode->getMatrix());
+  }
+
+private:
+  BorderPointSet* m_moved;
+  double m_shift = 0.0;
+};
+
+// One tooth moved, as with real-time gum calculation on: the whole jaw recomputed and every
+// known piece rebuilt (mode 0, what every move cost before), against mode 1, which rebuilds only
+// the pieces at the moved tooth's gaps.
+void BM_GumToothMoved(benchmark::State& state)
+{
+  const bool incremental = state.range(0) != 0;
   UpperJaw& jaw = upperJaw();
-  BorderPointSet* moved = jaw.sets.at(4);
   jaw.updater->setSurfaceGroup(jaw.gum.get());
-  jaw.updater->setUpdateMode(SurfaceArrayUpdate::ToothMoved);
-  double shift = 0.0;
+  jaw.updater->setUpdateMode(incremental ? SurfaceArrayUpdate::ToothMoved
+                                         : SurfaceArrayUpdate::DesignFull);
+  jaw.updater->update(); // the design state mode 1 starts from
+  ToothDrag drag(jaw.sets.at(4));
   for (auto _ : state) {
-    shift = shift > 0.5 ? 0.0 : shift + 0.1;
-    moved->toothNode->setMatrix(osg::Matrixd::translate(shift, 0.0, shift));
-    moved->transform(moved->toothNode->getMatrix());
+    drag.step();
     jaw.updater->update();
   }
-  moved->toothNode->setMatrix(osg::Matrixd::identity());
-  moved->transform(osg::Matrixd::identity());
 }
-BENCHMARK(BM_GumUpdateToothMoved)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GumToothMoved)
+  ->ArgName("incremental")
+  ->Arg(0)
+  ->Arg(1)
+  ->Unit(benchmark::kMillisecond)
+  ->UseRealTime();
 
-// The deformation driver alone: mode 1 with no piece listed, so nothing is rebuilt.
+// The deformation driver alone (no piece listed, so none is rebuilt), whole jaw against around
+// the moved tooth.
 void BM_GumDeformOnly(benchmark::State& state)
 {
+  const bool incremental = state.range(0) != 0;
   UpperJaw& jaw = upperJaw();
   SurfaceArrayUpdate updater(jaw.sets, jaw.gum.get(), nullptr);
-  updater.setUpdateMode(SurfaceArrayUpdate::ToothMoved);
-  for (auto _ : state)
+  updater.setUpdateMode(incremental ? SurfaceArrayUpdate::ToothMoved
+                                    : SurfaceArrayUpdate::DesignFull);
+  updater.update();
+  ToothDrag drag(jaw.sets.at(4));
+  for (auto _ : state) {
+    drag.step();
     updater.update();
+  }
 }
-BENCHMARK(BM_GumDeformOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GumDeformOnly)->ArgName("incremental")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A stage of the animation into its own group (grid 15).
 void BM_GumUpdateStage(benchmark::State& state)

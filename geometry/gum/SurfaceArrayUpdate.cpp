@@ -16,9 +16,11 @@
 #include "geometry/occt/gumSurfacePlacement.h"
 #include "geometry/occt/makeBSplineCurve.h"
 #include "geometry/occt/makeSurfaceFromBoundaries.h"
+#include "geometry/occt/sampleCurve.h"
 #include "geometry/occt/sampleCurveByStep.h"
 #include "geometry/replaceNamedChild.h"
 #include "geometry/reversePoints.h"
+#include "platform/usableCores.h"
 
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_Surface.hxx>
@@ -31,6 +33,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -53,7 +59,11 @@ constexpr int printTrimStep = 1;
 constexpr double basePlaneInsetMm = 0.01;
 constexpr double sameDirectionMaxDeg = 90.0;
 // Threads, the calling one included, that build the fill pieces of one update side by side.
-constexpr unsigned int maxPieceBuildThreads = 8;
+constexpr int maxPieceBuildThreads = 8;
+// How far the kernel's interpolation parameters may differ from the added-up chord lengths
+// (relative) before an update near one tooth gives way to a whole-jaw update.
+constexpr double chordParameterTolerance = 1e-9;
+constexpr std::size_t minWindowSamples = 3;
 
 bool usable(const BorderPointSet* set)
 {
@@ -163,6 +173,156 @@ osg::Vec4f basePlane(const osg::Vec3dArray& beginCapCurve)
   return osg::Vec4f(0.0f, 1.0f, 0.0f, static_cast<float>(w));
 }
 
+// The points one border curve of the jaw interpolates, and where each pair's points start (one
+// more entry at the end: the point count).
+struct BorderList
+{
+  Vec3dArrayRef points = newArray();
+  std::vector<std::size_t> pairStarts;
+};
+
+// Per pair, in order: the front list takes the earlier tooth's "first" and the later tooth's
+// "second" row; the back list the earlier tooth's "fouth" and the later tooth's "third" row, both
+// reversed. Printable gums shorten long rows at the gaps and move every point by the offset.
+BorderList borderList(const std::vector<BorderPointSet*>& sets, bool front, bool print,
+                      const osg::Vec3d& offset)
+{
+  BorderList list;
+  for (std::size_t k = 0; k + 1 < sets.size(); ++k) {
+    list.pairStarts.push_back(list.points->size());
+    if (front) {
+      Vec3dArrayRef first = sets[k]->workingArrays[BorderPointSet::First];
+      Vec3dArrayRef second = sets[k + 1]->workingArrays[BorderPointSet::Second];
+      if (print && first->size() > SurfaceArrayUpdate::printShortenAbovePoints)
+        first = geometry::keepLeadingFraction(first.get(), printLeadingFraction, printTrimStep);
+      if (print && second->size() > SurfaceArrayUpdate::printShortenAbovePoints)
+        second = geometry::keepTrailingFraction(second.get(), printTrailingFraction, printTrimStep);
+      appendPoints(*list.points, *first, offset);
+      appendPoints(*list.points, *second, offset);
+    } else {
+      Vec3dArrayRef fouth = sets[k]->workingArrays[BorderPointSet::Fouth];
+      Vec3dArrayRef third = sets[k + 1]->workingArrays[BorderPointSet::Third];
+      if (print && third->size() > SurfaceArrayUpdate::printShortenAbovePoints)
+        third = geometry::keepLeadingFraction(third.get(), printLeadingFraction, printTrimStep);
+      if (print && fouth->size() > SurfaceArrayUpdate::printShortenAbovePoints)
+        fouth = geometry::keepTrailingFraction(fouth.get(), printTrailingFraction, printTrimStep);
+      appendPoints(*list.points, *geometry::reversePoints(fouth.get()), offset);
+      appendPoints(*list.points, *geometry::reversePoints(third.get()), offset);
+    }
+  }
+  list.pairStarts.push_back(list.points->size());
+  return list;
+}
+
+// The parameters the kernel gives the interpolated points: their chord lengths added up.
+std::vector<double> chordParameters(const osg::Vec3dArray& points)
+{
+  std::vector<double> parameters{ 0.0 };
+  for (std::size_t i = 1; i < points.size(); ++i)
+    parameters.push_back(parameters.back() + (points[i] - points[i - 1]).length());
+  return parameters;
+}
+
+// The sample nearest the point; the lowest index on a tie.
+std::size_t nearestSample(const osg::Vec3dArray& samples, const osg::Vec3d& point)
+{
+  std::size_t nearest = 0;
+  double nearestSquared = (at(samples, 0) - point).length2();
+  for (std::size_t i = 1; i < samples.size(); ++i) {
+    const double squared = (samples[i] - point).length2();
+    if (squared < nearestSquared) {
+      nearestSquared = squared;
+      nearest = i;
+    }
+  }
+  return nearest;
+}
+
+// One border curve sampled only near a moved tooth: the samples, the moved tooth's margin sample
+// and the samples where the neighbours' kept columns meet the curve.
+struct BorderWindow
+{
+  Vec3dArrayRef samples;
+  std::size_t margin = 0;
+  std::size_t before = 0;
+  std::size_t after = 0;
+
+  // The earlier gap's segment: from the earlier neighbour's column top to the margin sample.
+  Vec3dArrayRef segmentBefore(const osg::Vec3d& neighbourTop) const
+  {
+    Vec3dArrayRef result = segment(*samples, static_cast<int>(before), static_cast<int>(margin));
+    result->front() = neighbourTop;
+    return result;
+  }
+  // The later gap's segment: from the margin sample to the later neighbour's column top.
+  Vec3dArrayRef segmentAfter(const osg::Vec3d& neighbourTop) const
+  {
+    Vec3dArrayRef result = segment(*samples, static_cast<int>(margin), static_cast<int>(after));
+    result->back() = neighbourTop;
+    return result;
+  }
+};
+
+// The curve through the list, sampled as the whole-jaw update samples it but only over the
+// pairs from tooth k - 2 to tooth k + 2. Empty when the neighbours' column tops do not lie on it
+// within a sample step, or in arch order round the margin sample: the caller then updates the
+// whole jaw.
+std::optional<BorderWindow> borderWindow(const BorderList& list, std::size_t k, std::size_t n,
+                                         const osg::Vec3d& marginPoint,
+                                         const std::optional<osg::Vec3d>& topBefore,
+                                         const std::optional<osg::Vec3d>& topAfter)
+{
+  const opencascade::handle<Geom_BSplineCurve> curve =
+    geometry::makeBSplineCurve(list.points.get());
+  if (curve.IsNull())
+    throw std::runtime_error("gum curve cannot be interpolated");
+  const std::vector<double> parameters = chordParameters(*list.points);
+  const double length = curve->LastParameter() - curve->FirstParameter();
+  if (std::abs(length - parameters.back()) > chordParameterTolerance * std::max(length, 1.0))
+    return std::nullopt;
+
+  const std::size_t firstPair = k >= 2 ? k - 2 : 0;
+  const std::size_t lastPair = std::min(k + 1, n - 2);
+  const auto sampleAt = [&](std::size_t point) {
+    return static_cast<long long>(parameters.at(point) / geometry::curveSampleStep);
+  };
+  const long long first = firstPair == 0 ? 0 : sampleAt(list.pairStarts.at(firstPair)) - 1;
+  const long long last = lastPair + 2 == n ? std::numeric_limits<long long>::max()
+                                           : sampleAt(list.pairStarts.at(lastPair + 1) - 1) + 2;
+  BorderWindow window;
+  window.samples = geometry::sampleCurveByStep(curve, first, last);
+  if (!window.samples || window.samples->size() < minWindowSamples)
+    return std::nullopt;
+  const osg::Vec3dArray& samples = *window.samples;
+  window.margin = k == 0       ? 0
+                  : k + 1 == n ? samples.size() - 1
+                               : nearestSample(samples, marginPoint);
+  window.before = window.margin;
+  window.after = window.margin;
+  const auto meets = [&](const osg::Vec3d& neighbourTop, std::size_t& index) {
+    index = nearestSample(samples, neighbourTop);
+    return (samples[index] - neighbourTop).length() <= geometry::curveSampleStep;
+  };
+  if (topBefore && (!meets(*topBefore, window.before) || window.before >= window.margin))
+    return std::nullopt;
+  if (topAfter && (!meets(*topAfter, window.after) || window.after <= window.margin))
+    return std::nullopt;
+  return window;
+}
+
+// A line round the end of the arch: from one border curve's end over two rows of the end tooth
+// to the other curve's end.
+Vec3dArrayRef endLine(const osg::Vec3d& from, const osg::Vec3dArray& row1,
+                      const osg::Vec3dArray& row2, const osg::Vec3d& to, const osg::Vec3d& offset)
+{
+  Vec3dArrayRef line = newArray();
+  line->push_back(from);
+  appendPoints(*line, row1, offset);
+  appendPoints(*line, row2, offset);
+  appendPoint(*line, to);
+  return line;
+}
+
 // Runs one piece's build; a failure is logged and only costs that piece.
 template<typename Build>
 void guarded(const QString& piece, Build&& build)
@@ -176,13 +336,14 @@ void guarded(const QString& piece, Build&& build)
   }
 }
 
-// Runs work(0) .. work(count - 1) on up to `maxPieceBuildThreads` threads, the calling one
-// included, and returns when all are done. The work must not throw.
+// Runs work(0) .. work(count - 1) on as many threads as the process may run on (at most
+// `maxPieceBuildThreads`), the calling one included, and returns when all are done. The work must
+// not throw.
 template<typename Work>
 void runSideBySide(std::size_t count, const Work& work)
 {
-  const unsigned int cores = std::max(std::thread::hardware_concurrency(), 1u);
-  const std::size_t threads = std::min<std::size_t>(count, std::min(cores, maxPieceBuildThreads));
+  const int cores = std::min(platform::usableCores(), maxPieceBuildThreads);
+  const std::size_t threads = std::min(count, static_cast<std::size_t>(std::max(cores, 1)));
   std::atomic<std::size_t> next(0);
   const auto drain = [&] {
     for (std::size_t i = next++; i < count; i = next++)
@@ -199,6 +360,25 @@ void runSideBySide(std::size_t count, const Work& work)
   drain();
   for (std::thread& helper : helpers)
     helper.join();
+}
+
+// Runs side(true) for the front and side(false) for the back of the jaw side by side; the
+// first failure is thrown again on the calling thread.
+template<typename Side>
+void forBothSides(const Side& side)
+{
+  std::exception_ptr failures[2];
+  runSideBySide(2, [&](std::size_t i) {
+    try {
+      side(i == 0);
+    } catch (...) {
+      failures[i] = std::current_exception();
+    }
+  });
+  for (const std::exception_ptr& failure : failures) {
+    if (failure)
+      std::rethrow_exception(failure);
+  }
 }
 
 // One fill piece of an update: what spans it, and what building it gave.
@@ -250,6 +430,8 @@ SurfaceArrayUpdate::SurfaceArrayUpdate(const std::vector<BorderPointSet*>& borde
   try {
     buildFixedParts();
     m_valid = true;
+    recordPlacedRows();
+    m_loadedGroup = surfaceGroup;
   } catch (const Standard_Failure& failure) {
     qWarning() << "Gum updater inert:" << failure.GetMessageString();
   } catch (const std::exception& failure) {
@@ -327,13 +509,93 @@ void SurfaceArrayUpdate::update()
     deformGum();
     buildSurfaces();
   } catch (const Standard_Failure& failure) {
+    m_designGroup = nullptr;
+    m_loadedGroup = nullptr;
     qWarning() << "Gum update stopped:" << failure.GetMessageString();
   } catch (const std::exception& failure) {
+    m_designGroup = nullptr;
+    m_loadedGroup = nullptr;
     qWarning() << "Gum update stopped:" << failure.what();
   }
 }
 
 void SurfaceArrayUpdate::deformGum()
+{
+  const bool known = m_surfaceGroup && m_surfaceGroup == m_designGroup.get();
+  const bool loaded = m_surfaceGroup && !known && m_surfaceGroup == m_loadedGroup.get();
+  if (m_updateMode == ToothMoved && (known || loaded)) {
+    const std::vector<std::size_t> moved = setsMovedSinceDesignUpdate();
+    if (moved.empty()) {
+      m_refresh = RefreshNone;
+      return;
+    }
+    if (moved.size() == 1) {
+      if (loaded)
+        deformAsPlaced(moved.front());
+      if (deformAroundTooth(moved.front())) {
+        m_refresh = RefreshAroundTooth;
+        m_refreshedTooth = moved.front();
+        recordPlacedRows();
+        return;
+      }
+    }
+  }
+  m_loadedGroup = nullptr;
+  m_designGroup = nullptr;
+  m_refresh = RefreshAll;
+  deformWholeJaw();
+  if (m_updateMode == DesignFull || m_updateMode == ToothMoved) {
+    m_designGroup = m_surfaceGroup;
+    recordPlacedRows();
+  }
+}
+
+// The pieces a case was loaded with were built from the rows as placed then, like a whole-jaw
+// update from the rest shape would build them: that update, run on those rows and without
+// building a piece, gives the boundaries a first move can be joined to.
+void SurfaceArrayUpdate::deformAsPlaced(std::size_t moved)
+{
+  m_loadedGroup = nullptr;
+  BorderPointSet& set = *m_borderSets.at(moved);
+  const std::array<Vec3dArrayRef, 4> current = set.workingArrays;
+  for (std::size_t row = 0; row < current.size(); ++row)
+    set.workingArrays[row] =
+      new osg::Vec3dArray(m_placedRows.at(moved)[row].begin(), m_placedRows.at(moved)[row].end());
+  try {
+    deformWholeJaw();
+  } catch (...) {
+    set.workingArrays = current;
+    throw;
+  }
+  set.workingArrays = current;
+  m_designGroup = m_surfaceGroup;
+}
+
+std::vector<std::size_t> SurfaceArrayUpdate::setsMovedSinceDesignUpdate() const
+{
+  std::vector<std::size_t> moved;
+  for (std::size_t i = 0; i < m_borderSets.size(); ++i) {
+    const BorderPointSet& set = *m_borderSets[i];
+    for (std::size_t row = 0; row < set.workingArrays.size(); ++row) {
+      if (set.workingArrays[row]->asVector() != m_placedRows.at(i)[row]) {
+        moved.push_back(i);
+        break;
+      }
+    }
+  }
+  return moved;
+}
+
+void SurfaceArrayUpdate::recordPlacedRows()
+{
+  m_placedRows.resize(m_borderSets.size());
+  for (std::size_t i = 0; i < m_borderSets.size(); ++i) {
+    for (std::size_t row = 0; row < m_placedRows[i].size(); ++row)
+      m_placedRows[i][row] = m_borderSets[i]->workingArrays[row]->asVector();
+  }
+}
+
+void SurfaceArrayUpdate::deformWholeJaw()
 {
   const std::vector<BorderPointSet*>& sets = m_borderSets;
   const std::size_t n = sets.size();
@@ -345,36 +607,18 @@ void SurfaceArrayUpdate::deformGum()
       set->transform(set->toothNode->getMatrix());
   }
 
-  // Border lists, pair by pair, along the arch.
-  const Vec3dArrayRef frontList = newArray();
-  const Vec3dArrayRef backList = newArray();
-  for (std::size_t k = 0; k + 1 < n; ++k) {
-    Vec3dArrayRef first = sets[k]->workingArrays[BorderPointSet::First];
-    Vec3dArrayRef second = sets[k + 1]->workingArrays[BorderPointSet::Second];
-    Vec3dArrayRef fouth = sets[k]->workingArrays[BorderPointSet::Fouth];
-    Vec3dArrayRef third = sets[k + 1]->workingArrays[BorderPointSet::Third];
-    if (print) {
-      if (first->size() > printShortenAbovePoints)
-        first = geometry::keepLeadingFraction(first.get(), printLeadingFraction, printTrimStep);
-      if (third->size() > printShortenAbovePoints)
-        third = geometry::keepLeadingFraction(third.get(), printLeadingFraction, printTrimStep);
-      if (fouth->size() > printShortenAbovePoints)
-        fouth = geometry::keepTrailingFraction(fouth.get(), printTrailingFraction, printTrimStep);
-      if (second->size() > printShortenAbovePoints)
-        second = geometry::keepTrailingFraction(second.get(), printTrailingFraction, printTrimStep);
-    }
-    appendPoints(*frontList, *first, offset);
-    appendPoints(*frontList, *second, offset);
-    appendPoints(*backList, *geometry::reversePoints(fouth.get()), offset);
-    appendPoints(*backList, *geometry::reversePoints(third.get()), offset);
-  }
-  const Vec3dArrayRef frontBorder = sampledCurve(*frontList);
-  const Vec3dArrayRef backBorder = sampledCurve(*backList);
+  Vec3dArrayRef frontBorder;
+  Vec3dArrayRef backBorder;
+  std::vector<int> mf;
+  std::vector<int> mb;
+  forBothSides([&](bool front) {
+    Vec3dArrayRef& border = front ? frontBorder : backBorder;
+    border = sampledCurve(*borderList(sets, front, print, offset).points);
+    (front ? mf : mb) =
+      geometry::nearestSampleIndices(front ? *m_frontMarginPoints : *m_backMarginPoints, *border);
+  });
   const osg::Vec3dArray& wf = *frontBorder;
   const osg::Vec3dArray& wb = *backBorder;
-
-  const std::vector<int> mf = geometry::nearestSampleIndices(*m_frontMarginPoints, wf);
-  const std::vector<int> mb = geometry::nearestSampleIndices(*m_backMarginPoints, wb);
 
   std::vector<osg::Vec3f> frontTargets;
   std::vector<osg::Vec3f> backTargets;
@@ -433,25 +677,112 @@ void SurfaceArrayUpdate::deformGum()
   const BorderPointSet& firstSet = *sets.front();
   const BorderPointSet& lastSet = *sets.back();
   const std::size_t last = n - 1;
-  Vec3dArrayRef beginLine = newArray();
-  beginLine->push_back(wb.front());
-  appendPoints(*beginLine, *firstSet.workingArrays[BorderPointSet::Third], offset);
-  appendPoints(*beginLine, *firstSet.workingArrays[BorderPointSet::Second], offset);
-  appendPoint(*beginLine, wf.front());
-  m_beginCapBoundaries = { beginLine, frontColumn(0, wf.front(), bf.front()),
+  m_beginCapBoundaries = { endLine(wb.front(), *firstSet.workingArrays[BorderPointSet::Third],
+                                   *firstSet.workingArrays[BorderPointSet::Second], wf.front(),
+                                   offset),
+                           frontColumn(0, wf.front(), bf.front()),
                            backColumn(0, wb.front(), bb.front()), m_beginCapCurve };
-
-  Vec3dArrayRef endLine = newArray();
-  endLine->push_back(wf.back());
-  appendPoints(*endLine, *lastSet.workingArrays[BorderPointSet::First], offset);
-  appendPoints(*endLine, *lastSet.workingArrays[BorderPointSet::Fouth], offset);
-  appendPoint(*endLine, wb.back());
-  m_endCapBoundaries = { endLine, frontColumn(last, wf.back(), bf.back()),
+  m_endCapBoundaries = { endLine(wf.back(), *lastSet.workingArrays[BorderPointSet::First],
+                                 *lastSet.workingArrays[BorderPointSet::Fouth], wb.back(), offset),
+                         frontColumn(last, wf.back(), bf.back()),
                          backColumn(last, wb.back(), bb.back()), m_endCapCurve };
+}
+
+// The border curves are interpolated over the whole arch, so one tooth's move shifts every
+// sample a little; re-sampling and re-spanning the whole jaw for that costs most of a frame.
+// Here only the moved tooth's column and the segments of its two gaps are made anew, from the
+// curve near the tooth: each segment ends on the neighbour's column exactly as the last design
+// update left it, so the pieces further away stay valid and keep joining their new neighbours.
+bool SurfaceArrayUpdate::deformAroundTooth(std::size_t k)
+{
+  const std::vector<BorderPointSet*>& sets = m_borderSets;
+  const std::size_t n = sets.size();
+  std::vector<BoundaryList>& frontPairs = m_frontPairBoundaries;
+  std::vector<BoundaryList>& backPairs = m_backPairBoundaries;
+  if (frontPairs.size() + 1 != n || backPairs.size() + 1 != n)
+    return false;
+  // Top of a tooth's column as the last update left it.
+  const auto top = [n](const std::vector<BoundaryList>& pairs, std::size_t tooth) {
+    return tooth + 1 < n ? at(*pairs.at(tooth).at(1), 0) : at(*pairs.at(tooth - 1).at(2), 0);
+  };
+  std::optional<osg::Vec3d> frontBefore;
+  std::optional<osg::Vec3d> backBefore;
+  std::optional<osg::Vec3d> frontAfter;
+  std::optional<osg::Vec3d> backAfter;
+  if (k > 0) {
+    frontBefore = top(frontPairs, k - 1);
+    backBefore = top(backPairs, k - 1);
+  }
+  if (k + 1 < n) {
+    frontAfter = top(frontPairs, k + 1);
+    backAfter = top(backPairs, k + 1);
+  }
+  std::optional<BorderWindow> front;
+  std::optional<BorderWindow> back;
+  forBothSides([&](bool isFront) {
+    (isFront ? front : back) =
+      borderWindow(borderList(sets, isFront, false, {}), k, n,
+                   at(isFront ? *m_frontMarginPoints : *m_backMarginPoints, k),
+                   isFront ? frontBefore : backBefore, isFront ? frontAfter : backAfter);
+  });
+  if (!front || !back)
+    return false;
+  const osg::Vec3d& frontTop = at(*front->samples, front->margin);
+  const osg::Vec3d& backTop = at(*back->samples, back->margin);
+
+  std::vector<osg::Vec3f> frontTargets;
+  std::vector<osg::Vec3f> backTargets;
+  for (std::size_t t = 0; t < n; ++t) {
+    frontTargets.push_back(toVec3f(t == k ? frontTop : top(frontPairs, t)));
+    backTargets.push_back(toVec3f(t == k ? backTop : top(backPairs, t)));
+  }
+  m_frontGumMesh->deform(frontTargets);
+  m_backGumMesh->deform(backTargets);
+
+  const osg::Vec3d centre = movedCentre(sets[k]->toothNode);
+  const double scale = sets[k]->borderScale;
+  const Vec3dArrayRef frontColumn = column(
+    frontTop, centre, scale, osg::Vec3d(m_frontGumMesh->ringPosition(GumMesh::FirstFreeRing, k)),
+    osg::Vec3d(m_frontGumMesh->ringPosition(GumMesh::SecondFreeRing, k)),
+    at(*m_frontBaseCurve, static_cast<std::size_t>(m_frontBaseIndices.at(k))));
+  const Vec3dArrayRef backColumn = column(
+    backTop, centre, scale, osg::Vec3d(m_backGumMesh->ringPosition(GumMesh::FirstFreeRing, k)),
+    osg::Vec3d(m_backGumMesh->ringPosition(GumMesh::SecondFreeRing, k)),
+    at(*m_backBaseCurve, static_cast<std::size_t>(m_backBaseIndices.at(k))));
+
+  if (k > 0) {
+    const BoundaryList frontPair = frontPairs[k - 1];
+    const BoundaryList backPair = backPairs[k - 1];
+    frontPairs[k - 1] = { front->segmentBefore(*frontBefore), frontPair.at(1), frontColumn,
+                          frontPair.at(3) };
+    backPairs[k - 1] = { back->segmentBefore(*backBefore), backPair.at(1), backColumn,
+                         backPair.at(3) };
+  }
+  if (k + 1 < n) {
+    const BoundaryList frontPair = frontPairs[k];
+    const BoundaryList backPair = backPairs[k];
+    frontPairs[k] = { front->segmentAfter(*frontAfter), frontColumn, frontPair.at(2),
+                      frontPair.at(3) };
+    backPairs[k] = { back->segmentAfter(*backAfter), backColumn, backPair.at(2), backPair.at(3) };
+  }
+  const BorderPointSet& set = *sets[k];
+  if (k == 0) {
+    m_beginCapBoundaries = { endLine(backTop, *set.workingArrays[BorderPointSet::Third],
+                                     *set.workingArrays[BorderPointSet::Second], frontTop, {}),
+                             frontColumn, backColumn, m_beginCapCurve };
+  }
+  if (k + 1 == n) {
+    m_endCapBoundaries = { endLine(frontTop, *set.workingArrays[BorderPointSet::First],
+                                   *set.workingArrays[BorderPointSet::Fouth], backTop, {}),
+                           frontColumn, backColumn, m_endCapCurve };
+  }
+  return true;
 }
 
 void SurfaceArrayUpdate::buildSurfaces()
 {
+  if (m_refresh == RefreshNone)
+    return;
   if (m_updateMode != ModelOutput) {
     buildFillPieces();
     return;
@@ -519,7 +850,14 @@ void SurfaceArrayUpdate::buildFillPieces()
     fill.boundaries = boundaries;
     fills.push_back(std::move(fill));
   };
+  // After a move of one tooth only the pieces at its gaps and ends changed.
+  const std::size_t last = sets.size() - 1;
+  const auto changed = [&](std::size_t tooth) {
+    return m_refresh == RefreshAll || m_refreshedTooth == tooth;
+  };
   for (std::size_t k = 0; k < m_frontPairBoundaries.size(); ++k) {
+    if (!changed(k) && !changed(k + 1))
+      continue;
     const BoundaryList& front = m_frontPairBoundaries[k];
     const BoundaryList& back = m_backPairBoundaries.at(k);
     const QString pair = sets.at(k)->code + QLatin1Char('_') + sets.at(k + 1)->code;
@@ -537,8 +875,10 @@ void SurfaceArrayUpdate::buildFillPieces()
     if (!top.empty())
       add(topName, top);
   }
-  add(QStringLiteral("gumsurfaceBE_") + sets.front()->code, m_beginCapBoundaries);
-  add(QStringLiteral("gumsurfaceBE_") + sets.back()->code, m_endCapBoundaries);
+  if (changed(0))
+    add(QStringLiteral("gumsurfaceBE_") + sets.front()->code, m_beginCapBoundaries);
+  if (changed(last))
+    add(QStringLiteral("gumsurfaceBE_") + sets.back()->code, m_endCapBoundaries);
 
   // Design updates rebuild only the pieces the map lists and the group shows.
   std::vector<FillPiece*> wanted;

@@ -3,9 +3,12 @@
 #include "geometry/BoundaryList.h"
 
 #include <osg/Array>
+#include <osg/Group>
 #include <osg/Vec3d>
+#include <osg/observer_ptr>
 #include <osg/ref_ptr>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -35,7 +38,7 @@ public:
   enum UpdateMode
   {
     DesignFull = 0,  // every border set is placed by its tooth's matrix; known pieces refreshed
-    ToothMoved = 1,  // border sets as the caller left them; known pieces refreshed
+    ToothMoved = 1,  // border sets as the caller left them; see `update`
     Stage = 2,       // border sets as placed for a stage; pieces created or replaced
     ModelOutput = 3, // trimmed, offset printable gum with bottom, fill and cut pieces
   };
@@ -66,6 +69,13 @@ public:
   // Deforms the gum wall to the present border sets and builds the pieces of the current mode.
   // Kernel, CGAL and range errors are caught and logged here: a failure while deforming leaves
   // every piece as it was, a failing piece is skipped and the others are still built.
+  //
+  // Mode 1 into the group of the last design update refreshes only what changed since: nothing
+  // when no border set was placed anew, and when one was, that tooth's column and the pieces at
+  // its two gaps (and its end piece), joined exactly to the kept neighbours' columns; the rest of
+  // the jaw stays as that update left it, within a few micrometres of a whole-jaw update. The
+  // first update after construction treats the group's pieces as built from the sets as placed
+  // at construction. Any other case of mode 1 updates the whole jaw.
   void update();
 
   // The border sets in use, in arch order.
@@ -102,8 +112,21 @@ public:
   const GumMesh* backGumMesh() const { return m_backGumMesh.get(); }
 
 private:
+  // What the last deformation changed, so what the surface building refreshes.
+  enum Refresh
+  {
+    RefreshAll,
+    RefreshAroundTooth, // the pieces at the gaps and ends of `m_refreshedTooth`
+    RefreshNone,
+  };
+
   void buildFixedParts();
   void deformGum();
+  void deformWholeJaw();
+  bool deformAroundTooth(std::size_t tooth);
+  void deformAsPlaced(std::size_t moved);
+  std::vector<std::size_t> setsMovedSinceDesignUpdate() const;
+  void recordPlacedRows();
   void buildSurfaces();
   void buildFillPieces();
   void buildPrintEnds();
@@ -131,4 +154,15 @@ private:
   osg::Vec3d m_printOffset;
   double m_crestHeight = 0.0;
   bool m_valid = false;
+  Refresh m_refresh = RefreshAll;
+  std::size_t m_refreshedTooth = 0;
+  // The group that the last design update (modes 0 and 1) built, while the boundaries still are
+  // that update's; null after any other update or a failure. Mode 1 refreshes only around a
+  // single moved tooth when it writes into this group again.
+  osg::observer_ptr<osg::Group> m_designGroup;
+  // The group given at construction until the first update: its pieces are those the case was
+  // loaded with, built from the rows as placed then.
+  osg::observer_ptr<osg::Group> m_loadedGroup;
+  // Each set's working rows as that design update (or the construction) found them.
+  std::vector<std::array<std::vector<osg::Vec3d>, 4>> m_placedRows;
 };

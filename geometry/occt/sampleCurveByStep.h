@@ -13,4 +13,9 @@ namespace geometry {
 // doubles. A null curve gives null.
 osg::ref_ptr<osg::Vec3dArray> sampleCurveByStep(const opencascade::handle<Geom_Curve>& curve);
 
+// Samples first..last (inclusive, counted from 0) of the above, bit for bit, without evaluating
+// the others; numbers before the first or past the last sample are left out.
+osg::ref_ptr<osg::Vec3dArray> sampleCurveByStep(const opencascade::handle<Geom_Curve>& curve,
+                                                long long first, long long last);
+
 } // namespace geometry

@@ -71,6 +71,20 @@ TEST(NearestSampleIndices, TiesTakeTheLowerIndexAndTheEndsAreForced)
   points->push_back(osg::Vec3d(7.2, -2, 0)); // 7
   points->push_back(osg::Vec3d(0.1, 0, 0));  // nearest 0, forced to 10
   EXPECT_EQ(geometry::nearestSampleIndices(*points, *samples), (std::vector<int>{ 0, 3, 7, 10 }));
+
+  // A curve folded back on itself, long enough to be searched in blocks: of two samples equally
+  // near, in blocks far apart, the lower index still wins, whichever block is nearer first.
+  samples->clear();
+  for (int i = 0; i < 200; ++i)
+    samples->push_back(i < 100 ? osg::Vec3d(i, 0, 0) : osg::Vec3d(199 - i, 2, 0));
+  (*samples)[191] = osg::Vec3d(5, 0.8, 0); // the later block's box now holds (30, 1, 0)
+  points->clear();
+  points->push_back(osg::Vec3d(0, 0, 0));
+  points->push_back(osg::Vec3d(30, 1, 0));     // 30 and 169 at distance 1
+  points->push_back(osg::Vec3d(80, 1.9, 0.5)); // 119
+  points->push_back(osg::Vec3d(0, 0, 0));
+  EXPECT_EQ(geometry::nearestSampleIndices(*points, *samples),
+            (std::vector<int>{ 0, 30, 119, 199 }));
 }
 
 TEST(SurfaceArrayUpdate, JawsWithoutEnoughBorderDataAreInert)
@@ -251,27 +265,14 @@ TEST(SurfaceArrayUpdate, DesignModesPlaceSetsAndRefreshOnlyKnownPieces)
             jaw.sets[6]->storedArrays[BorderPointSet::First]->front());
 }
 
-// The pieces of an update are built side by side: each must still be the piece of its own
-// boundaries, as the one-piece builder makes it from what the map now lists.
-TEST(SurfaceArrayUpdate, ToothMovedPiecesEqualPiecesBuiltOneByOne)
+// Every piece of the group as a full rebuild makes it from the boundaries the piece map now
+// lists: vertex for vertex and normal for normal.
+static void expectEveryPieceEqualsAFullRebuild(const osg::Group& group,
+                                               const geometry::PieceMap& pieces)
 {
-  GumJaw jaw = makeGumJaw(true);
-  auto design = osg::ref_ptr<osg::Group>(new osg::Group);
-  geometry::PieceMap pieces;
-  SurfaceArrayUpdate updater(jaw.sets, design.get(), &pieces);
-  updater.setUpdateMode(SurfaceArrayUpdate::Stage);
-  updater.update();
-  for (const std::string& name : fillPieceNames(jaw.sets))
-    pieces[QString::fromStdString(name)] = {};
-
-  jaw.tooth(3)->setMatrix(osg::Matrixd::translate(0.4, 0.0, 0.3));
-  jaw.sets[3]->transform(jaw.tooth(3)->getMatrix());
-  updater.setUpdateMode(SurfaceArrayUpdate::ToothMoved);
-  updater.update();
-
-  ASSERT_EQ(design->getNumChildren(), pieces.size());
-  for (unsigned int i = 0; i < design->getNumChildren(); ++i) {
-    const osg::Node* piece = design->getChild(i);
+  ASSERT_EQ(group.getNumChildren(), pieces.size());
+  for (unsigned int i = 0; i < group.getNumChildren(); ++i) {
+    const osg::Node* piece = group.getChild(i);
     SCOPED_TRACE(piece->getName());
     const QString name = QString::fromStdString(piece->getName());
     auto alone = osg::ref_ptr<osg::Group>(new osg::Group);
@@ -286,6 +287,144 @@ TEST(SurfaceArrayUpdate, ToothMovedPiecesEqualPiecesBuiltOneByOne)
     EXPECT_EQ(static_cast<const osg::Vec3Array*>(actual->getNormalArray())->asVector(),
               static_cast<const osg::Vec3Array*>(expected->getNormalArray())->asVector());
   }
+}
+
+// Neighbouring pieces share their columns point for point, and every border segment runs from
+// the top of one column to the top of the next: the gum has no seam.
+static void expectPiecesJoin(const SurfaceArrayUpdate& updater)
+{
+  for (const auto* pairs : { &updater.frontPairBoundaries(), &updater.backPairBoundaries() }) {
+    for (std::size_t k = 0; k < pairs->size(); ++k) {
+      SCOPED_TRACE(k);
+      const geometry::BoundaryList& pair = pairs->at(k);
+      EXPECT_EQ(pair[0]->front(), pair[1]->front());
+      EXPECT_EQ(pair[0]->back(), pair[2]->front());
+      if (k + 1 < pairs->size()) {
+        EXPECT_EQ(pair[2]->asVector(), pairs->at(k + 1)[1]->asVector());
+      }
+    }
+  }
+  EXPECT_EQ(updater.beginCapBoundaries()[1]->asVector(),
+            updater.frontPairBoundaries().front()[1]->asVector());
+  EXPECT_EQ(updater.endCapBoundaries()[2]->asVector(),
+            updater.backPairBoundaries().back()[2]->asVector());
+}
+
+// The pieces as the map says they were built join without a seam: the first move after loading
+// fits the loaded pieces as well as the ones built since.
+static void expectShownPiecesJoin(const geometry::PieceMap& pieces,
+                                  const std::vector<BorderPointSet*>& sets)
+{
+  for (const char* side : { "gumsurfaceF_", "gumsurfaceB_" }) {
+    for (std::size_t k = 0; k + 2 < sets.size(); ++k) {
+      const QString earlier = side + sets[k]->code + "_" + sets[k + 1]->code;
+      const QString later = side + sets[k + 1]->code + "_" + sets[k + 2]->code;
+      SCOPED_TRACE(later.toStdString());
+      EXPECT_EQ(pieces.at(earlier).at(2)->asVector(), pieces.at(later).at(1)->asVector());
+    }
+  }
+}
+
+// Moving one tooth in mode 1 rebuilds only the pieces at its gaps and its end: each equals a
+// full rebuild from its boundaries, the kept pieces still join it without a seam, and the border
+// stays on the curve a whole-jaw update would draw.
+TEST(SurfaceArrayUpdate, ToothMovedRebuildsOnlyTheMovedToothsPieces)
+{
+  GumJaw jaw = makeGumJaw(true);
+  std::vector<BorderPointSet*> sets = jaw.sets;
+  const std::size_t gap = 7; // the gum spans the missing tooth between sets 6 and 7
+  sets.erase(sets.begin() + gap);
+  // The pieces as a case stores them: built by one whole-jaw update of a fresh updater.
+  auto design = osg::ref_ptr<osg::Group>(new osg::Group);
+  geometry::PieceMap pieces;
+  const std::vector<std::string> names = fillPieceNames(sets);
+  for (const std::string& name : names) {
+    pieces[QString::fromStdString(name)] = {};
+    auto placeholder = osg::ref_ptr<osg::Node>(new osg::Node);
+    placeholder->setName(name);
+    design->addChild(placeholder.get());
+  }
+  {
+    SurfaceArrayUpdate stored(sets, design.get(), &pieces);
+    stored.setUpdateMode(SurfaceArrayUpdate::DesignFull);
+    stored.update();
+  }
+  SurfaceArrayUpdate updater(sets, design.get(), &pieces);
+  updater.setUpdateMode(SurfaceArrayUpdate::ToothMoved);
+
+  const std::size_t last = sets.size() - 1;
+  const struct
+  {
+    std::size_t tooth;
+    osg::Matrixd matrix;
+  } moves[] = {
+    { 4, osg::Matrixd::translate(0.5, 0.0, 0.4) },
+    { last, osg::Matrixd::translate(-0.3, 0.2, 0.6) },
+    { gap - 1, osg::Matrixd::rotate(0.08, osg::Vec3d(0, 1, 0)) },
+    { gap, osg::Matrixd::translate(0.4, 0.0, -0.5) },
+    { 0, osg::Matrixd::translate(0.2, -0.2, 0.3) },
+    { 4, osg::Matrixd::translate(-0.2, 0.0, 0.1) },
+    { 5, osg::Matrixd::translate(0.3, 0.0, 0.3) },
+  };
+  for (const auto& move : moves) {
+    SCOPED_TRACE(sets[move.tooth]->code.toStdString());
+    std::vector<osg::ref_ptr<osg::Node>> before;
+    for (unsigned int i = 0; i < design->getNumChildren(); ++i)
+      before.push_back(design->getChild(i));
+    sets[move.tooth]->toothNode->setMatrix(move.matrix);
+    sets[move.tooth]->transform(move.matrix);
+    updater.update();
+
+    const QString code = sets[move.tooth]->code;
+    for (unsigned int i = 0; i < design->getNumChildren(); ++i) {
+      const QString name = QString::fromStdString(names[i]);
+      const bool atMovedTooth = name.endsWith(QLatin1Char('_') + code) ||
+                                name.contains(QLatin1Char('_') + code + QLatin1Char('_'));
+      EXPECT_EQ(design->getChild(i) != before[i].get(), atMovedTooth) << names[i];
+    }
+    expectEveryPieceEqualsAFullRebuild(*design, pieces);
+    expectPiecesJoin(updater);
+    expectShownPiecesJoin(pieces, sets);
+
+    auto whole = osg::ref_ptr<osg::Group>(new osg::Group);
+    SurfaceArrayUpdate wholeJaw(sets, whole.get(), nullptr);
+    wholeJaw.setUpdateMode(SurfaceArrayUpdate::Stage);
+    wholeJaw.update();
+    for (std::size_t k = 0; k + 1 < sets.size(); ++k) {
+      for (std::size_t end : { 0u, 1u }) {
+        const auto top = [&](const SurfaceArrayUpdate& u) {
+          const osg::Vec3dArray& border = *u.frontPairBoundaries()[k][0];
+          return end == 0 ? border.front() : border.back();
+        };
+        EXPECT_LT((top(updater) - top(wholeJaw)).length(), 0.02) << k;
+      }
+    }
+  }
+
+  // A stage build takes the updater's boundaries: the next move updates the whole jaw again.
+  auto stage = osg::ref_ptr<osg::Group>(new osg::Group);
+  updater.setSurfaceGroup(stage.get());
+  updater.setUpdateMode(SurfaceArrayUpdate::Stage);
+  updater.update();
+  updater.setSurfaceGroup(design.get());
+  updater.setUpdateMode(SurfaceArrayUpdate::ToothMoved);
+  std::vector<osg::ref_ptr<osg::Node>> before;
+  for (unsigned int i = 0; i < design->getNumChildren(); ++i)
+    before.push_back(design->getChild(i));
+  sets[2]->transform(osg::Matrixd::translate(0.1, 0.0, 0.1));
+  updater.update();
+  for (unsigned int i = 0; i < design->getNumChildren(); ++i)
+    EXPECT_NE(design->getChild(i), before[i].get()) << names[i];
+  expectEveryPieceEqualsAFullRebuild(*design, pieces);
+  expectPiecesJoin(updater);
+
+  // Nothing placed anew since: nothing is rebuilt.
+  before.clear();
+  for (unsigned int i = 0; i < design->getNumChildren(); ++i)
+    before.push_back(design->getChild(i));
+  updater.update();
+  for (unsigned int i = 0; i < design->getNumChildren(); ++i)
+    EXPECT_EQ(design->getChild(i), before[i].get()) << names[i];
 }
 
 TEST(SurfaceArrayUpdate, StageModeKeepsPiecesOrderAndVertexCountsAndItsOwnGroup)
