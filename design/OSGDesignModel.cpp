@@ -311,11 +311,11 @@ void OSGDesignModel::buildGumFromScene(osg::Node* caseRoot, QProgressDialog* pro
   design::GumPieceTargets targets;
   targets.upperSurface = m_upper.surface.get();
   targets.lowerSurface = m_lower.surface.get();
-  targets.pieceMap = &m_gumPieceBoundaries;
   if (!m_quadrantUR.empty())
     targets.upperEndCode = geometry::toothCode(m_quadrantUR.rbegin()->second);
   if (!m_quadrantLL.empty())
     targets.lowerEndCode = geometry::toothCode(m_quadrantLL.rbegin()->second);
+  std::vector<design::StoredGumPiece> pieces;
   for (const osg::ref_ptr<osg::Group>& group : groups) {
     const QString name = QString::fromStdString(group->getName());
     if (!name.contains(QLatin1String("gumpoints")))
@@ -323,9 +323,10 @@ void OSGDesignModel::buildGumFromScene(osg::Node* caseRoot, QProgressDialog* pro
     if (name.contains(QLatin1String("BACKUP")))
       m_backupGumGroups.push_back(group);
     else
-      design::buildStoredGumSurfaces(group.get(), targets);
+      design::planStoredGumPieces(group.get(), targets, pieces);
     design::advanceProgress(progress, 1);
   }
+  design::buildStoredGumPieces(pieces, m_gumPieceBoundaries);
 }
 
 void OSGDesignModel::collectBorderPointSets(const FindNodeVisitor::GroupList& groups,

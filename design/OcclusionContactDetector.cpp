@@ -24,7 +24,21 @@ namespace {
 constexpr double contactOffsetMm = 0.1;
 constexpr btScalar convexMarginMm = 0.05;
 constexpr btScalar worldHalfExtentMm = 10000;
-constexpr unsigned short maxObjects = 1000;
+constexpr unsigned short maxGroupObjects = 1000;
+// A pair world holds two hulls and meets at most one pair of them, so a pool entry or two is all
+// it ever takes; Bullet's default pools (about 4.4 MB, written through when built) would make
+// every pair detector of a case cost more than its teeth. Should a pool run dry, Bullet takes
+// the entry from the heap, so the size never changes a result.
+constexpr unsigned short pairObjects = 2;
+constexpr int pairPoolEntries = 2;
+
+btDefaultCollisionConstructionInfo pairPools()
+{
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = pairPoolEntries;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = pairPoolEntries;
+  return pools;
+}
 
 QString nameOf(const osg::Node* node)
 {
@@ -44,15 +58,19 @@ struct OcclusionContactDetector::World
 {
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{ &configuration };
-  btAxisSweep3 broadphase{ btVector3(-worldHalfExtentMm, -worldHalfExtentMm, -worldHalfExtentMm),
-                           btVector3(worldHalfExtentMm, worldHalfExtentMm, worldHalfExtentMm),
-                           maxObjects };
+  btAxisSweep3 broadphase;
   std::vector<std::unique_ptr<btTriangleMesh>> meshes;
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::vector<std::unique_ptr<btCollisionObject>> objects;
   btCollisionWorld world{ &dispatcher, &broadphase, &configuration };
 
-  World() { btGImpactCollisionAlgorithm::registerAlgorithm(&dispatcher); }
+  World(const btDefaultCollisionConstructionInfo& pools, unsigned short maxObjects)
+    : configuration(pools)
+    , broadphase(btVector3(-worldHalfExtentMm, -worldHalfExtentMm, -worldHalfExtentMm),
+                 btVector3(worldHalfExtentMm, worldHalfExtentMm, worldHalfExtentMm), maxObjects)
+  {
+    btGImpactCollisionAlgorithm::registerAlgorithm(&dispatcher);
+  }
   ~World()
   {
     for (auto& object : objects)
@@ -61,9 +79,9 @@ struct OcclusionContactDetector::World
 };
 
 OcclusionContactDetector::OcclusionContactDetector(osg::Node* a, osg::Node* b)
+  : m_world(std::make_unique<World>(pairPools(), pairObjects))
+  , m_pairMode(true)
 {
-  createCollisionWorld();
-  m_pairMode = true;
   for (osg::Node* tooth : { a, b }) {
     auto* transform = tooth ? tooth->asTransform() : nullptr;
     auto* matrixTransform = transform ? transform->asMatrixTransform() : nullptr;
@@ -76,8 +94,8 @@ OcclusionContactDetector::OcclusionContactDetector(osg::Node* a, osg::Node* b)
 }
 
 OcclusionContactDetector::OcclusionContactDetector(const MatrixTransformList& teeth)
+  : m_world(std::make_unique<World>(btDefaultCollisionConstructionInfo(), maxGroupObjects))
 {
-  createCollisionWorld();
   for (const osg::ref_ptr<osg::MatrixTransform>& tooth : teeth) {
     if (!tooth || tooth->getNumChildren() == 0)
       continue;
@@ -99,11 +117,6 @@ OcclusionContactDetector::OcclusionContactDetector(const MatrixTransformList& te
 }
 
 OcclusionContactDetector::~OcclusionContactDetector() = default;
-
-void OcclusionContactDetector::createCollisionWorld()
-{
-  m_world = std::make_unique<World>();
-}
 
 // Pair detectors use the convex hull of each tooth: its penetration depth converges to the true
 // overlap, while a triangle-mesh pair reports per-triangle depths that shrink as meshes get

@@ -58,7 +58,6 @@ public:
 private:
   struct World;
 
-  void createCollisionWorld();
   int addNodeObject(osg::Node* node, const osg::Matrixd& matrix, bool convex);
   void collectContacts();
 

@@ -1,5 +1,7 @@
 #include "design/buildStoredGumSurfaces.h"
 
+#include "design/runInOrder.h"
+
 #include "geometry/FindNodeVisitor.h"
 #include "geometry/copyVertexArray.h"
 #include "geometry/occt/createGumFillSurface.h"
@@ -14,6 +16,7 @@
 
 #include <cmath>
 #include <exception>
+#include <functional>
 
 namespace design {
 namespace {
@@ -47,24 +50,24 @@ osg::ref_ptr<osg::Vec3dArray> chord(const osg::Vec3d& a, const osg::Vec3d& b)
   return points;
 }
 
-void addPiece(const geometry::BoundaryList& boundaries, const QString& name, osg::Group* group)
+osg::ref_ptr<osg::Geode> spanPiece(const StoredGumPiece& piece)
 {
   try {
-    osg::ref_ptr<osg::Geode> piece = geometry::createGumFillSurface(
-      geometry::makeSurfaceFromBoundaries(boundaries), name, geometry::designGumGrid);
-    if (piece)
-      group->addChild(piece);
-    else
-      qWarning("Gum piece %s spans no surface", qPrintable(name));
+    osg::ref_ptr<osg::Geode> geode = geometry::createGumFillSurface(
+      geometry::makeSurfaceFromBoundaries(piece.boundaries), piece.name, geometry::designGumGrid);
+    if (!geode)
+      qWarning("Gum piece %s spans no surface", qPrintable(piece.name));
+    return geode;
   } catch (const Standard_Failure& failure) {
-    qWarning("Gum piece %s not built: %s", qPrintable(name), failure.GetMessageString());
+    qWarning("Gum piece %s not built: %s", qPrintable(piece.name), failure.GetMessageString());
   } catch (const std::exception& error) {
-    qWarning("Gum piece %s not built: %s", qPrintable(name), error.what());
+    qWarning("Gum piece %s not built: %s", qPrintable(piece.name), error.what());
   }
+  return nullptr;
 }
 
-void buildGapPieces(const QString& name, const geometry::BoundaryList& rows,
-                    const GumPieceTargets& targets)
+void planGapPieces(const QString& name, const geometry::BoundaryList& rows,
+                   const GumPieceTargets& targets, std::vector<StoredGumPiece>& pieces)
 {
   const QString pair = name.mid(codeStart, pairCodeLength);
   const geometry::BoundaryList front(rows.begin(), rows.begin() + endRows);
@@ -80,21 +83,15 @@ void buildGapPieces(const QString& name, const geometry::BoundaryList& rows,
   const bool upper = name.contains(QLatin1String("UL")) || name.contains(QLatin1String("UR"));
   osg::Group* group = upper ? targets.upperSurface : targets.lowerSurface;
 
-  const QString frontName = QStringLiteral("gumsurfaceF_") + pair;
-  const QString backName = QStringLiteral("gumsurfaceB_") + pair;
-  const QString topName = QStringLiteral("gumsurfaceC_T_") + pair;
-  addPiece(front, frontName, group);
-  addPiece(back, backName, group);
-  addPiece(top, topName, group);
-  addPiece(bottom, QStringLiteral("gumsurfaceC_B_") + pair, group);
+  pieces.push_back({ front, QStringLiteral("gumsurfaceF_") + pair, group, true });
+  pieces.push_back({ back, QStringLiteral("gumsurfaceB_") + pair, group, true });
+  pieces.push_back({ top, QStringLiteral("gumsurfaceC_T_") + pair, group, true });
   // The bottom piece is rebuilt from the front and back rows; it is not kept.
-  (*targets.pieceMap)[frontName] = front;
-  (*targets.pieceMap)[backName] = back;
-  (*targets.pieceMap)[topName] = top;
+  pieces.push_back({ bottom, QStringLiteral("gumsurfaceC_B_") + pair, group, false });
 }
 
-void buildEndPieces(const QString& name, const geometry::BoundaryList& rows,
-                    const GumPieceTargets& targets)
+void planEndPieces(const QString& name, const geometry::BoundaryList& rows,
+                   const GumPieceTargets& targets, std::vector<StoredGumPiece>& pieces)
 {
   const QString code = name.mid(codeStart, toothCodeLength);
   const osg::Vec3dArray& last = *rows[3];
@@ -103,19 +100,18 @@ void buildEndPieces(const QString& name, const geometry::BoundaryList& rows,
   const QString fillName =
     (archEnd ? QStringLiteral("gumsurfaceFill_End") : QStringLiteral("gumsurfaceFill_Begin")) +
     code;
-  const QString edgeName = QStringLiteral("gumsurfaceBE_") + code;
   osg::Group* group =
     name.at(codeStart) == QLatin1Char('U') ? targets.upperSurface : targets.lowerSurface;
-  addPiece(fill, fillName, group);
-  addPiece(rows, edgeName, group);
-  (*targets.pieceMap)[edgeName] = rows;
+  pieces.push_back({ fill, fillName, group, false });
+  pieces.push_back({ rows, QStringLiteral("gumsurfaceBE_") + code, group, true });
 }
 
 } // namespace
 
-bool buildStoredGumSurfaces(osg::Group* gumPointsGroup, const GumPieceTargets& targets)
+bool planStoredGumPieces(osg::Group* gumPointsGroup, const GumPieceTargets& targets,
+                         std::vector<StoredGumPiece>& pieces)
 {
-  if (!gumPointsGroup || !targets.upperSurface || !targets.lowerSurface || !targets.pieceMap)
+  if (!gumPointsGroup || !targets.upperSurface || !targets.lowerSurface)
     return false;
   const QString name = QString::fromStdString(gumPointsGroup->getName());
   FindNodeVisitor finder("Geometry");
@@ -130,15 +126,34 @@ bool buildStoredGumSurfaces(osg::Group* gumPointsGroup, const GumPieceTargets& t
   }
   const int count = static_cast<int>(rows.size());
   if (count == gapRows && name.size() >= codeStart + pairCodeLength) {
-    buildGapPieces(name, rows, targets);
+    planGapPieces(name, rows, targets, pieces);
     return true;
   }
   if (count == endRows && name.size() >= codeStart + toothCodeLength) {
-    buildEndPieces(name, rows, targets);
+    planEndPieces(name, rows, targets, pieces);
     return true;
   }
   qWarning("Gum points %s hold %d rows; left out", qPrintable(name), count);
   return false;
+}
+
+void buildStoredGumPieces(const std::vector<StoredGumPiece>& pieces, geometry::PieceMap& pieceMap)
+{
+  // The kernel spans each piece on its own, so they are spanned side by side; they join their
+  // surfaces in the planned order all the same.
+  std::vector<std::function<osg::ref_ptr<osg::Geode>()>> jobs;
+  jobs.reserve(pieces.size());
+  for (const StoredGumPiece& piece : pieces)
+    jobs.emplace_back([&piece] { return spanPiece(piece); });
+  runInOrder<osg::ref_ptr<osg::Geode>>(jobs,
+                                       [&pieces](std::size_t i, osg::ref_ptr<osg::Geode>& geode) {
+                                         if (geode)
+                                           pieces[i].surface->addChild(geode);
+                                       });
+  for (const StoredGumPiece& piece : pieces) {
+    if (piece.mapped)
+      pieceMap[piece.name] = piece.boundaries;
+  }
 }
 
 } // namespace design

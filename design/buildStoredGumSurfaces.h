@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace osg {
 class Group;
 }
@@ -15,14 +17,22 @@ struct GumPieceTargets
 {
   osg::Group* upperSurface = nullptr;
   osg::Group* lowerSurface = nullptr;
-  geometry::PieceMap* pieceMap = nullptr;
   // Codes of the highest-numbered teeth of UR and LL, whose end pieces are the arch's "End".
   QString upperEndCode;
   QString lowerEndCode;
 };
 
-// Rebuilds the gum pieces that one stored "gumpoints_" group spans and enters their boundaries
-// into the piece map (jaw coordinates, mm; `geometry::designGumGrid`).
+// One gum piece to span from stored points: its boundaries (jaw coordinates, mm), its name, the
+// surface group it joins and whether the piece map keeps its boundaries.
+struct StoredGumPiece
+{
+  geometry::BoundaryList boundaries;
+  QString name;
+  osg::Group* surface = nullptr;
+  bool mapped = false;
+};
+
+// Appends the gum pieces that one stored "gumpoints_" group spans, for buildStoredGumPieces.
 //
 // A gap group ("gumpoints_" + pair code, eight rows: four of the front piece, four of the back)
 // gives the pieces "gumsurfaceF_", "gumsurfaceB_", "gumsurfaceC_T_" and "gumsurfaceC_B_" + pair
@@ -34,7 +44,13 @@ struct GumPieceTargets
 //
 // The group comes from a case file: one with another number of rows, a name too short for its
 // code, or a row that is missing, shorter than three points or not finite is left out and false
-// returned. A piece the kernel cannot span is skipped (logged) and the others are still built.
-bool buildStoredGumSurfaces(osg::Group* gumPointsGroup, const GumPieceTargets& targets);
+// returned.
+bool planStoredGumPieces(osg::Group* gumPointsGroup, const GumPieceTargets& targets,
+                         std::vector<StoredGumPiece>& pieces);
+
+// Spans the planned pieces (`geometry::designGumGrid`), adds them to their surfaces in the order
+// planned and enters the boundaries of the mapped ones into the piece map. A piece the kernel
+// cannot span is skipped (logged) and the others are still built.
+void buildStoredGumPieces(const std::vector<StoredGumPiece>& pieces, geometry::PieceMap& pieceMap);
 
 } // namespace design

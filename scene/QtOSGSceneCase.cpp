@@ -11,6 +11,7 @@
 #include "scene/PickTriangle.h"
 #include "scene/SceneManipulator.h"
 #include "scene/SceneViewer.h"
+#include "scene/drawFromBufferObjects.h"
 #include "stages/OSGAnimationModel.h"
 
 #include <QApplication>
@@ -78,6 +79,7 @@ bool QtOSGScene::loadCase(osg::Node* caseRoot)
     setDesignModelPort(m_casePort.get());
     connectCase();
 
+    drawFromBufferObjects(*m_designModel);
     m_root->addChild(m_designModel.get());
     m_root->addChild(m_compareGroup.get());
     m_root->addChild(m_originalCurveGroup.get());
@@ -89,7 +91,8 @@ bool QtOSGScene::loadCase(osg::Node* caseRoot)
       static_cast<float>(zoomReferenceRadii * (bound.valid() ? bound.radius() : 0.0)));
   }
 
-  QCoreApplication::processEvents();
+  // No events here: the frame that shows the case is drawn once the caller has finished
+  // opening it, not once now and again then.
   QApplication::restoreOverrideCursor();
   if (progress)
     progress->close();

@@ -2,6 +2,11 @@
 
 #include "design/OSGAttachmentModel.h"
 #include "design/OSGDesignModel.h"
+#include "design/buildStoredGumSurfaces.h"
+
+#include "geometry/FindNodeVisitor.h"
+#include "geometry/occt/createGumFillSurface.h"
+#include "geometry/occt/makeSurfaceFromBoundaries.h"
 
 #include "geometry/gum/toothCode.h"
 
@@ -215,6 +220,45 @@ TEST_F(SampleDesign, onlyAJawWithAMovedToothGetsItsGumRecomputed)
   EXPECT_EQ(vertices(*other, other->lowerJaw(), "gumsurfaceF_LR2_LR1"),
             vertices(*model, model->lowerJaw(), "gumsurfaceF_LR2_LR1"));
   EXPECT_EQ(other->upperJaw().surface->getNumChildren(), 56u);
+}
+
+TEST_F(SampleDesign, gumPiecesSpannedSideBySideEqualPiecesSpannedOneByOne)
+{
+  // The model spans its pieces on worker threads; each must be what spanning it alone gives,
+  // and the surfaces must hold them in the planned order.
+  design::GumPieceTargets targets;
+  targets.upperSurface = model->upperJaw().surface.get();
+  targets.lowerSurface = model->lowerJaw().surface.get();
+  targets.upperEndCode = QStringLiteral("UR7");
+  targets.lowerEndCode = QStringLiteral("LL7");
+  FindNodeVisitor groups("Group");
+  scene->accept(groups);
+  std::vector<design::StoredGumPiece> pieces;
+  for (const osg::ref_ptr<osg::Group>& group : groups.foundGroups()) {
+    const std::string& name = group->getName();
+    if (name.find("gumpoints") != std::string::npos && name.find("BACKUP") == std::string::npos)
+      design::planStoredGumPieces(group.get(), targets, pieces);
+  }
+  const auto verticesOf = [](const osg::Node* node) {
+    const auto* array = static_cast<const osg::Vec3Array*>(
+      node->asGeode()->getDrawable(0)->asGeometry()->getVertexArray());
+    return std::vector<osg::Vec3>(array->begin(), array->end());
+  };
+  for (osg::Group* surface : { targets.upperSurface, targets.lowerSurface }) {
+    unsigned int child = 0;
+    for (const design::StoredGumPiece& piece : pieces) {
+      if (piece.surface != surface)
+        continue;
+      ASSERT_LT(child, surface->getNumChildren());
+      const osg::Node* built = surface->getChild(child++);
+      ASSERT_EQ(built->getName(), piece.name.toStdString());
+      const osg::ref_ptr<osg::Geode> alone = geometry::createGumFillSurface(
+        geometry::makeSurfaceFromBoundaries(piece.boundaries), piece.name, geometry::designGumGrid);
+      ASSERT_NE(alone, nullptr) << built->getName();
+      EXPECT_EQ(verticesOf(built), verticesOf(alone.get())) << built->getName();
+    }
+    EXPECT_EQ(child, surface->getNumChildren());
+  }
 }
 
 TEST(OSGDesignModelLoad, rebuildsAttachmentsAndTheGumOfMovedTeeth)
