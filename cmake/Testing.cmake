@@ -5,6 +5,12 @@ include(GoogleTest)
 #   gl   - a real OpenGL context; each test process starts an X server of its own.
 # The test mains set up their platform and find the build's generated data themselves
 # (SORVANE_TEST_DATA overrides the folder), so an executable runs by hand exactly as under CTest.
+# Test code spends its time in the optimised libraries it calls; optimising the test sources
+# themselves only lengthened the build.
+function(sorvane_lightly_optimised target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+endfunction()
+
 function(sorvane_add_tests name)
   cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBRARIES" ${ARGN})
   if(NOT ARG_LABEL MATCHES "^(unit|gui|gl)$")
@@ -13,6 +19,8 @@ function(sorvane_add_tests name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE testsupport_${ARG_LABEL} ${ARG_LIBRARIES})
   sorvane_warnings(${name})
+  sorvane_lightly_optimised(${name})
+  target_precompile_headers(${name} REUSE_FROM testpch_${ARG_LABEL})
   set(properties LABELS ${ARG_LABEL} TIMEOUT 300)
   if(ARG_LABEL STREQUAL "gui")
     list(APPEND properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
