@@ -152,9 +152,8 @@ PolyMesh PrintExport::buildJaw(bool upper, const PrintRange& range)
     const double distance = upper ? m_upperDistance : m_lowerDistance;
     const osg::Matrixd placement = osg::Matrixd::translate(
       0.0, upper ? range.modelHeight - distance : distance - range.modelHeight, 0.0);
-    osg::ref_ptr<osg::Geode> gum =
-      output::buildGumMesh(upper ? m_upperGroup.get() : m_lowerGroup.get(), placement, true);
-    output::appendMesh(mesh, geometry::nodeToPolyMesh(gum.get(), frame));
+    output::appendMesh(mesh, output::printableGumBase(
+                               upper ? m_upperGroup.get() : m_lowerGroup.get(), placement * frame));
   }
   const MatrixTransformList& teeth = m_design.teeth();
   for (std::size_t i = 0; i < teeth.size(); ++i) {

@@ -211,9 +211,6 @@ protected:
 
 TEST_F(PrintExportTest, everyFileOfAFullExportIsPrintable)
 {
-  // Known fault, being fixed: some gum bases of the staged export are not yet closed shells
-  // (steps L04, L07, U01, U03); the check stays here to prove the fix.
-  GTEST_SKIP() << "gum bases of some steps are not closed yet";
   PrintExport exporter(*staged.model, staged.stages, upperLabel.get(), lowerLabel.get(),
                        dir.path());
   CountingProgress progress;
@@ -257,9 +254,6 @@ TEST_F(PrintExportTest, everyFileOfAFullExportIsPrintable)
 
 TEST_F(PrintExportTest, cancelKeepsWholeFilesAndAReadOnlyFolderFails)
 {
-  // Known fault, being fixed: some gum bases of the staged export are not yet closed shells
-  // (steps L04, L07, U01, U03); the check stays here to prove the fix.
-  GTEST_SKIP() << "gum bases of some steps are not closed yet";
   PrintRange range;
   range.endStep = range.printCount = 10;
   {
