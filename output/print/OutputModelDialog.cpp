@@ -44,6 +44,11 @@ void OutputModelDialog::advance()
   QCoreApplication::processEvents();
 }
 
+void OutputModelDialog::wait()
+{
+  QCoreApplication::processEvents();
+}
+
 void OutputModelDialog::exportPrintFiles(const PrintStages& stages, const PrintRange& range)
 {
   setMaximum(int(m_design->teeth().size()) + 1);

@@ -29,6 +29,7 @@ public:
   void setRange(int maximum) override;
   void setText(const QString& text) override;
   void advance() override;
+  void wait() override;
   bool cancelRequested() const override { return cancelRequested_; }
 
 signals:
