@@ -296,6 +296,7 @@ PrintExport::Result PrintExport::run(const PrintRange& range, PrintProgress& pro
     });
 
   Result result = Result::Finished;
+  int lastWritten = -1;
   for (int i = 0; i < steps && result == Result::Finished; ++i) {
     const int step = range.startStep + i;
     progress.setText(QStringLiteral("正在处理：第%1步").arg(step));
@@ -305,7 +306,11 @@ PrintExport::Result PrintExport::run(const PrintRange& range, PrintProgress& pro
       result = Result::Cancelled;
       break;
     }
-    if (!writeStep(step, built[std::size_t(i)], range, prefix, progress, result))
+    const int writtenBefore = m_written.size();
+    const bool goOn = writeStep(step, built[std::size_t(i)], range, prefix, progress, result);
+    if (m_written.size() > writtenBefore)
+      lastWritten = step;
+    if (!goOn)
       break;
     built[std::size_t(i)] = {};
   }
@@ -313,8 +318,8 @@ PrintExport::Result PrintExport::run(const PrintRange& range, PrintProgress& pro
   for (std::thread& worker : workers)
     worker.join();
 
-  if (steps > 0) {
-    const std::string lastText = output::printStepText(range.endStep).toStdString();
+  if (lastWritten >= 0) {
+    const std::string lastText = output::printStepText(lastWritten).toStdString();
     for (bool upper : { true, false })
       if (SurfaceText* label = upper ? m_upperLabel : m_lowerLabel)
         if (upper ? range.upper : range.lower)

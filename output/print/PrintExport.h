@@ -50,7 +50,8 @@ struct PrintRange
 // jaw's label with the step number. Poses between two stage keyframes are rigid (rotation by
 // slerp, centre moved linearly). Steps are built on worker threads, one gum workshop each
 // (`PrintWorkshop`); the design and the labels are only read while they run, and the files are
-// written on the calling thread in step order. At the end each label shows the last step's text.
+// written on the calling thread in step order. At the end each label shows the text of
+// the last step written.
 class PrintExport
 {
 public:

@@ -194,10 +194,15 @@ TEST_F(PrintExportTest, cancelKeepsWholeFilesAndAReadOnlyFolderFails)
       EXPECT_TRUE(checkStl(fileBytes(dir.filePath(name))).ok()) << name.toStdString();
   }
   QDir(dir.path()).mkdir("locked");
-  const QString locked = dir.filePath("locked");
+  QString locked = dir.filePath("locked");
   QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-  if (QFileInfo(locked).isWritable())
-    GTEST_SKIP() << "running as a user who writes anywhere";
+  if (QFileInfo(locked).isWritable()) {
+    // The super-user writes anywhere: a folder under a plain file cannot be written either.
+    QFile plain(dir.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    locked = dir.filePath("plain/locked");
+  }
   PrintExport exporter(*staged.model, staged.stages, upperLabel.get(), lowerLabel.get(), locked);
   CountingProgress progress;
   EXPECT_EQ(exporter.run(range, progress), PrintExport::Result::WriteFailed);
