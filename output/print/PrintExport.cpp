@@ -58,33 +58,38 @@ int toothOfLabel(const MatrixTransformList& teeth, const SurfaceText* label)
   return -1;
 }
 
-// The results of the steps of one run, filled by the workers in any order and taken in order.
+// The results of the steps of one run, filled by the workers part by part in any order and
+// taken whole in step order.
 class StepSlots
 {
 public:
-  explicit StepSlots(std::size_t count)
-    : m_ready(count, false)
+  StepSlots(std::size_t count, int partsPerStep)
+    : m_parts(count, 0)
+    , m_partsPerStep(partsPerStep)
   {}
 
   void put(std::size_t index)
   {
     {
       std::lock_guard<std::mutex> lock(m_mutex);
-      m_ready[index] = true;
+      ++m_parts[index];
     }
     m_changed.notify_all();
   }
 
+  // Whether the step is whole, after waiting a moment for it.
   bool waitFor(std::size_t index)
   {
     std::unique_lock<std::mutex> lock(m_mutex);
-    return m_changed.wait_for(lock, eventInterval, [&] { return bool(m_ready[index]); });
+    return m_changed.wait_for(lock, eventInterval,
+                              [&] { return m_parts[index] == m_partsPerStep; });
   }
 
 private:
   std::mutex m_mutex;
   std::condition_variable m_changed;
-  std::vector<bool> m_ready;
+  std::vector<int> m_parts;
+  int m_partsPerStep = 0;
 };
 
 } // namespace
@@ -191,29 +196,22 @@ PolyMesh PrintExport::buildJaw(PrintWorkshop& workshop, const StepPose& pose, bo
   return mesh;
 }
 
-PrintExport::StepFiles PrintExport::buildStep(PrintWorkshop& workshop, int step,
-                                              const PrintRange& range) const
+void PrintExport::buildJawFile(PrintWorkshop& workshop, int step, bool upper,
+                               const PrintRange& range, StepFiles& files) const
 {
-  StepFiles files;
   try {
-    const StepPose pose = stepPose(step);
-    const std::string text = output::printStepText(step).toStdString();
-    for (bool upper : { true, false }) {
-      if (!(upper ? range.upper : range.lower))
-        continue;
-      const SurfaceText* label = upper ? m_upperLabel : m_lowerLabel;
-      osg::ref_ptr<osg::Geode> labelGeometry = label ? label->labelGeode(text) : nullptr;
-      (upper ? files.upper : files.lower) =
-        output::binaryStlBytes(buildJaw(workshop, pose, upper, range, labelGeometry.get()));
-    }
+    const SurfaceText* label = upper ? m_upperLabel : m_lowerLabel;
+    osg::ref_ptr<osg::Geode> labelGeometry =
+      label ? label->labelGeode(output::printStepText(step).toStdString()) : nullptr;
+    (upper ? files.upper : files.lower) =
+      output::binaryStlBytes(buildJaw(workshop, stepPose(step), upper, range, labelGeometry.get()));
+    return;
   } catch (const Standard_Failure& failure) {
     qWarning() << "print step" << step << "failed:" << failure.GetMessageString();
-    files.failed = true;
   } catch (const std::exception& failure) {
     qWarning() << "print step" << step << "failed:" << failure.what();
-    files.failed = true;
   }
-  return files;
+  (upper ? files.upperFailed : files.lowerFailed) = true;
 }
 
 PolyMesh PrintExport::jawStepMesh(int step, bool upper, const PrintRange& range)
@@ -242,7 +240,7 @@ bool PrintExport::writeStep(int step, const StepFiles& files, const PrintRange& 
     result = Result::Cancelled;
     return false;
   }
-  if (files.failed) {
+  if (files.upperFailed || files.lowerFailed) {
     result = Result::WriteFailed;
     return false;
   }
@@ -279,19 +277,28 @@ PrintExport::Result PrintExport::run(const PrintRange& range, PrintProgress& pro
                             QString::fromUtf8(descriptionText(m_design, 1).c_str()));
   prepare(range);
 
-  // Each worker takes the next unbuilt step; this thread writes them in order as they come.
+  // Each worker takes the next unbuilt jaw of the earliest step; this thread writes whole steps
+  // in order as they come.
+  std::vector<bool> jaws;
+  for (bool upper : { true, false })
+    if (upper ? range.upper : range.lower)
+      jaws.push_back(upper);
+  const int jawCount = int(jaws.size());
+  const int parts = steps * jawCount;
   std::vector<StepFiles> built(static_cast<std::size_t>(steps));
-  StepSlots finished(static_cast<std::size_t>(steps));
-  std::atomic<int> nextStep{ 0 };
+  StepSlots finished(static_cast<std::size_t>(steps), jawCount);
+  std::atomic<int> nextPart{ 0 };
   std::atomic<bool> stop{ false };
   std::vector<std::thread> workers;
-  const int workerCount = std::min(platform::usableCores(), steps);
+  const int workerCount = std::min(platform::usableCores(), parts);
   for (int w = 0; w < workerCount; ++w)
     workers.emplace_back([&] {
       std::unique_ptr<PrintWorkshop> workshop = makeWorkshop(range);
-      for (int i = nextStep++; i < steps && !stop; i = nextStep++) {
-        built[std::size_t(i)] = buildStep(*workshop, range.startStep + i, range);
-        finished.put(std::size_t(i));
+      for (int k = nextPart++; k < parts && !stop; k = nextPart++) {
+        const std::size_t i = std::size_t(k / jawCount);
+        buildJawFile(*workshop, range.startStep + int(i), jaws[std::size_t(k % jawCount)], range,
+                     built[i]);
+        finished.put(i);
       }
     });
 

@@ -87,18 +87,21 @@ private:
     std::vector<QStringList> shownAttachments;
     bool useDesignAttachments = true;
   };
-  // Both files of one step, or why there are none.
+  // Both files of one step; each jaw's part is filled by one worker.
   struct StepFiles
   {
     QByteArray upper;
     QByteArray lower;
-    bool failed = false;
+    bool upperFailed = false;
+    bool lowerFailed = false;
   };
 
   void prepare(const PrintRange& range);
   std::unique_ptr<PrintWorkshop> makeWorkshop(const PrintRange& range) const;
   StepPose stepPose(int step) const;
-  StepFiles buildStep(PrintWorkshop& workshop, int step, const PrintRange& range) const;
+  // The file of one jaw at `step` into `files`; a kernel or library failure marks it failed.
+  void buildJawFile(PrintWorkshop& workshop, int step, bool upper, const PrintRange& range,
+                    StepFiles& files) const;
   PolyMesh buildJaw(PrintWorkshop& workshop, const StepPose& pose, bool upper,
                     const PrintRange& range, osg::Node* labelGeometry) const;
   // Writes the files of the step in order; false when the export stops there.
