@@ -1,11 +1,15 @@
 #include "output/print/OutputModelDialog.h"
 
+#include "output/print/previewModels.h"
 #include "output/print/printModels.h"
 
 #include "design/OSGDesignModel.h"
 
+#include <Standard_Failure.hxx>
+
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QMessageBox>
 
 OutputModelDialog::OutputModelDialog(OSGDesignModel* design, SurfaceText* upperLabel,
@@ -44,6 +48,11 @@ void OutputModelDialog::advance()
   QCoreApplication::processEvents();
 }
 
+void OutputModelDialog::wait()
+{
+  QCoreApplication::processEvents();
+}
+
 void OutputModelDialog::exportPrintFiles(const PrintStages& stages, const PrintRange& range)
 {
   setMaximum(int(m_design->teeth().size()) + 1);
@@ -66,6 +75,30 @@ void OutputModelDialog::exportPrintFiles(const PrintStages& stages, const PrintR
   // A failed write is reported above and is never a finished export.
   finished = result == PrintExport::Result::Finished;
   emit outputEnd();
+}
+
+osg::ref_ptr<osg::Group> OutputModelDialog::buildPreview(double modelHeight, double fixHeight)
+{
+  setWindowTitle(QStringLiteral("打印预览"));
+  const int teeth = int(m_design->teeth().size());
+  setMaximum(teeth + 1);
+  setValue(0);
+  setText(QStringLiteral("正在生成预览模型……"));
+  try {
+    output::mergeAttachments(*m_design, [this] { advance(); });
+    setRange(teeth + 2);
+    return output::buildPreview(*m_design, modelHeight, fixHeight, [this] { advance(); });
+  } catch (const Standard_Failure& failure) {
+    qWarning() << "print preview failed:" << failure.GetMessageString();
+  } catch (const std::exception& failure) {
+    qWarning() << "print preview failed:" << failure.what();
+  }
+  return new osg::Group;
+}
+
+void OutputModelDialog::reject()
+{
+  close();
 }
 
 void OutputModelDialog::closeEvent(QCloseEvent* event)

@@ -2,6 +2,9 @@
 
 #include "output/print/PrintExport.h"
 
+#include <osg/Group>
+#include <osg/ref_ptr>
+
 #include <QProgressDialog>
 
 class OSGDesignModel;
@@ -23,13 +26,21 @@ public:
   // failed write ("…保存失败，请检查磁盘状态") and a cancel ("文件输出已取消").
   void exportPrintFiles(const PrintStages& stages, const PrintRange& range);
 
+  // Cleans the attachments, then builds the two print models of the present pose for the
+  // preview (see `output::buildPreview`); an empty group when the kernel fails.
+  osg::ref_ptr<osg::Group> buildPreview(double modelHeight, double fixHeight);
+
   bool finished = false;
   bool cancelRequested_ = false;
 
   void setRange(int maximum) override;
   void setText(const QString& text) override;
   void advance() override;
+  void wait() override;
   bool cancelRequested() const override { return cancelRequested_; }
+
+  // Escape asks as closing does, instead of hiding the dialog while the export goes on.
+  void reject() override;
 
 signals:
   void outputEnd();

@@ -1,5 +1,6 @@
 #include "output/print/PrintExport.h"
 
+#include "output/print/PrintWorkshop.h"
 #include "output/print/SurfaceText.h"
 #include "output/print/printModels.h"
 #include "output/print/printSteps.h"
@@ -9,7 +10,7 @@
 #include "geometry/cgal/meshRepair.h"
 #include "geometry/cgal/nodeToPolyMesh.h"
 #include "geometry/gum/BorderPointSet.h"
-#include "geometry/gum/SurfaceArrayUpdate.h"
+#include "platform/usableCores.h"
 #include "stages/storedPose.h"
 
 #include <osg/Matrixf>
@@ -19,9 +20,16 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
+#include <thread>
 
 namespace {
+
+constexpr std::chrono::milliseconds eventInterval(40);
 
 // A stored pose narrowed to single precision, as stages are applied; none when unusable.
 bool storedPose(const StageMatrixMap& map, const std::string& tooth, osg::Matrixd& pose)
@@ -36,20 +44,53 @@ bool storedPose(const StageMatrixMap& map, const std::string& tooth, osg::Matrix
   return true;
 }
 
-std::vector<BorderPointSet*> borderSets(OSGDesignModel& design, bool upper)
-{
-  return (upper ? design.upperJaw() : design.lowerJaw()).borderSetList();
-}
-
-SurfaceArrayUpdate* updaterOf(OSGDesignModel& design, bool upper)
-{
-  return (upper ? design.upperJaw() : design.lowerJaw()).gumUpdater.get();
-}
-
 std::string descriptionText(const OSGDesignModel& design, unsigned int index)
 {
   return index < design.getDescriptions().size() ? design.getDescriptions()[index] : std::string();
 }
+
+// The index of the tooth that carries the label; -1 when it hangs on none of them.
+int toothOfLabel(const MatrixTransformList& teeth, const SurfaceText* label)
+{
+  for (std::size_t i = 0; label && i < teeth.size(); ++i)
+    if (teeth[i]->containsNode(label))
+      return int(i);
+  return -1;
+}
+
+// The results of the steps of one run, filled by the workers part by part in any order and
+// taken whole in step order.
+class StepSlots
+{
+public:
+  StepSlots(std::size_t count, int partsPerStep)
+    : m_parts(count, 0)
+    , m_partsPerStep(partsPerStep)
+  {}
+
+  void put(std::size_t index)
+  {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      ++m_parts[index];
+    }
+    m_changed.notify_all();
+  }
+
+  // Whether the step is whole, after waiting a moment for it.
+  bool waitFor(std::size_t index)
+  {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_changed.wait_for(lock, eventInterval,
+                              [&] { return m_parts[index] == m_partsPerStep; });
+  }
+
+private:
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::vector<int> m_parts;
+  int m_partsPerStep = 0;
+};
 
 } // namespace
 
@@ -60,33 +101,20 @@ PrintExport::PrintExport(OSGDesignModel& design, PrintStages stages, SurfaceText
   , m_upperLabel(upperLabel)
   , m_lowerLabel(lowerLabel)
   , m_outputDir(std::move(outputDir))
-  , m_upperGroup(new osg::Group)
-  , m_lowerGroup(new osg::Group)
 {}
 
-PrintExport::~PrintExport()
-{
-  if (m_prepared)
-    restoreDesign();
-}
+PrintExport::~PrintExport() = default;
 
 void PrintExport::prepare(const PrintRange& range)
 {
-  for (bool upper : { true, false }) {
-    SurfaceArrayUpdate* updater = updaterOf(m_design, upper);
-    const std::vector<BorderPointSet*> sets = borderSets(m_design, upper);
-    const double distance = output::jawBaseDistance(sets, upper);
-    (upper ? m_upperDistance : m_lowerDistance) = distance;
-    if (!updater)
-      continue;
-    updater->setSurfaceGroup(upper ? m_upperGroup.get() : m_lowerGroup.get());
-    updater->setUpdateMode(SurfaceArrayUpdate::ModelOutput);
-    updater->setPrintBase(upper ? distance - range.modelHeight : range.modelHeight - distance,
-                          range.fixHeight);
-  }
-  m_prepared = true;
+  m_upperDistance = output::jawBaseDistance(m_design.upperJaw().borderSetList(), true);
+  m_lowerDistance = output::jawBaseDistance(m_design.lowerJaw().borderSetList(), false);
+  // Bounds are computed on first use; the workers only read them.
+  for (const osg::ref_ptr<osg::MatrixTransform>& tooth : m_design.teeth())
+    tooth->getBound();
   if (m_preparedCount == range.printCount)
     return;
+  m_workshop.reset();
   m_preparedCount = range.printCount;
   m_positions = output::stagePrintPositions(m_stages.stepCounts, range.printCount);
   m_channels.clear();
@@ -107,86 +135,135 @@ void PrintExport::prepare(const PrintRange& range)
   }
 }
 
-void PrintExport::restoreDesign()
+std::unique_ptr<PrintWorkshop> PrintExport::makeWorkshop(const PrintRange& range) const
 {
-  if (SurfaceArrayUpdate* upper = updaterOf(m_design, true))
-    upper->setSurfaceGroup(m_design.upperJaw().surface.get());
-  if (SurfaceArrayUpdate* lower = updaterOf(m_design, false))
-    lower->setSurfaceGroup(m_design.lowerJaw().surface.get());
-  for (bool upper : { true, false })
-    for (BorderPointSet* set : borderSets(m_design, upper))
-      if (set->toothNode)
-        set->transform(set->toothNode->getMatrix());
-  m_prepared = false;
+  return std::make_unique<PrintWorkshop>(m_design, m_upperDistance - range.modelHeight,
+                                         range.modelHeight - m_lowerDistance, range.fixHeight);
 }
 
-void PrintExport::poseTeeth(int step, bool upper, bool lower)
+PrintExport::StepPose PrintExport::stepPose(int step) const
 {
   const MatrixTransformList& teeth = m_design.teeth();
-  m_poses.assign(teeth.size(), osg::Matrixd());
-  m_shownAttachments.assign(teeth.size(), QStringList());
+  StepPose pose;
+  pose.poses.resize(teeth.size());
+  pose.shownAttachments.resize(teeth.size());
   const int stage = step < m_preparedCount ? output::attachmentStageOfStep(m_positions, step) : 0;
-  m_useDesignAttachments = stage < 1 || stage > m_stages.count();
+  pose.useDesignAttachments = stage < 1 || stage > m_stages.count();
   for (std::size_t i = 0; i < teeth.size(); ++i) {
-    const QString name = QString::fromStdString(teeth[i]->getName());
-    m_poses[i] = m_channels.at(i).sample(step);
-    if (!m_useDesignAttachments)
-      m_shownAttachments[i] = m_stages.attachments.at(stage - 1).value(name);
-    const QString code = name.mid(6, 3);
-    for (bool jaw : { true, false }) {
-      if (!(jaw ? upper : lower))
-        continue;
-      for (BorderPointSet* set : borderSets(m_design, jaw))
-        if (set->code == code)
-          set->transform(m_poses[i]);
-    }
+    pose.poses[i] = m_channels.at(i).sample(step);
+    if (!pose.useDesignAttachments)
+      pose.shownAttachments[i] =
+        m_stages.attachments.at(stage - 1).value(QString::fromStdString(teeth[i]->getName()));
   }
+  return pose;
 }
 
-PolyMesh PrintExport::buildJaw(bool upper, const PrintRange& range)
+PolyMesh PrintExport::buildJaw(PrintWorkshop& workshop, const StepPose& pose, bool upper,
+                               const PrintRange& range, osg::Node* labelGeometry) const
 {
   PolyMesh mesh;
   const osg::Matrixd frame = output::printFrame(upper);
-  if (SurfaceArrayUpdate* updater = updaterOf(m_design, upper)) {
-    updater->update();
+  if (osg::Group* gum = workshop.buildGum(upper, pose.poses)) {
     const double distance = upper ? m_upperDistance : m_lowerDistance;
     const osg::Matrixd placement = osg::Matrixd::translate(
       0.0, upper ? range.modelHeight - distance : distance - range.modelHeight, 0.0);
-    osg::ref_ptr<osg::Geode> gum =
-      output::buildGumMesh(upper ? m_upperGroup.get() : m_lowerGroup.get(), placement, true);
-    output::appendMesh(mesh, geometry::nodeToPolyMesh(gum.get(), frame));
+    output::appendMesh(mesh, output::printableGumBase(gum, placement * frame));
   }
   const MatrixTransformList& teeth = m_design.teeth();
   for (std::size_t i = 0; i < teeth.size(); ++i) {
     if (output::isLowerToothName(teeth[i]->getName()) == upper)
       continue;
-    const QStringList& listed = m_shownAttachments[i];
-    const bool byDesign = m_useDesignAttachments;
+    const QStringList& listed = pose.shownAttachments[i];
+    const bool byDesign = pose.useDesignAttachments;
     const output::ChildShown shown = [&listed, byDesign](const osg::Node& child) {
+      // The label is drawn for the step below, not as the design shows it.
+      if (dynamic_cast<const SurfaceText*>(&child))
+        return false;
       const std::string& name = child.getName();
       if (name.find("attach") != std::string::npos && !byDesign)
         return listed.contains(QString::fromStdString(name));
       return child.getNodeMask() == 1u;
     };
-    output::appendPosedTooth(mesh, *teeth[i], m_poses[i], shown, frame);
+    output::appendPosedTooth(mesh, *teeth[i], pose.poses[i], shown, frame);
   }
+  const SurfaceText* label = upper ? m_upperLabel : m_lowerLabel;
+  const int labelTooth = toothOfLabel(teeth, label);
+  if (labelGeometry && labelTooth >= 0)
+    output::appendMesh(
+      mesh, geometry::nodeToPolyMesh(labelGeometry, label->getMatrix() *
+                                                      pose.poses[std::size_t(labelTooth)] * frame));
   geometry::fillMeshHoles(mesh, true);
   return mesh;
+}
+
+void PrintExport::buildJawFile(PrintWorkshop& workshop, int step, bool upper,
+                               const PrintRange& range, StepFiles& files) const
+{
+  try {
+    const SurfaceText* label = upper ? m_upperLabel : m_lowerLabel;
+    osg::ref_ptr<osg::Geode> labelGeometry =
+      label ? label->labelGeode(output::printStepText(step).toStdString()) : nullptr;
+    (upper ? files.upper : files.lower) =
+      output::binaryStlBytes(buildJaw(workshop, stepPose(step), upper, range, labelGeometry.get()));
+    return;
+  } catch (const Standard_Failure& failure) {
+    qWarning() << "print step" << step << "failed:" << failure.GetMessageString();
+  } catch (const std::exception& failure) {
+    qWarning() << "print step" << step << "failed:" << failure.what();
+  }
+  (upper ? files.upperFailed : files.lowerFailed) = true;
 }
 
 PolyMesh PrintExport::jawStepMesh(int step, bool upper, const PrintRange& range)
 {
   prepare(range);
-  SurfaceText* label = upper ? m_upperLabel : m_lowerLabel;
-  if (label)
-    label->buildLabelMesh(output::printStepText(step).toStdString());
-  poseTeeth(step, upper, !upper);
-  return buildJaw(upper, range);
+  if (!m_workshop)
+    m_workshop = makeWorkshop(range);
+  const SurfaceText* label = upper ? m_upperLabel : m_lowerLabel;
+  osg::ref_ptr<osg::Geode> labelGeometry =
+    label ? label->labelGeode(output::printStepText(step).toStdString()) : nullptr;
+  return buildJaw(*m_workshop, stepPose(step), upper, range, labelGeometry.get());
 }
 
 QByteArray PrintExport::jawStepBytes(int step, bool upper, const PrintRange& range)
 {
   return output::binaryStlBytes(jawStepMesh(step, upper, range));
+}
+
+bool PrintExport::writeStep(int step, const StepFiles& files, const PrintRange& range,
+                            const QString& prefix, PrintProgress& progress, Result& result)
+{
+  for (bool upper : { true, false })
+    if ((upper ? range.upper : range.lower) && (upper ? m_upperLabel : m_lowerLabel))
+      progress.advance();
+  if (progress.cancelRequested()) {
+    result = Result::Cancelled;
+    return false;
+  }
+  if (files.upperFailed || files.lowerFailed) {
+    result = Result::WriteFailed;
+    return false;
+  }
+  for (bool upper : { true, false }) {
+    if (!(upper ? range.upper : range.lower))
+      continue;
+    const QString path = output::printFilePath(m_outputDir, prefix, upper ? "U" : "L", step);
+    progress.setText(QStringLiteral("正在构建：") + path);
+    progress.advance();
+    progress.setText(QStringLiteral("正在保存：") + path);
+    if (!output::writeFileChecked(path, upper ? files.upper : files.lower)) {
+      m_failedPath = path;
+      result = Result::WriteFailed;
+      return false;
+    }
+    m_written << path;
+    progress.advance();
+    if (progress.cancelRequested()) {
+      result = Result::Cancelled;
+      return false;
+    }
+  }
+  return true;
 }
 
 PrintExport::Result PrintExport::run(const PrintRange& range, PrintProgress& progress)
@@ -198,56 +275,62 @@ PrintExport::Result PrintExport::run(const PrintRange& range, PrintProgress& pro
   const QString prefix =
     output::printFilePrefix(QString::fromUtf8(descriptionText(m_design, 0).c_str()),
                             QString::fromUtf8(descriptionText(m_design, 1).c_str()));
+  prepare(range);
+
+  // Each worker takes the next unbuilt jaw of the earliest step; this thread writes whole steps
+  // in order as they come.
+  std::vector<bool> jaws;
+  for (bool upper : { true, false })
+    if (upper ? range.upper : range.lower)
+      jaws.push_back(upper);
+  const int jawCount = int(jaws.size());
+  const int parts = steps * jawCount;
+  std::vector<StepFiles> built(static_cast<std::size_t>(steps));
+  StepSlots finished(static_cast<std::size_t>(steps), jawCount);
+  std::atomic<int> nextPart{ 0 };
+  std::atomic<bool> stop{ false };
+  std::vector<std::thread> workers;
+  const int workerCount = std::min(platform::usableCores(), parts);
+  for (int w = 0; w < workerCount; ++w)
+    workers.emplace_back([&] {
+      std::unique_ptr<PrintWorkshop> workshop = makeWorkshop(range);
+      for (int k = nextPart++; k < parts && !stop; k = nextPart++) {
+        const std::size_t i = std::size_t(k / jawCount);
+        buildJawFile(*workshop, range.startStep + int(i), jaws[std::size_t(k % jawCount)], range,
+                     built[i]);
+        finished.put(i);
+      }
+    });
+
   Result result = Result::Finished;
-  try {
-    prepare(range);
-    for (int t = range.startStep; t <= range.endStep && result == Result::Finished; ++t) {
-      if (progress.cancelRequested()) {
-        result = Result::Cancelled;
-        break;
-      }
-      progress.setText(QStringLiteral("正在处理：第%1步").arg(t));
-      const std::string text = output::printStepText(t).toStdString();
-      for (bool upper : { true, false }) {
-        SurfaceText* label = upper ? m_upperLabel : m_lowerLabel;
-        if ((upper ? range.upper : range.lower) && label) {
-          label->buildLabelMesh(text);
-          progress.advance();
-        }
-      }
-      poseTeeth(t, range.upper, range.lower);
-      if (progress.cancelRequested()) {
-        result = Result::Cancelled;
-        break;
-      }
-      for (bool upper : { true, false }) {
-        if (!(upper ? range.upper : range.lower))
-          continue;
-        const QString path = output::printFilePath(m_outputDir, prefix, upper ? "U" : "L", t);
-        progress.setText(QStringLiteral("正在构建：") + path);
-        const QByteArray bytes = output::binaryStlBytes(buildJaw(upper, range));
-        progress.advance();
-        progress.setText(QStringLiteral("正在保存：") + path);
-        if (!output::writeFileChecked(path, bytes)) {
-          m_failedPath = path;
-          result = Result::WriteFailed;
-          break;
-        }
-        m_written << path;
-        progress.advance();
-        if (progress.cancelRequested()) {
-          result = Result::Cancelled;
-          break;
-        }
-      }
+  int lastWritten = -1;
+  for (int i = 0; i < steps && result == Result::Finished; ++i) {
+    const int step = range.startStep + i;
+    progress.setText(QStringLiteral("正在处理：第%1步").arg(step));
+    while (!finished.waitFor(std::size_t(i)) && !progress.cancelRequested())
+      progress.wait();
+    if (progress.cancelRequested()) {
+      result = Result::Cancelled;
+      break;
     }
-  } catch (const Standard_Failure& failure) {
-    qWarning() << "print export failed:" << failure.GetMessageString();
-    result = Result::WriteFailed;
-  } catch (const std::exception& failure) {
-    qWarning() << "print export failed:" << failure.what();
-    result = Result::WriteFailed;
+    const int writtenBefore = m_written.size();
+    const bool goOn = writeStep(step, built[std::size_t(i)], range, prefix, progress, result);
+    if (m_written.size() > writtenBefore)
+      lastWritten = step;
+    if (!goOn)
+      break;
+    built[std::size_t(i)] = {};
   }
-  restoreDesign();
+  stop = true;
+  for (std::thread& worker : workers)
+    worker.join();
+
+  if (lastWritten >= 0) {
+    const std::string lastText = output::printStepText(lastWritten).toStdString();
+    for (bool upper : { true, false })
+      if (SurfaceText* label = upper ? m_upperLabel : m_lowerLabel)
+        if (upper ? range.upper : range.lower)
+          label->buildLabelMesh(lastText);
+  }
   return result;
 }

@@ -10,10 +10,13 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
+#include <memory>
 #include <vector>
 
 class OSGDesignModel;
+class PrintWorkshop;
 class SurfaceText;
 
 // What the export reports while it works, and how it learns of a cancel request.
@@ -25,6 +28,8 @@ public:
   virtual void setText(const QString& text) = 0;
   // One unit of work done; pending events may run here.
   virtual void advance() = 0;
+  // Called while the export waits for its worker threads; pending events may run here.
+  virtual void wait() {}
   virtual bool cancelRequested() const = 0;
 };
 
@@ -43,8 +48,10 @@ struct PrintRange
 // The STL print files of a treatment: for every chosen step one file per chosen jaw, holding the
 // closed gum base, the teeth in that step's pose, the attachments of the step's stage and the
 // jaw's label with the step number. Poses between two stage keyframes are rigid (rotation by
-// slerp, centre moved linearly). The design model is borrowed: the gum updaters and border sets
-// are put back when the export ends, whatever ends it.
+// slerp, centre moved linearly). Steps are built on worker threads, one gum workshop each
+// (`PrintWorkshop`); the design and the labels are only read while they run, and the files are
+// written on the calling thread in step order. At the end each label shows the text of
+// the last step written.
 class PrintExport
 {
 public:
@@ -66,18 +73,40 @@ public:
   // The files written by the last run, in writing order.
   const QStringList& writtenFiles() const { return m_written; }
 
-  // The print-file bytes of one jaw at `step` (labels, attachments and gum as the export makes
-  // them); the border sets of the jaw are left placed for that step.
+  // The print-file bytes of one jaw at `step`, as the export makes them, on the calling thread.
   QByteArray jawStepBytes(int step, bool upper, const PrintRange& range);
-
-  // Placed by the first run or jawStepBytes; exposed for the benchmark's baseline.
+  // The mesh those bytes are written from; exposed for the benchmark's baseline.
   PolyMesh jawStepMesh(int step, bool upper, const PrintRange& range);
 
 private:
+  // The teeth poses and shown attachments of one step.
+  struct StepPose
+  {
+    std::vector<osg::Matrixd> poses;
+    // Per tooth: the names of the attachments the step carries, unless the design's are shown.
+    std::vector<QStringList> shownAttachments;
+    bool useDesignAttachments = true;
+  };
+  // Both files of one step; each jaw's part is filled by one worker.
+  struct StepFiles
+  {
+    QByteArray upper;
+    QByteArray lower;
+    bool upperFailed = false;
+    bool lowerFailed = false;
+  };
+
   void prepare(const PrintRange& range);
-  void restoreDesign();
-  void poseTeeth(int step, bool upper, bool lower);
-  PolyMesh buildJaw(bool upper, const PrintRange& range);
+  std::unique_ptr<PrintWorkshop> makeWorkshop(const PrintRange& range) const;
+  StepPose stepPose(int step) const;
+  // The file of one jaw at `step` into `files`; a kernel or library failure marks it failed.
+  void buildJawFile(PrintWorkshop& workshop, int step, bool upper, const PrintRange& range,
+                    StepFiles& files) const;
+  PolyMesh buildJaw(PrintWorkshop& workshop, const StepPose& pose, bool upper,
+                    const PrintRange& range, osg::Node* labelGeometry) const;
+  // Writes the files of the step in order; false when the export stops there.
+  bool writeStep(int step, const StepFiles& files, const PrintRange& range, const QString& prefix,
+                 PrintProgress& progress, Result& result);
 
   OSGDesignModel& m_design;
   PrintStages m_stages;
@@ -88,14 +117,9 @@ private:
   QStringList m_written;
   std::vector<RigidPoseChannel> m_channels;
   QVector<int> m_positions;
-  std::vector<osg::Matrixd> m_poses;
-  // Per tooth: the names of the attachments the step carries, or all shown in the design.
-  std::vector<QStringList> m_shownAttachments;
-  bool m_useDesignAttachments = true;
   double m_upperDistance = 0.0;
   double m_lowerDistance = 0.0;
-  bool m_prepared = false;
   int m_preparedCount = -1;
-  osg::ref_ptr<osg::Group> m_upperGroup;
-  osg::ref_ptr<osg::Group> m_lowerGroup;
+  // For jawStepMesh, kept between calls of one range.
+  std::unique_ptr<PrintWorkshop> m_workshop;
 };

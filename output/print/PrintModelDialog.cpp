@@ -2,6 +2,7 @@
 
 #include "output/print/FrameSelectWidget.h"
 #include "output/print/OutputModelDialog.h"
+#include "output/print/PrintPreviewDialog.h"
 #include "output/print/PrintStages.h"
 #include "output/print/SurfaceText.h"
 
@@ -16,11 +17,13 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -75,7 +78,10 @@ void PrintModelDialog::buildForm()
     QStringLiteral("QWidget#panel{background:rgba(100%,100%,100%,60%);border-radius: 5px;}"
                    "QPushButton{Border-radius: 3px;Background:rgba(70%,70%,70%,80%);padding:4px;}"
                    "QPushButton:hover{background-color:rgba(80%,80%,80%,60%);}"
-                   "QAbstractSpinBox{ border: 1px solid #555;}"));
+                   "QAbstractSpinBox{ border: 1px solid #555;}"
+                   "QGroupBox,QLabel{background:rgba(100%,100%,100%,0%);}"
+                   "QGroupBox{font: bold 10pt \"微软雅黑\";}"
+                   "QPushButton#close{background:rgba(100%,100%,100%,0%);}"));
   auto* panel = new QWidget(this);
   panel->setObjectName(QStringLiteral("panel"));
   auto* outer = new QVBoxLayout(this);
@@ -84,20 +90,22 @@ void PrintModelDialog::buildForm()
   auto* layout = new QVBoxLayout(panel);
 
   auto* title = new QHBoxLayout;
-  auto* titleText = new QLabel(QStringLiteral("模型打印"));
-  QFont titleFont(QStringLiteral("微软雅黑"), 10);
+  auto* titleText = new QLabel(QStringLiteral("三维打印"));
+  QFont titleFont(QStringLiteral("微软雅黑"), 11);
   titleFont.setBold(true);
   titleText->setFont(titleFont);
-  auto* closeButton = new QPushButton(QStringLiteral("×"));
+  auto* closeButton = new QPushButton(QIcon(":/Resources/file-close-24px.svg"), QString());
   closeButton->setObjectName(QStringLiteral("close"));
-  closeButton->setFixedSize(24, 24);
+  closeButton->setIconSize(QSize(14, 14));
+  closeButton->setMaximumSize(18, 18);
   title->addWidget(titleText);
   title->addStretch();
   title->addWidget(closeButton);
   layout->addLayout(title);
   connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
 
-  auto* form = new QFormLayout;
+  auto* labelGroup = new QGroupBox(QStringLiteral("文字标签"));
+  auto* form = new QFormLayout(labelGroup);
   form->setHorizontalSpacing(20);
   m_labelHeight = doubleBox(0.5, 1.0, 0.1, 0.5);
   m_labelSize = doubleBox(2.0, 4.0, 0.5, 3.0);
@@ -106,8 +114,10 @@ void PrintModelDialog::buildForm()
   const auto labelRow = [this, form](const QString& text, QPushButton*& add, QPushButton*& remove,
                                      QLabel*& info) {
     auto* row = new QHBoxLayout;
-    add = new QPushButton(QStringLiteral("添加"));
-    remove = new QPushButton(QStringLiteral("删除"));
+    add = new QPushButton(QIcon(":/Resources/button-add.svg"), QStringLiteral("添加"));
+    remove = new QPushButton(QIcon(":/Resources/button-delete.svg"), QStringLiteral("删除"));
+    for (QPushButton* button : { add, remove })
+      button->setIconSize(QSize(12, 12));
     remove->setEnabled(false);
     info = new QLabel(notAdded);
     row->addWidget(add);
@@ -117,6 +127,10 @@ void PrintModelDialog::buildForm()
   };
   labelRow(QStringLiteral("上颌标签"), m_addUpperLabel, m_deleteUpperLabel, m_upperLabelInfo);
   labelRow(QStringLiteral("下颌标签"), m_addLowerLabel, m_deleteLowerLabel, m_lowerLabelInfo);
+  layout->addWidget(labelGroup);
+  auto* optionGroup = new QGroupBox(QStringLiteral("打印选项"));
+  form = new QFormLayout(optionGroup);
+  form->setHorizontalSpacing(20);
   m_modelHeight = doubleBox(3.0, 8.0, 0.5, 6.0);
   m_fixHeight = doubleBox(0.0, 5.0, 0.5, 2.0);
   form->addRow(QStringLiteral("底座高度"), m_modelHeight);
@@ -148,13 +162,18 @@ void PrintModelDialog::buildForm()
   modeRow->addWidget(m_defaultPrint);
   modeRow->addWidget(m_customPrint);
   form->addRow(modeRow);
-  layout->addLayout(form);
+  layout->addWidget(optionGroup);
 
   auto* buttons = new QHBoxLayout;
+  auto* previewButton =
+    new QPushButton(QIcon(":/Resources/button-preview.svg"), QStringLiteral("模型预览"));
+  previewButton->setObjectName(QStringLiteral("preview"));
+  previewButton->setFixedSize(100, 30);
   auto* finish = new QPushButton(QIcon(":/Resources/checked.svg"), QStringLiteral("开始输出"));
   finish->setObjectName(QStringLiteral("finish"));
   finish->setFixedSize(100, 30);
   buttons->addStretch();
+  buttons->addWidget(previewButton);
   buttons->addWidget(finish);
   layout->addLayout(buttons);
   adjustSize();
@@ -164,6 +183,7 @@ void PrintModelDialog::buildForm()
   connect(m_deleteUpperLabel, &QPushButton::clicked, this, [this] { removeLabel("U"); });
   connect(m_deleteLowerLabel, &QPushButton::clicked, this, [this] { removeLabel("L"); });
   connect(finish, &QPushButton::clicked, this, &PrintModelDialog::startOutput);
+  connect(previewButton, &QPushButton::clicked, this, &PrintModelDialog::preview);
   const auto setCustom = [this](bool custom) {
     for (QWidget* w :
          std::initializer_list<QWidget*>{ m_beginStep, m_endStep, m_printUpper, m_printLower })
@@ -326,6 +346,26 @@ void PrintModelDialog::startOutput()
     removeLabel("U");
     removeLabel("L");
   }
+}
+
+void PrintModelDialog::preview()
+{
+  m_scene->setContinuousUpdate(false);
+  osg::ref_ptr<osg::Group> models;
+  {
+    OutputModelDialog progress(m_scene->designModel(), m_upperLabel.get(), m_lowerLabel.get(),
+                               m_outputDir, parentWidget() ? parentWidget()->window() : nullptr);
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.show();
+    models = progress.buildPreview(m_modelHeight->value(), m_fixHeight->value());
+    progress.accept();
+  }
+  auto* dialog = new PrintPreviewDialog(m_scene);
+  const QRect desktop = m_scene->screen() ? m_scene->screen()->availableGeometry() : QRect();
+  dialog->resize(int(desktop.width() * 0.8), int(desktop.height() * 0.8));
+  dialog->setModels(models->getNumChildren() > 0 ? models->getChild(0) : nullptr,
+                    models->getNumChildren() > 1 ? models->getChild(1) : nullptr);
+  dialog->show();
 }
 
 void PrintModelDialog::closeEvent(QCloseEvent* event)

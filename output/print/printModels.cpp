@@ -1,4 +1,5 @@
 #include "output/print/printModels.h"
+#include "output/print/closedGumBase.h"
 #include "output/print/weldedGeode.h"
 
 #include "design/OSGDesignModel.h"
@@ -83,13 +84,12 @@ double jawBaseDistance(const std::vector<BorderPointSet*>& sets, bool upper)
   return std::abs(sets.front()->baseFront.y() - jawHeight(sets, upper));
 }
 
-osg::ref_ptr<osg::Geode> buildGumMesh(osg::Group* group, const osg::Matrixd& placement, bool repair)
+PolyMesh buildGumBaseMesh(osg::Group* group, const osg::Matrixd& matrix, bool repair)
 {
   PolyMesh mesh;
   for (unsigned int i = 0; group && i < group->getNumChildren(); ++i) {
     osg::Node* piece = group->getChild(i);
-    appendPiece(mesh, geometry::nodeToPolyMesh(piece, osg::Matrixd::identity()),
-                facesTheOtherWay(piece->getName()));
+    appendPiece(mesh, geometry::nodeToPolyMesh(piece, matrix), facesTheOtherWay(piece->getName()));
   }
   if (repair) {
     geometry::repeatMeshCleanup(mesh);
@@ -97,6 +97,19 @@ osg::ref_ptr<osg::Geode> buildGumMesh(osg::Group* group, const osg::Matrixd& pla
     mesh.garbage_collection();
     geometry::fillMeshHoles(mesh, false);
   }
+  return mesh;
+}
+
+PolyMesh printableGumBase(osg::Group* group, const osg::Matrixd& matrix)
+{
+  PolyMesh mesh = buildGumBaseMesh(group, matrix, true);
+  closeGumBase(mesh);
+  return mesh;
+}
+
+osg::ref_ptr<osg::Geode> buildGumMesh(osg::Group* group, const osg::Matrixd& placement, bool repair)
+{
+  const PolyMesh mesh = buildGumBaseMesh(group, osg::Matrixd::identity(), repair);
   osg::ref_ptr<osg::Geode> geode = geometry::polyMeshToGeode(mesh, placement);
   optimizeMesh(geode.get());
   geode->setName("surface");

@@ -31,11 +31,19 @@ double jawHeight(const std::vector<BorderPointSet*>& sets, bool upper);
 // its first border set; 0 for no sets.
 double jawBaseDistance(const std::vector<BorderPointSet*>& sets, bool upper);
 
-// One geode named "surface" with one triangle geometry of every gum piece of `group`, each moved
-// by `placement`. Pieces whose names mark them as facing the other way (bottom, closing and end
-// pieces) are turned; corners of equal position are shared within a piece only; faces that
-// collapse are dropped. With `repair`, near borders are stitched, equal positions merged, the
-// orientation made consistent and the holes filled, as a printable base needs.
+// The gum pieces of `group` as one mesh, each piece moved by `matrix` first.
+// Pieces whose names mark them as facing the other way (bottom, closing and end pieces) are
+// turned; corners of equal position are shared within a piece only; faces that collapse are
+// dropped. With `repair`, near borders are stitched, equal positions merged, the orientation
+// made consistent and the holes filled, as a printable base needs.
+PolyMesh buildGumBaseMesh(osg::Group* group, const osg::Matrixd& matrix, bool repair);
+
+// The base of a print file: the repaired gum pieces moved by `matrix` and closed into one shell
+// (`closeGumBase`), built in the file's own frame so that what is closed is what is written.
+PolyMesh printableGumBase(osg::Group* group, const osg::Matrixd& matrix);
+
+// One geode named "surface" with one triangle geometry of `buildGumBaseMesh` of the group (no
+// matrix), moved by `placement`.
 osg::ref_ptr<osg::Geode> buildGumMesh(osg::Group* group, const osg::Matrixd& placement,
                                       bool repair);
 

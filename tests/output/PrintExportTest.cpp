@@ -1,6 +1,7 @@
 // The print export over the staged case fixture: file names, printable content (checked here and
 // by admesh), stage positions and poses, cancel and a target that cannot be written.
 #include "StlChecker.h"
+#include "printFixture.h"
 
 #include "output/print/PrintExport.h"
 #include "output/print/RigidPoseChannel.h"
@@ -9,13 +10,7 @@
 #include "output/print/printSteps.h"
 #include "output/print/stlFile.h"
 
-#include "app/CaseFile.h"
 #include "design/OSGDesignModel.h"
-#include "design/readCaseScene.h"
-#include "stages/WorkingStage.h"
-#include "stages/stageKey.h"
-
-#include <osgUtil/LineSegmentIntersector>
 
 #include <gtest/gtest.h>
 
@@ -39,77 +34,6 @@ public:
   int done = 0;
   int cancelAfter = -1;
 };
-
-struct StagedCase
-{
-  osg::ref_ptr<OSGDesignModel> model;
-  PrintStages stages;
-};
-
-StagedCase loadStagedCase()
-{
-  StagedCase staged;
-  const CaseFile::DecodeResult read = CaseFile::readFile(
-    qEnvironmentVariable("SORVANE_TEST_DATA") + QStringLiteral("/cases/three-stages.ivex"));
-  if (!read.ok())
-    return staged;
-  bool modified = false;
-  static bool keepModified = false;
-  staged.model = new OSGDesignModel(nullptr, &keepModified);
-  if (!staged.model->loadDesign(design::readCaseScene(read.record.sceneData), false, nullptr))
-    return {};
-  StageMatrices matrices = read.record.stageMatrices;
-  StageAttachments attachments = read.record.stageAttachments;
-  const QStringList keys = stages::stageKeysInOrder(matrices.keys());
-  WorkingStage working(&matrices, &attachments, staged.model.get());
-  working.commitEmptyStage(keys.last(), false);
-  working.captureCurrentStage();
-  for (const QString& key : stages::stageKeysInOrder(matrices.keys())) {
-    staged.stages.matrices << matrices.value(key);
-    staged.stages.attachments << attachments.value(key);
-  }
-  staged.stages.matrices << working.workingMatrices;
-  staged.stages.attachments << working.workingAttachments;
-  staged.stages.stepCounts = { 4, 4, 2 };
-  (void)modified;
-  return staged;
-}
-
-// Places a label on the tooth where a ray from outside meets it, as a pick does.
-osg::ref_ptr<SurfaceText> placeLabel(osg::MatrixTransform* tooth)
-{
-  const osg::Vec3d centre = tooth->getBound().center();
-  for (const osg::Vec3d& direction :
-       { osg::Vec3d(0, 0, 1), osg::Vec3d(0, 0, -1), osg::Vec3d(1, 0, 0), osg::Vec3d(-1, 0, 0) }) {
-    osg::ref_ptr<osgUtil::LineSegmentIntersector> ray =
-      new osgUtil::LineSegmentIntersector(centre + direction * 50.0, centre);
-    osgUtil::IntersectionVisitor visitor(ray.get());
-    tooth->accept(visitor);
-    if (!ray->containsIntersections())
-      continue;
-    const osg::Vec3d hit = ray->getFirstIntersection().getWorldIntersectPoint();
-    osg::Matrixd placement = osg::Matrixd::rotate(osg::Vec3d(0, 0, 1), direction);
-    placement.setTrans(hit);
-    osg::ref_ptr<SurfaceText> label = new SurfaceText;
-    if (!label->buildLabel(tooth, placement, 3.0, 3.0, 0.5))
-      continue;
-    label->setMatrix(placement * osg::Matrixd::inverse(tooth->getMatrix()));
-    label->setName(tooth->getName() + "_label");
-    label->setNodeMask(1u);
-    tooth->addChild(label.get());
-    return label;
-  }
-  return nullptr;
-}
-
-osg::MatrixTransform* firstTooth(const OSGDesignModel& model, bool lower)
-{
-  for (const osg::ref_ptr<osg::MatrixTransform>& tooth : model.teeth())
-    if (output::isLowerToothName(tooth->getName()) == lower &&
-        tooth->getName().find("1") != std::string::npos)
-      return tooth.get();
-  return nullptr;
-}
 
 QByteArray fileBytes(const QString& path)
 {
@@ -194,7 +118,9 @@ class PrintExportTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    staged = loadStagedCase();
+    staged = loadPrintCase(qEnvironmentVariable("SORVANE_TEST_DATA") +
+                             QStringLiteral("/cases/three-stages.ivex"),
+                           { 4, 4, 2 });
     ASSERT_TRUE(staged.model);
     upperLabel = placeLabel(firstTooth(*staged.model, false));
     lowerLabel = placeLabel(firstTooth(*staged.model, true));
@@ -203,7 +129,7 @@ protected:
     ASSERT_TRUE(dir.isValid());
   }
 
-  StagedCase staged;
+  PrintCase staged;
   osg::ref_ptr<SurfaceText> upperLabel;
   osg::ref_ptr<SurfaceText> lowerLabel;
   QTemporaryDir dir;
@@ -211,9 +137,6 @@ protected:
 
 TEST_F(PrintExportTest, everyFileOfAFullExportIsPrintable)
 {
-  // Known fault, being fixed: some gum bases of the staged export are not yet closed shells
-  // (steps L04, L07, U01, U03); the check stays here to prove the fix.
-  GTEST_SKIP() << "gum bases of some steps are not closed yet";
   PrintExport exporter(*staged.model, staged.stages, upperLabel.get(), lowerLabel.get(),
                        dir.path());
   CountingProgress progress;
@@ -257,9 +180,6 @@ TEST_F(PrintExportTest, everyFileOfAFullExportIsPrintable)
 
 TEST_F(PrintExportTest, cancelKeepsWholeFilesAndAReadOnlyFolderFails)
 {
-  // Known fault, being fixed: some gum bases of the staged export are not yet closed shells
-  // (steps L04, L07, U01, U03); the check stays here to prove the fix.
-  GTEST_SKIP() << "gum bases of some steps are not closed yet";
   PrintRange range;
   range.endStep = range.printCount = 10;
   {
@@ -274,10 +194,15 @@ TEST_F(PrintExportTest, cancelKeepsWholeFilesAndAReadOnlyFolderFails)
       EXPECT_TRUE(checkStl(fileBytes(dir.filePath(name))).ok()) << name.toStdString();
   }
   QDir(dir.path()).mkdir("locked");
-  const QString locked = dir.filePath("locked");
+  QString locked = dir.filePath("locked");
   QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-  if (QFileInfo(locked).isWritable())
-    GTEST_SKIP() << "running as a user who writes anywhere";
+  if (QFileInfo(locked).isWritable()) {
+    // The super-user writes anywhere: a folder under a plain file cannot be written either.
+    QFile plain(dir.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    locked = dir.filePath("plain/locked");
+  }
   PrintExport exporter(*staged.model, staged.stages, upperLabel.get(), lowerLabel.get(), locked);
   CountingProgress progress;
   EXPECT_EQ(exporter.run(range, progress), PrintExport::Result::WriteFailed);

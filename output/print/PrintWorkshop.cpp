@@ -1,0 +1,56 @@
+#include "output/print/PrintWorkshop.h"
+
+#include "design/OSGDesignModel.h"
+#include "geometry/gum/SurfaceArrayUpdate.h"
+
+PrintWorkshop::PrintWorkshop(const OSGDesignModel& design, double upperPrintBase,
+                             double lowerPrintBase, double fixHeight)
+{
+  setUp(m_upper, design, true, upperPrintBase, fixHeight);
+  setUp(m_lower, design, false, lowerPrintBase, fixHeight);
+}
+
+PrintWorkshop::~PrintWorkshop() = default;
+
+void PrintWorkshop::setUp(Jaw& jaw, const OSGDesignModel& design, bool upper, double printBase,
+                          double fixHeight)
+{
+  const JawDesign& source = upper ? design.upperJaw() : design.lowerJaw();
+  if (!source.gumUpdater)
+    return;
+  for (const BorderPointSet* set : source.borderSetList()) {
+    BorderPointSet copy = *set;
+    // The working rows are refilled in place by every transform: each copy needs its own.
+    for (osg::ref_ptr<osg::Vec3dArray>& row : copy.workingArrays)
+      row = row ? new osg::Vec3dArray(*row) : new osg::Vec3dArray;
+    jaw.sets.push_back(std::move(copy));
+  }
+  const MatrixTransformList& teeth = design.teeth();
+  std::vector<BorderPointSet*> pointers;
+  for (BorderPointSet& set : jaw.sets) {
+    pointers.push_back(&set);
+    int tooth = -1;
+    for (std::size_t i = 0; i < teeth.size(); ++i)
+      if (QString::fromStdString(teeth[i]->getName()).mid(6, 3) == set.code)
+        tooth = int(i);
+    jaw.toothOfSet.push_back(tooth);
+  }
+  jaw.group = new osg::Group;
+  jaw.updater = std::make_unique<SurfaceArrayUpdate>(pointers, jaw.group.get(), &jaw.pieces);
+  jaw.updater->setUpdateMode(SurfaceArrayUpdate::ModelOutput);
+  jaw.updater->setPrintBase(printBase, fixHeight);
+}
+
+osg::Group* PrintWorkshop::buildGum(bool upper, const std::vector<osg::Matrixd>& poses)
+{
+  Jaw& jaw = upper ? m_upper : m_lower;
+  if (!jaw.updater)
+    return nullptr;
+  for (std::size_t i = 0; i < jaw.sets.size(); ++i) {
+    const int tooth = jaw.toothOfSet[i];
+    if (tooth >= 0 && std::size_t(tooth) < poses.size())
+      jaw.sets[i].transform(poses[std::size_t(tooth)]);
+  }
+  jaw.updater->update();
+  return jaw.group.get();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "geometry/BoundaryList.h"
+#include "geometry/gum/BorderPointSet.h"
+
+#include <osg/Group>
+#include <osg/Matrixd>
+#include <osg/ref_ptr>
+
+#include <memory>
+#include <vector>
+
+class OSGDesignModel;
+class SurfaceArrayUpdate;
+
+// The printable gums of one thread's print steps, built apart from the design: per jaw, copies
+// of the design's border sets and a gum updater of its own over them, in model-output mode at
+// the jaw's print base. The design is only read, so workshops on several threads never meet.
+class PrintWorkshop
+{
+public:
+  // `printBase` per jaw as the gum updater takes it (see `SurfaceArrayUpdate::setPrintBase`).
+  PrintWorkshop(const OSGDesignModel& design, double upperPrintBase, double lowerPrintBase,
+                double fixHeight);
+  ~PrintWorkshop();
+  PrintWorkshop(const PrintWorkshop&) = delete;
+  PrintWorkshop& operator=(const PrintWorkshop&) = delete;
+
+  // Places the jaw's border sets by the poses of their teeth (indexed as the design's tooth
+  // list) and rebuilds the jaw's gum pieces; null when the jaw has no gum.
+  osg::Group* buildGum(bool upper, const std::vector<osg::Matrixd>& poses);
+
+private:
+  struct Jaw
+  {
+    std::vector<BorderPointSet> sets;
+    std::vector<int> toothOfSet; // index in the design's tooth list; -1 when none
+    geometry::PieceMap pieces;
+    osg::ref_ptr<osg::Group> group;
+    std::unique_ptr<SurfaceArrayUpdate> updater;
+  };
+
+  static void setUp(Jaw& jaw, const OSGDesignModel& design, bool upper, double printBase,
+                    double fixHeight);
+
+  Jaw m_upper;
+  Jaw m_lower;
+};
