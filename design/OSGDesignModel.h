@@ -296,6 +296,9 @@ public:
                             const std::vector<BorderPointSet*>& borderSets,
                             const std::array<double, 12>& angleTable, bool upper);
 
+  // Adding, automatically adding, deleting and deleting all end with `attachmentsChanged` when
+  // they changed anything, so each is one undo step.
+  //
   // Adds an attachment of `shapeCode` with default sizes to `tooth` at `placement` (tooth
   // coordinates). A body that cannot be built is reported ("无法添加附件…") and nothing is added.
   bool addAttachment(int shapeCode, osg::MatrixTransform* tooth, osg::Matrixd placement);
