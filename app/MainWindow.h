@@ -38,6 +38,7 @@ class QMenu;
 class QToolBar;
 class QToolButton;
 class QUndoStack;
+class AttachmentSnapshot;
 class QUrl;
 class QWidgetAction;
 class PrintModelDialog;
@@ -162,6 +163,10 @@ public slots:
   // An attachment was moved, reset or resized from `movedFromMatrix` and `editFromPar`.
   void attachEditedUndoStack(OSGAttachmentModel* movedGeode, osg::Matrixd& movedFromMatrix,
                              AttachmentModelPar& editFromPar);
+  // Attachments were added or deleted (`text` names it); `before` holds them from before.
+  void attachmentsChangedUndoStack(const QString& text, const AttachmentSnapshot& before);
+  // An undo or redo put attachments on or off the teeth: the selection may hold one gone.
+  void attachmentsRestored();
   // The stage tabs changed the stage state: drops the undo history when `clear_undo`, marks the
   // case modified and takes every dragger off its tooth.
   void stepModified(bool clear_undo);

@@ -6,6 +6,7 @@
 #include "app/QtOSGSceneSink.h"
 #include "design/AttachEditCommand.h"
 #include "design/AttachmentMenu.h"
+#include "design/AttachmentSetCommand.h"
 #include "design/AutoDesignCommand.h"
 #include "design/CurveDesignCommand.h"
 #include "design/DragCommand.h"
@@ -126,12 +127,17 @@ void MainWindow::connectAttachmentEdits(bool connected)
 {
   OSGDesignModel* model = m_ui->sceneView->designModel();
   if (!connected) {
+    disconnect(model, &OSGDesignModel::attachmentsChanged, this,
+               &MainWindow::attachmentsChangedUndoStack);
     disconnect(model, &OSGDesignModel::attachEdited, this, &MainWindow::attachEditedUndoStack);
     disconnect(model, &OSGDesignModel::updateParFromDrag, m_attachmentMenu,
                &AttachmentMenu::updateParFromDrag);
     return;
   }
-  // Direct: the model's arguments live only while it emits.
+  // Direct: the model's arguments live only while it emits, and the change is undone as a whole.
+  connect(model, &OSGDesignModel::attachmentsChanged, this,
+          &MainWindow::attachmentsChangedUndoStack,
+          static_cast<Qt::ConnectionType>(Qt::UniqueConnection | Qt::DirectConnection));
   connect(model, &OSGDesignModel::attachEdited, this, &MainWindow::attachEditedUndoStack,
           static_cast<Qt::ConnectionType>(Qt::UniqueConnection | Qt::DirectConnection));
   connect(model, &OSGDesignModel::updateParFromDrag, m_attachmentMenu,
@@ -150,6 +156,32 @@ void MainWindow::attachEditedUndoStack(OSGAttachmentModel* movedGeode,
   connect(command, &AttachEditCommand::updateParFromDrag, m_attachmentMenu,
           &AttachmentMenu::updateParFromDrag);
   view->setModified(true);
+}
+
+void MainWindow::attachmentsChangedUndoStack(const QString& text, const AttachmentSnapshot& before)
+{
+  OSGDesignModel* model = m_ui->sceneView->designModel();
+  auto* command =
+    new AttachmentSetCommand(text, before, AttachmentSnapshot(model->teeth()), nullptr);
+  m_undoStack->push(command);
+  command->setSkipFirstRedo(false);
+  connect(command, &AttachmentSetCommand::restoreAttachments, model,
+          &OSGDesignModel::restoreAttachments);
+  connect(command, &AttachmentSetCommand::restoreAttachments, this,
+          &MainWindow::attachmentsRestored);
+  m_ui->sceneView->setModified(true);
+}
+
+void MainWindow::attachmentsRestored()
+{
+  QtOSGScene* view = m_ui->sceneView;
+  PickNode* picks = view->pickNode();
+  const int mode = picks->pickMode();
+  picks->clearPicked();
+  picks->setPickMode(mode);
+  view->draggerManager()->clearSelection();
+  view->setModified(true);
+  view->update();
 }
 
 void MainWindow::stepModified(bool clear_undo)

@@ -3,7 +3,7 @@
 #include "design/AttachmentShape.h"
 #include "design/attachmentParameterName.h"
 #include "design/descriptionNumber.h"
-#include "geometry/occt/filletShapeEdges.h"
+#include "geometry/occt/filletInHelper.h"
 #include "geometry/occt/makeEllipseWire.h"
 #include "geometry/occt/makeFaceFromBoundaries.h"
 #include "geometry/occt/makePolygonWire.h"
@@ -148,7 +148,7 @@ osg::ref_ptr<osg::Geode> filletedMesh(const TopoDS_Shape& solid, int shapeCode)
   try {
     // The ellipse's one straight seam stays sharp: a fillet along it has no edge to roll on.
     const bool allEdges = shapeCode != EllipseShape;
-    const TopoDS_Shape filleted = geometry::filletShapeEdges(solid, allEdges);
+    const TopoDS_Shape filleted = geometry::filletShapeEdgesApart(solid, allEdges);
     if (filleted.IsNull())
       return nullptr;
     osg::ref_ptr<osg::Geode> mesh = facingOut(geometry::shapeToGeode(filleted, osg::Matrixd()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/AttachmentModelPar.h"
+#include "design/AttachmentSnapshot.h"
 #include "design/ContactRecord.h"
 #include "design/JawDesign.h"
 #include "design/QuadrantMap.h"
@@ -268,6 +269,9 @@ signals:
   void updateParFromDrag();
   // The teeth changed in a way the working stage records (the stage tabs capture it).
   void currentStageChanged();
+  // Attachments were added or deleted (`text` names the operation); `before` holds every tooth's
+  // attachments from before, so one undo step can put them back.
+  void attachmentsChanged(const QString& text, const AttachmentSnapshot& before);
 
   // --- Automatic arrangement and attachments -------------------------------------------------
 public:
@@ -292,6 +296,9 @@ public:
                             const std::vector<BorderPointSet*>& borderSets,
                             const std::array<double, 12>& angleTable, bool upper);
 
+  // Adding, automatically adding, deleting and deleting all end with `attachmentsChanged` when
+  // they changed anything, so each is one undo step.
+  //
   // Adds an attachment of `shapeCode` with default sizes to `tooth` at `placement` (tooth
   // coordinates). A body that cannot be built is reported ("无法添加附件…") and nothing is added.
   bool addAttachment(int shapeCode, osg::MatrixTransform* tooth, osg::Matrixd placement);
@@ -330,6 +337,9 @@ public slots:
   // An attachment was moved from `movedFromMatrix`: it is built at its new place and the move
   // reported as an edit, or put back with the tip "调整范围超过阈值" when it does not fit there.
   void updateAttachment(osg::MatrixTransform* movedGeode, osg::Matrixd& movedFromMatrix);
+  // Puts the teeth's attachments back as the snapshot holds them (an undo or redo of an added
+  // or deleted attachment) and records the working stage.
+  void restoreAttachments(const AttachmentSnapshot& snapshot);
 
 private:
   QMessageBox::StandardButton ask(QMessageBox::Icon icon, const QString& title,
@@ -340,6 +350,8 @@ private:
   // Names, places, colours and hangs a built attachment under its tooth; records the stage.
   void attachBuilt(OSGAttachmentModel* attachment, osg::MatrixTransform* tooth,
                    const osg::Matrixd& placement);
+  // Announces `attachmentsChanged` when the teeth's attachments differ from `before`.
+  void announceAttachmentChange(const QString& text, const AttachmentSnapshot& before);
   // The attachments to fillet in tooth order, and how many attachment children there are.
   std::vector<OSGAttachmentModel*> attachmentsToOptimize(int& attachmentCount) const;
 

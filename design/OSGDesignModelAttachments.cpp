@@ -218,6 +218,7 @@ bool OSGDesignModel::addAttachment(int shapeCode, osg::MatrixTransform* tooth,
 {
   if (!tooth)
     return false;
+  const AttachmentSnapshot before(m_teeth);
   osg::ref_ptr<OSGAttachmentModel> attachment = new OSGAttachmentModel(tooth, shapeCode);
   AttachmentModelPar par;
   attachment->defaultParameters(par, shapeCode);
@@ -228,6 +229,7 @@ bool OSGDesignModel::addAttachment(int shapeCode, osg::MatrixTransform* tooth,
     return false;
   }
   attachBuilt(attachment.get(), tooth, placement);
+  announceAttachmentChange(QStringLiteral("添加附件"), before);
   return true;
 }
 
@@ -241,8 +243,10 @@ bool OSGDesignModel::addAttachmentToTooth(osg::MatrixTransform* tooth, int shape
     prepareAutomaticAttachment(tooth, shapeCode, movementKind, toothNumber);
   if (!prepared.body)
     return false;
+  const AttachmentSnapshot before(m_teeth);
   prepared.attachment->placeBody(prepared.body.get());
   attachBuilt(prepared.attachment.get(), tooth, prepared.placement);
+  announceAttachmentChange(QStringLiteral("添加附件"), before);
   return true;
 }
 
@@ -251,6 +255,7 @@ void OSGDesignModel::autoAddAttachments(bool crossOnly)
   if (m_designBusy)
     return;
   m_designBusy = true;
+  const AttachmentSnapshot before(m_teeth);
   for (const osg::ref_ptr<osg::MatrixTransform>& tooth : m_teeth) {
     if (tooth->getNumChildren() > 1)
       removeToothAttachments(tooth.get(), true);
@@ -295,6 +300,7 @@ void OSGDesignModel::autoAddAttachments(bool crossOnly)
     pruneNeighbourEllipses(*quadrant, progress.get());
   emit currentStageChanged();
   m_designBusy = false;
+  announceAttachmentChange(QStringLiteral("自动添加附件"), before);
 
   if (ask(QMessageBox::Question, QStringLiteral("提示"),
           QStringLiteral("自动添加附件已完成，是否立即优化附件?"),
@@ -459,6 +465,7 @@ void OSGDesignModel::deleteAttachment(OSGAttachmentModel* attachment)
 {
   if (!attachment)
     return;
+  const AttachmentSnapshot before(m_teeth);
   const osg::ref_ptr<OSGAttachmentModel> held = attachment;
   m_deletedAttachments->removeChildren(0, m_deletedAttachments->getNumChildren());
   attachment->setNodeMask(hiddenMask);
@@ -471,13 +478,35 @@ void OSGDesignModel::deleteAttachment(OSGAttachmentModel* attachment)
       tooth->removeChild(attachment);
   }
   emit currentStageChanged();
+  announceAttachmentChange(QStringLiteral("删除附件"), before);
 }
 
 void OSGDesignModel::deleteAllAttachments()
 {
+  const AttachmentSnapshot before(m_teeth);
   for (const osg::ref_ptr<osg::MatrixTransform>& tooth : m_teeth) {
     if (tooth->getNumChildren() > 1)
       removeToothAttachments(tooth.get(), true);
+  }
+  emit currentStageChanged();
+  announceAttachmentChange(QStringLiteral("删除所有附件"), before);
+}
+
+void OSGDesignModel::announceAttachmentChange(const QString& text,
+                                              const AttachmentSnapshot& before)
+{
+  if (AttachmentSnapshot(m_teeth) != before)
+    emit attachmentsChanged(text, before);
+}
+
+void OSGDesignModel::restoreAttachments(const AttachmentSnapshot& snapshot)
+{
+  snapshot.restore();
+  // An attachment back on its tooth is no longer the deleted one held apart, where, shown again,
+  // it would be drawn a second time away from its tooth.
+  for (unsigned int i = m_deletedAttachments->getNumChildren(); i-- > 0;) {
+    if (snapshot.holds(m_deletedAttachments->getChild(i)))
+      m_deletedAttachments->removeChild(i);
   }
   emit currentStageChanged();
 }

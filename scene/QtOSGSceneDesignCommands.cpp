@@ -134,7 +134,9 @@ void QtOSGScene::deleteAttachment()
   m_designPort->deleteAttachment(attachment.get());
   m_modified = true;
   m_draggerManager->clearSelection();
-  // A hidden attachment left in the selection would take the next fine step unseen.
+  // A hidden attachment left in the selection would take the next fine step unseen; an undo
+  // brings it back, then in its normal colour.
+  PickNode::resetNodeColor(attachment.get());
   m_pickNode->forgetNode(attachment.get());
   update();
 }

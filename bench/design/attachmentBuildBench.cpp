@@ -1,9 +1,22 @@
+#include "loadDesignCase.h"
+
 #include "design/AttachmentShape.h"
 #include "design/OSGAttachmentModel.h"
+#include "geometry/occt/filletInHelper.h"
+#include "geometry/occt/filletShapeEdges.h"
 #include "geometry/toothFacePlacement.h"
+#include "platform/usableCores.h"
 #include "tools/dentition/buildDentition.h"
 
 #include <benchmark/benchmark.h>
+
+#include <TopoDS_Shape.hxx>
+
+#include <QApplication>
+#include <QThreadPool>
+
+#include <atomic>
+#include <vector>
 
 namespace {
 
@@ -88,11 +101,89 @@ void filletedBuildWithoutBody(benchmark::State& state)
   }
 }
 
+// The solids of the sample's automatic attachments (chosen by movement on the arranged teeth),
+// as optimising finds them, and whether all their edges are rounded.
+struct SampleSolid
+{
+  TopoDS_Shape solid;
+  bool allEdges = true;
+};
+
+const std::vector<SampleSolid>& sampleSolids()
+{
+  static const std::vector<SampleSolid> solids = [] {
+    std::vector<SampleSolid> made;
+    const osg::ref_ptr<OSGDesignModel> model = loadDesignCase(QStringLiteral(SAMPLE_CASE_FILE));
+    if (!model)
+      return made;
+    model->autoArrangeTeeth();
+    model->autoAddAttachments(false);
+    for (const auto& tooth : model->teeth()) {
+      for (unsigned int i = 1; i < tooth->getNumChildren(); ++i) {
+        const auto* attachment = dynamic_cast<const OSGAttachmentModel*>(tooth->getChild(i));
+        if (!attachment)
+          continue;
+        const AttachmentModelPar& par = attachment->parameters();
+        made.push_back({ attachment->buildBody(par, attachment->getMatrix(), 1.1 * par.halfLength,
+                                               1.1 * par.halfWidth, 0.1),
+                         attachment->shapeCode() != EllipseShape });
+      }
+    }
+    return made;
+  }();
+  return solids;
+}
+
+// Rounding every solid of the sample in this process: the kernel's statics allow one at a time.
+void sampleFilletsOneAtATime(benchmark::State& state)
+{
+  for (auto _ : state) {
+    int rounded = 0;
+    for (const SampleSolid& s : sampleSolids())
+      rounded += geometry::filletShapeEdges(s.solid, s.allEdges).IsNull() ? 0 : 1;
+    state.counters["solids"] = static_cast<double>(sampleSolids().size());
+    state.counters["rounded"] = rounded;
+  }
+}
+
+// The same solids rounded in helper processes, as many at once as the program may use cores.
+void sampleFilletsInHelpers(benchmark::State& state)
+{
+  const QString helper = geometry::filletHelperPath();
+  if (helper.isEmpty()) {
+    state.SkipWithError("no fillet helper beside the benchmark");
+    return;
+  }
+  QThreadPool pool;
+  pool.setMaxThreadCount(platform::usableCores());
+  for (auto _ : state) {
+    std::atomic<int> rounded{ 0 };
+    for (const SampleSolid& s : sampleSolids()) {
+      pool.start([&rounded, &s, &helper] {
+        if (!geometry::filletShapeEdgesInHelper(s.solid, s.allEdges, helper).IsNull())
+          ++rounded;
+      });
+    }
+    pool.waitForDone();
+    state.counters["solids"] = static_cast<double>(sampleSolids().size());
+    state.counters["rounded"] = rounded.load();
+  }
+}
+
 } // namespace
 
+BENCHMARK(sampleFilletsOneAtATime)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(sampleFilletsInHelpers)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(plainBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(shrinkingBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(filletedBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(filletedBuildWithoutBody)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -10,7 +10,7 @@ namespace geometry {
 // foot on the tooth. A null shape, or a solid that no radius can fillet, gives the null shape;
 // kernel errors other than a failed fillet are thrown (Standard_Failure). Callable from
 // any thread; calls run one at a time, as the kernel's blend function keeps its working values
-// in statics shared by every fillet.
+// in statics shared by every fillet (`filletShapeEdgesInHelper` runs them side by side).
 TopoDS_Shape filletShapeEdges(const TopoDS_Shape& shape, bool allEdges);
 
 } // namespace geometry

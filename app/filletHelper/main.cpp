@@ -1,0 +1,51 @@
+// Rounds the edges of one solid in a process of its own, so that the program can round several
+// at once: the kernel's blend function keeps its working values in statics that fillets running
+// side by side in one process would overwrite. The solid comes on standard input in the kernel's
+// binary form; the argument "all" rounds every edge, "rim" keeps the foot's straight edges sharp
+// (`geometry::filletShapeEdges`). Exit 0 writes the rounded solid to standard output in the same
+// form; exit 1 means no radius fits; any other ending means the helper failed.
+#include "geometry/occt/filletShapeEdges.h"
+
+#include <BinTools.hxx>
+#include <Standard_Failure.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+namespace {
+
+constexpr int notFilleted = 1;
+constexpr int failed = 2;
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  if (argc != 2 || (std::strcmp(argv[1], "all") != 0 && std::strcmp(argv[1], "rim") != 0)) {
+    std::fputs("usage: sorvane-fillet all|rim < solid > rounded solid\n", stderr);
+    return failed;
+  }
+  const bool allEdges = std::strcmp(argv[1], "all") == 0;
+  try {
+    // The binary form refers back to earlier parts by stream position, so it is read from memory.
+    std::istringstream input(std::string(std::istreambuf_iterator<char>(std::cin), {}));
+    TopoDS_Shape solid;
+    BinTools::Read(solid, input);
+    if (solid.IsNull())
+      return failed;
+    const TopoDS_Shape rounded = geometry::filletShapeEdges(solid, allEdges);
+    if (rounded.IsNull())
+      return notFilleted;
+    BinTools::Write(rounded, std::cout);
+    std::cout.flush();
+    return std::cout ? 0 : failed;
+  } catch (const Standard_Failure& failure) {
+    std::fprintf(stderr, "sorvane-fillet: %s\n", failure.GetMessageString());
+    return failed;
+  }
+}

@@ -1,0 +1,36 @@
+#include "design/AttachmentSnapshot.h"
+
+#include <algorithm>
+
+AttachmentSnapshot::AttachmentSnapshot(const MatrixTransformList& teeth)
+{
+  m_teeth.reserve(teeth.size());
+  for (const osg::ref_ptr<osg::MatrixTransform>& tooth : teeth) {
+    std::vector<Child> children;
+    for (unsigned int i = 1; i < tooth->getNumChildren(); ++i)
+      children.emplace_back(tooth->getChild(i), tooth->getChild(i)->getNodeMask());
+    m_teeth.emplace_back(tooth, std::move(children));
+  }
+}
+
+void AttachmentSnapshot::restore() const
+{
+  for (const auto& [tooth, children] : m_teeth) {
+    if (tooth->getNumChildren() > 1)
+      tooth->removeChildren(1, tooth->getNumChildren() - 1);
+  }
+  for (const auto& [tooth, children] : m_teeth) {
+    for (const auto& [child, mask] : children) {
+      child->setNodeMask(mask);
+      tooth->addChild(child.get());
+    }
+  }
+}
+
+bool AttachmentSnapshot::holds(const osg::Node* node) const
+{
+  return std::any_of(m_teeth.begin(), m_teeth.end(), [node](const ToothChildren& tooth) {
+    return std::any_of(tooth.second.begin(), tooth.second.end(),
+                       [node](const Child& child) { return child.first.get() == node; });
+  });
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+class TopoDS_Shape;
+
+namespace geometry {
+
+// File name of the fillet helper program, expected beside the running executable.
+constexpr const char* filletHelperFileName = "sorvane-fillet";
+
+// Time one fillet in the helper may take, in milliseconds, from start to exit; the slowest
+// attachment takes well under a second.
+constexpr int filletHelperTimeoutMs = 60000;
+
+// The helper beside the running executable; empty without a QCoreApplication or when there is no
+// such program.
+QString filletHelperPath();
+
+// `filletShapeEdges` run in the helper at `helperPath`, a process of its own: the kernel's blend
+// function keeps its working values in statics, so fillets share a process only one at a time,
+// while helpers run side by side. The solid goes to the helper's standard input and the rounded
+// solid comes back on its standard output, both in the kernel's binary form. The null shape when
+// no radius fits, and when the helper cannot be started, crashes, gives back no solid or runs
+// beyond `timeoutMs` (it is killed then). Blocks the calling thread; touches nothing shared, so
+// it may run on any thread.
+TopoDS_Shape filletShapeEdgesInHelper(const TopoDS_Shape& shape, bool allEdges,
+                                      const QString& helperPath,
+                                      int timeoutMs = filletHelperTimeoutMs);
+
+// In the helper beside the executable when there is one; otherwise in this process, one fillet
+// at a time (`filletShapeEdges`).
+TopoDS_Shape filletShapeEdgesApart(const TopoDS_Shape& shape, bool allEdges);
+
+} // namespace geometry
