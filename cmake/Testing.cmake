@@ -21,6 +21,8 @@ function(sorvane_add_tests name)
   sorvane_warnings(${name})
   sorvane_lightly_optimised(${name})
   target_precompile_headers(${name} REUSE_FROM testpch_${ARG_LABEL})
+  # Says so when a definition keeps a source from the shared header, which slows the build.
+  target_compile_options(${name} PRIVATE -Winvalid-pch)
   set(properties LABELS ${ARG_LABEL} TIMEOUT 300)
   if(ARG_LABEL STREQUAL "gui")
     list(APPEND properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
