@@ -2,6 +2,7 @@
 
 #include "platform/usableCores.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFuture>
 #include <QFutureWatcher>
@@ -27,8 +28,13 @@ void runInOrder(const std::vector<std::function<Result()>>& jobs,
   futures.reserve(jobs.size());
   for (const std::function<Result()>& job : jobs)
     futures.push_back(QtConcurrent::run(&pool, job));
+  // Without an application no event loop can deliver the watcher's signal; waiting plainly is
+  // all that is left.
+  const bool processEvents = QCoreApplication::instance() != nullptr;
   for (std::size_t i = 0; i < futures.size(); ++i) {
-    if (!futures[i].isFinished()) {
+    if (!processEvents) {
+      futures[i].waitForFinished();
+    } else if (!futures[i].isFinished()) {
       QFutureWatcher<Result> watcher;
       QEventLoop loop;
       QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);

@@ -8,6 +8,7 @@
 
 #include <OpenMesh/Core/IO/MeshIO.hh>
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -124,4 +125,12 @@ BENCHMARK(BM_PrintExportStaged)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 
 } // namespace
 
-BENCHMARK_MAIN();
+// Loading a case waits for worker results through the event loop, which needs the application.
+int main(int argc, char** argv)
+{
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
