@@ -70,6 +70,7 @@ void MainWindow::on_actionFixInstall_triggered()
     return;
   }
   auto* dialog = new FixInstallDialog(this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose); // one dialog per use, not one more child each time
   dialog->setHooks(hooks);
   dialog->show();
   dialog->downloadFullPackage();

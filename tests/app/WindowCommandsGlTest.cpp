@@ -111,7 +111,10 @@ TEST_F(WindowCommandsGlTest, everyEnabledCommandRunsAndTheWindowStaysResponsive)
   EXPECT_TRUE(window->isVisible());
   EXPECT_FALSE(capture().isNull());
   // Dialogs made for one showing are gone once closed.
-  EXPECT_TRUE(window->findChildren<QDialog*>().isEmpty());
+  QStringList leftDialogs;
+  for (const QDialog* dialog : window->findChildren<QDialog*>())
+    leftDialogs << QString::fromLatin1(dialog->metaObject()->className());
+  EXPECT_TRUE(leftDialogs.isEmpty()) << leftDialogs.join(' ').toStdString();
 }
 
 TEST_F(WindowCommandsGlTest, jawCommandsTickTheTreeBoxesOfTheOtherJaw)
