@@ -10,9 +10,6 @@
 #include "app/MainWindow.h"
 #include "design/OSGDesignModel.h"
 #include "design/readCaseScene.h"
-#include "geometry/gslErrorHandling.h"
-#include "platform/installFontSubstitutions.h"
-#include "platform/setCompatibilitySurfaceFormat.h"
 #include "resources/registerResources.h"
 #include "scene/QtOSGScene.h"
 
@@ -22,14 +19,12 @@
 #include <osgDB/ReaderWriter>
 #include <osgDB/Registry>
 
-#include <QApplication>
 #include <QDataStream>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFutureWatcherBase>
 #include <QImage>
 #include <QMap>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <sstream>
@@ -183,18 +178,3 @@ BENCHMARK(openSampleAgainstBareReader)
   ->Iterations(5);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-  // The window keeps its settings in a folder of its own, never in the user's.
-  QTemporaryDir configHome;
-  qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path() + "/config"));
-  qputenv("XDG_DATA_HOME", QFile::encodeName(configHome.path() + "/data"));
-  platform::setCompatibilitySurfaceFormat();
-  QApplication app(argc, argv);
-  platform::installFontSubstitutions();
-  geometry::switchOffGslAbort();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
-}

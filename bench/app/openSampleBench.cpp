@@ -2,18 +2,13 @@
 // the loaded case is on screen, in milliseconds. It draws, so it needs a display:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" <build>/bench/app/openSampleBench
 #include "app/MainWindow.h"
-#include "geometry/gslErrorHandling.h"
-#include "platform/installFontSubstitutions.h"
-#include "platform/setCompatibilitySurfaceFormat.h"
 #include "resources/registerResources.h"
 #include "scene/QtOSGScene.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QFutureWatcherBase>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -74,18 +69,3 @@ void openSampleUntilFirstFrame(benchmark::State& state)
 BENCHMARK(openSampleUntilFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-  // The window keeps its settings in a folder of its own, never in the user's.
-  QTemporaryDir configHome;
-  qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path() + "/config"));
-  qputenv("XDG_DATA_HOME", QFile::encodeName(configHome.path() + "/data"));
-  platform::setCompatibilitySurfaceFormat();
-  QApplication app(argc, argv);
-  platform::installFontSubstitutions();
-  geometry::switchOffGslAbort();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
-}

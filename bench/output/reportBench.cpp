@@ -3,11 +3,8 @@
 // draws off screen, so it needs a display:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" <build>/bin/reportBench
 #include "app/MainWindow.h"
-#include "geometry/gslErrorHandling.h"
 #include "output/PDFDocDialog.h"
 #include "output/PDFDocOptionDialog.h"
-#include "platform/installFontSubstitutions.h"
-#include "platform/setCompatibilitySurfaceFormat.h"
 #include "resources/registerResources.h"
 #include "scene/QtOSGScene.h"
 #include "stages/StageManageWidget.h"
@@ -19,7 +16,6 @@
 #include <QFutureWatcherBase>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -100,18 +96,3 @@ void composeStagedReport(benchmark::State& state)
 BENCHMARK(composeStagedReport)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-  // The window keeps its settings in a folder of its own, never in the user's.
-  QTemporaryDir configHome;
-  qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path() + "/config"));
-  qputenv("XDG_DATA_HOME", QFile::encodeName(configHome.path() + "/data"));
-  platform::setCompatibilitySurfaceFormat();
-  QApplication app(argc, argv);
-  platform::installFontSubstitutions();
-  geometry::switchOffGslAbort();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
-}
