@@ -41,7 +41,6 @@ constexpr int lastShiftedUpperTooth = 3;
 constexpr double upperAnteriorShiftPerHeight = 0.1;
 // Progress steps of automatic placement beyond one per tooth: one per quadrant pruned.
 constexpr int pruneSteps = 4;
-constexpr int scannedCentreDescription = 8;
 
 OSGAttachmentModel* asAttachment(osg::Node* node)
 {
@@ -126,10 +125,11 @@ int toothNumberOf(const osg::MatrixTransform& tooth)
 std::pair<osg::Vec3d, osg::Vec3d> plannedMovement(const osg::MatrixTransform& tooth)
 {
   const osg::Matrixd& matrix = tooth.getMatrix();
-  const osg::Vec3f centre =
-    tooth.getNumChildren() > 0 ? osg::Vec3f(tooth.getChild(0)->getBound().center() * matrix)
-                               : osg::Vec3f(matrix.getTrans());
-  const osg::Vec3d reference = geometry::descriptionPoint(&tooth, scannedCentreDescription);
+  const osg::Vec3f centre = tooth.getNumChildren() > 0
+                              ? osg::Vec3f(tooth.getChild(0)->getBound().center() * matrix)
+                              : osg::Vec3f(matrix.getTrans());
+  const osg::Vec3d reference =
+    geometry::descriptionPoint(&tooth, geometry::scannedCentreDescription);
   const osg::Vec3d shift(std::abs(centre.x() - reference.x()), std::abs(centre.y() - reference.y()),
                          std::abs(centre.z() - reference.z()));
   const osg::Quat q = matrix.getRotate();
@@ -361,8 +361,8 @@ bool OSGDesignModel::optimizeAttachments()
   int count = 0;
   const std::vector<OSGAttachmentModel*> pending = attachmentsToOptimize(count);
   if (count == 0) {
-    ask(QMessageBox::Warning, QStringLiteral("提示"), QStringLiteral("未添加附件"),
-        QMessageBox::Ok, QMessageBox::NoButton);
+    ask(QMessageBox::Warning, QStringLiteral("提示"), QStringLiteral("未添加附件"), QMessageBox::Ok,
+        QMessageBox::NoButton);
     return true;
   }
   if (pending.empty()) {
@@ -393,8 +393,8 @@ bool OSGDesignModel::optimizeAttachments()
     jobs.emplace_back([group] {
       Bodies bodies;
       for (const osg::ref_ptr<OSGAttachmentModel>& attachment : group)
-        bodies.push_back(buildSafely(*attachment, attachment->parameters(),
-                                     attachment->getMatrix(), false, true));
+        bodies.push_back(
+          buildSafely(*attachment, attachment->parameters(), attachment->getMatrix(), false, true));
       return bodies;
     });
   }
@@ -492,8 +492,7 @@ void OSGDesignModel::deleteAllAttachments()
   announceAttachmentChange(QStringLiteral("删除所有附件"), before);
 }
 
-void OSGDesignModel::announceAttachmentChange(const QString& text,
-                                              const AttachmentSnapshot& before)
+void OSGDesignModel::announceAttachmentChange(const QString& text, const AttachmentSnapshot& before)
 {
   if (AttachmentSnapshot(m_teeth) != before)
     emit attachmentsChanged(text, before);

@@ -33,8 +33,6 @@ constexpr double largestBoxDragMm = 2.0;
 // A box moves its tooth only when it stands this close to a sample of the standard curve (mm).
 constexpr double onCurveToleranceMm = 0.1;
 constexpr int boxIndexPosition = 7;
-// Description holding the tooth's scanned centre.
-constexpr int scannedCentreDescription = 8;
 
 // The direction `direction` in the horizontal plane, normalised.
 osg::Vec3d horizontal(const osg::Vec3d& direction)
@@ -137,10 +135,10 @@ osg::ref_ptr<osg::Group> OSGDesignModel::createOriginalCurve(bool upper) const
   // By number in each quadrant, so a missing tooth leaves no hole in the curve.
   osg::ref_ptr<osg::Vec3dArray> points = new osg::Vec3dArray;
   for (const auto& entry : left)
-    points->push_back(geometry::descriptionPoint(entry.second, scannedCentreDescription));
+    points->push_back(geometry::descriptionPoint(entry.second, geometry::scannedCentreDescription));
   for (const auto& entry : right)
     points->insert(points->begin(),
-                   geometry::descriptionPoint(entry.second, scannedCentreDescription));
+                   geometry::descriptionPoint(entry.second, geometry::scannedCentreDescription));
   const osg::ref_ptr<osg::Vec3Array> samples = design::sampleArchCurve(points.get());
   if (samples->size() > 1)
     group->addChild(geometry::createLineStripGeode(*samples, originalCurveColour, curveWidthPx));

@@ -10,16 +10,12 @@
 
 namespace design {
 
-namespace {
-// Description holding the tooth's scanned centre.
-constexpr int scannedCentreDescription = 8;
-} // namespace
-
 ToothMovement toothMovement(const osg::MatrixTransform& tooth)
 {
   ToothMovement movement;
   const osg::Vec3d centre = toothWorldCentre(tooth);
-  const osg::Vec3d reference = geometry::descriptionPoint(&tooth, scannedCentreDescription);
+  const osg::Vec3d reference =
+    geometry::descriptionPoint(&tooth, geometry::scannedCentreDescription);
   movement.distance = (centre - reference).length();
   const osg::Quat q = tooth.getMatrix().getRotate();
   const osg::Vec3d angles = geometry::quatToEuler(q.x(), q.y(), q.z(), q.w());

@@ -16,7 +16,7 @@ bool exceedsMoveLimit(const osg::Node* tooth, osg::Matrixd matrix)
   if (name.find("attach") != std::string::npos || name.find("curve") != std::string::npos)
     return false;
 
-  const osg::Vec3d reference = descriptionPoint(tooth, 8);
+  const osg::Vec3d reference = descriptionPoint(tooth, scannedCentreDescription);
   const osg::Vec3d moved = reference * matrix; // osg divides by the fourth coordinate
   const osg::Matrixd rotation = matrix * osg::Matrixd::translate(-moved);
   const osg::Quat q = rotation.getRotate();

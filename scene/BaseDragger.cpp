@@ -192,7 +192,8 @@ void BaseDragger::reportRelease()
 
   if (!attachment && !curvePoint && node->getNumChildren() > 0) {
     const osg::Vec3d centre = movedCentre(*node, matrix);
-    const osg::Vec3d reference = geometry::descriptionPoint(node.get(), 8);
+    const osg::Vec3d reference =
+      geometry::descriptionPoint(node.get(), geometry::scannedCentreDescription);
     const osg::Quat q = matrix.getRotate();
     const osg::Vec3d angles = geometry::quatToEuler(q.x(), q.y(), q.z(), q.w());
     const double angle = geometry::maxAbsOfThree(angles[0], angles[1], angles[2]);

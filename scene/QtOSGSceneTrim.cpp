@@ -176,7 +176,7 @@ void QtOSGScene::applyTrimStep(const osg::Matrixd& step, osg::MatrixTransform* n
   const osg::Quat q = (moved * osg::Matrixd::inverse(osg::Matrixd::translate(centre))).getRotate();
   const osg::Vec3d angles = geometry::quatToEuler(q.x(), q.y(), q.z(), q.w());
   const double angle = geometry::maxAbsOfThree(angles[0], angles[1], angles[2]);
-  const osg::Vec3d reference = geometry::descriptionPoint(node, 8);
+  const osg::Vec3d reference = geometry::descriptionPoint(node, geometry::scannedCentreDescription);
   const double distance = geometry::pointDistance(centre.x(), centre.y(), centre.z(), reference.x(),
                                                   reference.y(), reference.z());
   const QString name = QString::fromStdString(node->getName());

@@ -12,7 +12,6 @@
 
 #include <TopoDS_Shape.hxx>
 
-#include <QApplication>
 #include <QThreadPool>
 
 #include <atomic>
@@ -178,12 +177,3 @@ BENCHMARK(plainBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(shrinkingBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(filletedBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(filletedBuildWithoutBody)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

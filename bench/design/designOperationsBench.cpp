@@ -9,7 +9,6 @@
 
 #include <osg/MatrixTransform>
 
-#include <QApplication>
 #include <QProgressDialog>
 
 namespace {
@@ -92,12 +91,3 @@ BENCHMARK(BM_autoAttachmentsOptimised)
   ->Iterations(2);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -6,7 +6,6 @@
 #include <osg/Group>
 #include <osg/MatrixTransform>
 
-#include <QCoreApplication>
 #include <QString>
 #include <benchmark/benchmark.h>
 
@@ -162,12 +161,3 @@ void BM_GumUpdateModelOutput(benchmark::State& state)
 BENCHMARK(BM_GumUpdateModelOutput)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -8,7 +8,6 @@
 
 #include <OpenMesh/Core/IO/MeshIO.hh>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -124,13 +123,3 @@ void BM_PrintExportStaged(benchmark::State& state)
 BENCHMARK(BM_PrintExportStaged)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 } // namespace
-
-// Loading a case waits for worker results through the event loop, which needs the application.
-int main(int argc, char** argv)
-{
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

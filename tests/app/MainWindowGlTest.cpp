@@ -5,35 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcessEnvironment>
 #include <QImage>
 #include <QMenu>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
 
-#include <functional>
-
 // Xlib's macros would clash with the names above.
 #include "XDisplay.h"
 
 namespace {
-
-bool waitFor(const std::function<bool()>& condition, int timeoutMs)
-{
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > timeoutMs)
-      return false;
-    QTest::qWait(50);
-  }
-  return true;
-}
 
 constexpr int startTimeoutMs = 20000;
 
@@ -89,12 +74,13 @@ TEST(RunModeTest, ApplyUpdateShowsOnlyTheUpdateDialog)
   program.start(QStringLiteral(SORVANE_EXECUTABLE), { QStringLiteral("applyupdate") });
   ASSERT_TRUE(program.waitForStarted());
   Window dialog = 0;
-  ASSERT_TRUE(waitFor([&] { return (dialog = display.findWindow(QStringLiteral("检查更新"))) != 0; },
-                      startTimeoutMs));
+  ASSERT_TRUE(
+    QTest::qWaitFor([&] { return (dialog = display.findWindow(QStringLiteral("检查更新"))) != 0; },
+                    startTimeoutMs));
   EXPECT_EQ(display.findWindow(QStringLiteral("系统登录")), 0UL);
   // While the package is still being fetched the dialog refuses to close; once the failure
   // shows, closing ends the process. Ask as a user would until it does.
-  ASSERT_TRUE(waitFor(
+  ASSERT_TRUE(QTest::qWaitFor(
     [&] {
       display.requestClose(dialog);
       return program.waitForFinished(200);
@@ -112,8 +98,8 @@ TEST(RunModeTest, OpenGLFailShowsOnlyTheMessageAndReturnsZero)
   ASSERT_TRUE(program.waitForStarted());
 
   Window box = 0;
-  ASSERT_TRUE(waitFor([&] { return (box = display.findWindow(QStringLiteral("严重错误"))) != 0; },
-                      startTimeoutMs));
+  ASSERT_TRUE(QTest::qWaitFor(
+    [&] { return (box = display.findWindow(QStringLiteral("严重错误"))) != 0; }, startTimeoutMs));
   EXPECT_EQ(display.findWindow(QStringLiteral("系统登录")), 0UL);
   display.requestClose(box);
   ASSERT_TRUE(program.waitForFinished(startTimeoutMs));
@@ -129,8 +115,8 @@ TEST(RunModeTest, ClosingTheLoginEndsTheProgramWithoutAMainWindow)
   ASSERT_TRUE(program.waitForStarted());
 
   Window login = 0;
-  ASSERT_TRUE(waitFor([&] { return (login = display.findWindow(QStringLiteral("系统登录"))) != 0; },
-                      startTimeoutMs));
+  ASSERT_TRUE(QTest::qWaitFor(
+    [&] { return (login = display.findWindow(QStringLiteral("系统登录"))) != 0; }, startTimeoutMs));
   display.requestClose(login);
   ASSERT_TRUE(program.waitForFinished(startTimeoutMs));
   EXPECT_EQ(program.exitCode(), 0);

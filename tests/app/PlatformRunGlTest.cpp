@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -31,18 +30,6 @@ namespace {
 constexpr int startTimeoutMs = 60000;
 const QString crashTitle = QStringLiteral("软件运行异常，即将关闭");
 const QString opinion = QStringLiteral("崩溃前写下的治疗意见");
-
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = startTimeoutMs)
-{
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > timeoutMs)
-      return false;
-    QTest::qWait(50);
-  }
-  return true;
-}
 
 QString programName()
 {
@@ -187,9 +174,11 @@ protected:
 
   Window waitForWindow(const QString& title)
   {
+    // No window in time gives 0, which the callers check.
     Window window = 0;
-    waitFor([&] { return (window = m_display.findWindow(title)) != 0; });
-    return window;
+    const bool shown =
+      QTest::qWaitFor([&] { return (window = m_display.findWindow(title)) != 0; }, startTimeoutMs);
+    return shown ? window : 0;
   }
 
   static std::unique_ptr<LocalWebService> s_service;
@@ -279,7 +268,7 @@ TEST_F(ProgramRunTest, ResetStartTellsTheUserAndRegistersTheFileAssociation)
   ASSERT_NE(done, 0UL);
   EXPECT_FALSE(QFile::exists(entry)); // only once the message is closed
   m_display.requestClose(done);
-  ASSERT_TRUE(waitFor([&] { return QFile::exists(entry); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(entry); }, startTimeoutMs));
   QFile file(entry);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_TRUE(file.readAll().contains(

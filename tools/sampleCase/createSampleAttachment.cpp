@@ -56,7 +56,8 @@ osg::ref_ptr<osg::MatrixTransform> createSampleAttachment(const osg::MatrixTrans
   } else {
     z = osg::Vec3d();
   }
-  const osg::Vec3d centre = geometry::descriptionPoint(&tooth, 8) + z * facialOffsetMm;
+  const osg::Vec3d centre =
+    geometry::descriptionPoint(&tooth, geometry::scannedCentreDescription) + z * facialOffsetMm;
   placement.setTrans(centre);
 
   osg::ref_ptr<osg::Group> body = new osg::Group;
