@@ -108,13 +108,20 @@ void FixInstallDialog::downloadUpdateFileFail(QNetworkReply::NetworkError error)
     return;
   setLabelText(QStringLiteral("网络连接失败"));
   m_failed = true;
-  QMessageBox::warning(this, QStringLiteral("错误"), QStringLiteral("文件传输中断，请检查网络连接"),
-                       QMessageBox::Ok);
+  QMessageBox::warning(messageOwner(), QStringLiteral("错误"),
+                       QStringLiteral("文件传输中断，请检查网络连接"), QMessageBox::Ok);
+}
+
+QWidget* FixInstallDialog::messageOwner()
+{
+  // The dialog may be closed, and so deleted, while a failure box is still open; a box that is
+  // its child would be deleted with it from under its own event loop.
+  return parentWidget() ? parentWidget() : this;
 }
 
 void FixInstallDialog::showStartFailure()
 {
-  QMessageBox::warning(this, QStringLiteral("错误"), QStringLiteral("安装程序启动失败"),
+  QMessageBox::warning(messageOwner(), QStringLiteral("错误"), QStringLiteral("安装程序启动失败"),
                        QMessageBox::Ok);
 }
 

@@ -32,6 +32,7 @@ private slots:
 
 private:
   void showStartFailure();
+  QWidget* messageOwner();
   // Drops the running download and its connections.
   void dropDownload();
 
