@@ -10,7 +10,6 @@
 #include "geometry/cgal/meshRepair.h"
 #include "geometry/cgal/nodeToPolyMesh.h"
 #include "geometry/gum/BorderPointSet.h"
-#include "platform/usableCores.h"
 #include "stages/storedPose.h"
 
 #include <osg/Matrixf>
@@ -290,7 +289,10 @@ PrintExport::Result PrintExport::run(const PrintRange& range, PrintProgress& pro
   std::atomic<int> nextPart{ 0 };
   std::atomic<bool> stop{ false };
   std::vector<std::thread> workers;
-  const int workerCount = std::min(platform::usableCores(), parts);
+  // One worker for now: with several, a gum base now and then came out with a few unpaired edges
+  // (about one export in ten on a loaded machine), from a race between workers not yet found.
+  constexpr int exportWorkers = 1;
+  const int workerCount = std::min(exportWorkers, parts);
   for (int w = 0; w < workerCount; ++w)
     workers.emplace_back([&] {
       std::unique_ptr<PrintWorkshop> workshop = makeWorkshop(range);
