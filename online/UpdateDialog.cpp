@@ -260,6 +260,7 @@ void UpdateDialog::on_startUpdate_clicked(bool /*checked*/)
   if (m_fullUpdate) {
     QPointer<UpdateDialog> self(this);
     auto* reinstall = new FixInstallDialog(parentWidget());
+    reinstall->setAttribute(Qt::WA_DeleteOnClose); // the window would keep one per use otherwise
     reinstall->setHooks(m_hooks);
     reinstall->setWindowTitle(QStringLiteral("完整更新"));
     reinstall->setLabelText(QStringLiteral("正在下载更新文件，请耐心等待……"));

@@ -391,6 +391,11 @@ TEST_F(UpdateDialogTest, ATooLargeJumpStartsTheSignedFullInstaller)
   EXPECT_TRUE(m_recorder.started.first().second.isEmpty());
   EXPECT_EQ(m_recorder.quits, QList<int>{ 0 });
   QDir(QFileInfo(m_recorder.started.first().first).absolutePath()).removeRecursively();
+  QPointer<FixInstallDialog> closed(reinstall);
+  BoxResponder cancelDownload(QMessageBox::Yes);
+  reinstall->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(closed) << "a closed full-update dialog stays behind in the window";
 }
 
 #include "UpdateDialogTest.moc"
