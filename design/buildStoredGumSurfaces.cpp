@@ -50,11 +50,11 @@ osg::ref_ptr<osg::Vec3dArray> chord(const osg::Vec3d& a, const osg::Vec3d& b)
   return points;
 }
 
-osg::ref_ptr<osg::Geode> spanPiece(const StoredGumPiece& piece)
+osg::ref_ptr<osg::Geode> spanPiece(const StoredGumPiece& piece, int grid)
 {
   try {
     osg::ref_ptr<osg::Geode> geode = geometry::createGumFillSurface(
-      geometry::makeSurfaceFromBoundaries(piece.boundaries), piece.name, geometry::designGumGrid);
+      geometry::makeSurfaceFromBoundaries(piece.boundaries), piece.name, grid);
     if (!geode)
       qWarning("Gum piece %s spans no surface", qPrintable(piece.name));
     return geode;
@@ -137,19 +137,24 @@ bool planStoredGumPieces(osg::Group* gumPointsGroup, const GumPieceTargets& targ
   return false;
 }
 
-void buildStoredGumPieces(const std::vector<StoredGumPiece>& pieces, geometry::PieceMap& pieceMap)
+void spanStoredGumPieces(const std::vector<StoredGumPiece>& pieces, int grid)
 {
   // The kernel spans each piece on its own, so they are spanned side by side; they join their
   // surfaces in the planned order all the same.
   std::vector<std::function<osg::ref_ptr<osg::Geode>()>> jobs;
   jobs.reserve(pieces.size());
   for (const StoredGumPiece& piece : pieces)
-    jobs.emplace_back([&piece] { return spanPiece(piece); });
+    jobs.emplace_back([&piece, grid] { return spanPiece(piece, grid); });
   runInOrder<osg::ref_ptr<osg::Geode>>(jobs,
                                        [&pieces](std::size_t i, osg::ref_ptr<osg::Geode>& geode) {
                                          if (geode)
                                            pieces[i].surface->addChild(geode);
                                        });
+}
+
+void buildStoredGumPieces(const std::vector<StoredGumPiece>& pieces, geometry::PieceMap& pieceMap)
+{
+  spanStoredGumPieces(pieces, geometry::designGumGrid);
   for (const StoredGumPiece& piece : pieces) {
     if (piece.mapped)
       pieceMap[piece.name] = piece.boundaries;

@@ -48,6 +48,10 @@ struct StoredGumPiece
 bool planStoredGumPieces(osg::Group* gumPointsGroup, const GumPieceTargets& targets,
                          std::vector<StoredGumPiece>& pieces);
 
+// Spans the planned pieces on a grid of `grid` × `grid` points and adds them to their surfaces
+// in the order planned. A piece the kernel cannot span is skipped (logged).
+void spanStoredGumPieces(const std::vector<StoredGumPiece>& pieces, int grid);
+
 // Spans the planned pieces (`geometry::designGumGrid`), adds them to their surfaces in the order
 // planned and enters the boundaries of the mapped ones into the piece map. A piece the kernel
 // cannot span is skipped (logged) and the others are still built.

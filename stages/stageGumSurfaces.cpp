@@ -4,53 +4,15 @@
 #include "stages/storedPose.h"
 
 #include "design/OSGDesignModel.h"
-#include "geometry/FindNodeVisitor.h"
-#include "geometry/copyVertexArray.h"
+#include "design/buildStoredGumSurfaces.h"
 #include "geometry/occt/createGumFillSurface.h"
-#include "geometry/occt/makeSurfaceFromBoundaries.h"
 #include "geometry/toothNameLayout.h"
 
-#include <Geom_Surface.hxx>
-#include <Standard_Failure.hxx>
 
-#include <QDebug>
+#include <algorithm>
 
 namespace stages {
 namespace {
-
-constexpr int codeStart = 10;
-constexpr int pairCodeLength = 7;
-constexpr int endRows = 4;
-constexpr int gapRows = 8;
-
-osg::ref_ptr<osg::Vec3dArray> chord(const osg::Vec3d& a, const osg::Vec3d& b)
-{
-  osg::ref_ptr<osg::Vec3dArray> points = new osg::Vec3dArray;
-  points->push_back(a);
-  points->push_back((a + b) * 0.5);
-  points->push_back(b);
-  return points;
-}
-
-void addPiece(const geometry::BoundaryList& rows, const QString& name, osg::Group* group)
-{
-  try {
-    osg::ref_ptr<osg::Geode> piece = geometry::createGumFillSurface(
-      geometry::makeSurfaceFromBoundaries(rows), name, geometry::stageGumGrid);
-    if (piece)
-      group->addChild(piece.get());
-  } catch (const Standard_Failure& failure) {
-    qWarning("Gum piece %s not built: %s", qPrintable(name), failure.GetMessageString());
-  } catch (const std::exception& error) {
-    qWarning("Gum piece %s not built: %s", qPrintable(name), error.what());
-  }
-}
-
-bool usableRows(const geometry::BoundaryList& rows)
-{
-  return std::all_of(rows.begin(), rows.end(),
-                     [](const osg::ref_ptr<osg::Vec3dArray>& row) { return row->size() >= 3; });
-}
 
 void transformBorderSets(JawDesign& jaw, const QString& code, const osg::Matrixd& matrix)
 {
@@ -65,32 +27,19 @@ void transformBorderSets(JawDesign& jaw, const QString& code, const osg::Matrixd
 void buildInitialGumSurfaces(const OSGDesignModel* design, osg::Group* upperMain,
                              osg::Group* lowerMain, osg::Group* upperCT, osg::Group* lowerCT)
 {
-  for (const osg::ref_ptr<osg::Group>& stored : design->backupGumGroups()) {
-    const QString name = QString::fromStdString(stored->getName());
-    FindNodeVisitor finder("Geometry");
-    stored->accept(finder);
-    geometry::BoundaryList rows;
-    for (const osg::ref_ptr<osg::Geometry>& geometry : finder.foundGeometries())
-      rows.push_back(geometry::copyVertexArray(geometry.get()));
-    if (!usableRows(rows) || name.size() < codeStart + geometry::toothCodeLength)
-      continue;
-    if (rows.size() == endRows) {
-      osg::Group* group = name.at(codeStart) == QLatin1Char('U') ? upperMain : lowerMain;
-      addPiece(rows, QStringLiteral("gumsurfaceBE_") + name.mid(codeStart, geometry::toothCodeLength), group);
-    } else if (rows.size() == gapRows) {
-      const QString code = name.mid(codeStart, pairCodeLength);
-      const geometry::BoundaryList front(rows.begin(), rows.begin() + endRows);
-      const geometry::BoundaryList back(rows.begin() + endRows, rows.end());
-      const osg::Vec3dArray& f0 = *front[0];
-      const osg::Vec3dArray& b0 = *back[0];
-      const geometry::BoundaryList top = { front[0], back[0], chord(f0.front(), b0.front()),
-                                           chord(f0.back(), b0.back()) };
-      const bool upper = name.contains(QLatin1String("UL")) || name.contains(QLatin1String("UR"));
-      addPiece(front, QStringLiteral("gumsurfaceF_") + code, upper ? upperMain : lowerMain);
-      addPiece(back, QStringLiteral("gumsurfaceB_") + code, upper ? upperMain : lowerMain);
-      addPiece(top, QStringLiteral("gumsurfaceC_T_") + code, upper ? upperCT : lowerCT);
-    }
+  const design::GumPieceTargets targets{ upperMain, lowerMain, QString(), QString() };
+  std::vector<design::StoredGumPiece> pieces;
+  for (const osg::ref_ptr<osg::Group>& stored : design->backupGumGroups())
+    design::planStoredGumPieces(stored.get(), targets, pieces);
+  // The pieces the design does not keep are rebuilt with every stage, so they are not built here.
+  pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
+                              [](const design::StoredGumPiece& piece) { return !piece.mapped; }),
+               pieces.end());
+  for (design::StoredGumPiece& piece : pieces) {
+    if (piece.name.startsWith(QLatin1String("gumsurfaceC_T_")))
+      piece.surface = piece.surface == upperMain ? upperCT : lowerCT;
   }
+  design::spanStoredGumPieces(pieces, geometry::stageGumGrid);
 }
 
 void buildStageGumSurfaces(OSGDesignModel* design, const StageMatrixMap& stage,

@@ -27,8 +27,8 @@ struct GumStateLists
 
 // The gum of the untreated case, rebuilt on the stage grid from the design's stored gum points
 // ("BACKUP" groups): an end group of four rows gives its edge piece, a gap group of eight rows
-// its front, back and top pieces (upper when its name holds "UL" or "UR"). Groups with other
-// row counts, and pieces the kernel cannot span, are left out.
+// its front, back and top pieces (upper when its name holds "UL" or "UR"). Groups that
+// `design::planStoredGumPieces` refuses, and pieces the kernel cannot span, are left out.
 void buildInitialGumSurfaces(const OSGDesignModel* design, osg::Group* upperMain,
                              osg::Group* lowerMain, osg::Group* upperCT, osg::Group* lowerCT);
 
