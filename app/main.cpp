@@ -15,6 +15,7 @@
 #include <QDesktopWidget>
 #include <QFileInfo>
 #include <QIcon>
+#include <QImage>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
@@ -23,6 +24,7 @@
 #include <QTranslator>
 
 #include <memory>
+#include <utility>
 
 #ifdef SORVANE_FAULT_TRIGGER
 #include "faultTrigger.h"
@@ -30,13 +32,14 @@
 
 namespace {
 
+// Read as an image: a pixmap read from a file would stay in the pixmap cache after the splash.
 std::unique_ptr<QSplashScreen> showSplash()
 {
-  QPixmap picture(QStringLiteral(":/Resources/splashscreen.png"));
+  QImage picture(QStringLiteral(":/Resources/splashscreen.png"));
   const QSize box = app::splashSize(QApplication::desktop()->width(), picture.size());
   if (!box.isEmpty())
     picture = picture.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-  auto splash = std::make_unique<QSplashScreen>(picture);
+  auto splash = std::make_unique<QSplashScreen>(QPixmap::fromImage(std::move(picture)));
   splash->show();
   return splash;
 }
