@@ -1,6 +1,7 @@
 #include "app/CasePicture.h"
 
 #include <QBuffer>
+#include <QDebug>
 #include <QImageWriter>
 
 #include <utility>
@@ -12,8 +13,11 @@ CasePicture::CasePicture(const QImage& image)
   QBuffer buffer(&m_png);
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, "png");
-  if (!writer.write(image))
+  if (!writer.write(image)) {
+    qWarning("A case picture could not be encoded as PNG (%s); it is stored as none",
+             qPrintable(writer.errorString()));
     m_png.clear();
+  }
 }
 
 CasePicture CasePicture::fromPng(QByteArray png)

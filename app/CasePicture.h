@@ -12,9 +12,9 @@ public:
   // The null picture.
   CasePicture() = default;
 
-  // The picture encoded as PNG; a null image, or one that cannot be encoded, gives the null
-  // picture.
-  CasePicture(const QImage& image); // NOLINT(google-explicit-constructor): a picture is an image
+  // The picture encoded as PNG; a null image gives the null picture, and so does one the PNG
+  // writer refuses, with a warning. Implicit: wherever a record took an image it takes a picture.
+  CasePicture(const QImage& image);
 
   // A picture from a PNG stream the caller has checked decodes; empty bytes give the null one.
   static CasePicture fromPng(QByteArray png);
