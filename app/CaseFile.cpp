@@ -3,7 +3,7 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
-#include <QImageWriter>
+#include <QImage>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -160,13 +160,14 @@ public:
   }
 
   // A picture: qint32 0 for a null image, or qint32 1 and one complete PNG stream.
-  bool readImage(QImage& image)
+  // Decoded once to refuse a damaged picture, then kept as the stream.
+  bool readImage(CasePicture& picture)
   {
     quint32 flag = 0;
     if (!readUInt32(flag))
       return false;
     if (flag == 0) {
-      image = QImage();
+      picture = CasePicture();
       return true;
     }
     if (flag != 1)
@@ -174,9 +175,9 @@ public:
     QByteArray png;
     if (!readPngStream(png))
       return false;
-    image = QImage::fromData(png, "PNG");
-    if (image.isNull())
+    if (QImage::fromData(png, "PNG").isNull())
       return fail(CaseFile::Error::Corrupt);
+    picture = CasePicture::fromPng(std::move(png));
     return true;
   }
 
@@ -323,7 +324,7 @@ void readPayload(const QByteArray& payload, CaseFile::DecodeResult& result)
   }
 
   const auto readString = [&in](QString& text) { return in.readString(text); };
-  const auto readImage = [&in](QImage& image) { return in.readImage(image); };
+  const auto readImage = [&in](CasePicture& picture) { return in.readImage(picture); };
   const auto readMatrices = [&in](QMap<QString, QVector<double>>& matrices) {
     return in.readMap(matrices, countBytes,
                       [&in](QVector<double>& values) { return in.readDoubles(values); });
@@ -351,7 +352,7 @@ void readPayload(const QByteArray& payload, CaseFile::DecodeResult& result)
     result.error = in.error();
 }
 
-void writeImages(QDataStream& out, const QMap<QString, QImage>& images, bool& ok)
+void writeImages(QDataStream& out, const QMap<QString, CasePicture>& images, bool& ok)
 {
   out << quint32(images.size());
   // Greatest key first, as Qt writes every other map of the record.
@@ -363,8 +364,8 @@ void writeImages(QDataStream& out, const QMap<QString, QImage>& images, bool& ok
       continue;
     }
     out << qint32(1);
-    QImageWriter writer(out.device(), "png");
-    ok = ok && writer.write(it.value());
+    const QByteArray& png = it.value().png();
+    ok = ok && out.writeRawData(png.constData(), png.size()) == png.size();
   }
 }
 

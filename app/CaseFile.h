@@ -1,7 +1,8 @@
 #pragma once
 
+#include "app/CasePicture.h"
+
 #include <QByteArray>
-#include <QImage>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -59,7 +60,7 @@ public:
   static constexpr qint64 maxTotalImagePixels = 256LL * 1000 * 1000;
 
   // The file bytes of this record in the given layout. Pictures are stored as PNG. Empty when
-  // a picture cannot be encoded or the content would exceed maxContentBytes.
+  // the content would exceed maxContentBytes.
   QByteArray encode(Layout layout) const;
 
   // Reads a record from file bytes. On success the result holds the record, the layout found
@@ -84,8 +85,8 @@ public:
 
   // Case and patient information, text keys to text values.
   QMap<QString, QString> caseInfo;
-  // The case pictures by name; a null image is stored as such.
-  QMap<QString, QImage> caseImages;
+  // The case pictures by name; a null picture is stored as such.
+  QMap<QString, CasePicture> caseImages;
   // The case scene in the scene-graph library's "ive" format, not interpreted here.
   QByteArray sceneData;
   // Per stage key, each tooth node name to its 16 matrix values.

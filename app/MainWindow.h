@@ -352,7 +352,7 @@ private:
   int m_pendingAction = 0;
   int m_screenshotNumber = 1;
   QMap<QString, QString> m_caseInfo;
-  QMap<QString, QImage> m_caseImages;
+  QMap<QString, CasePicture> m_caseImages;
   StageMatrices m_stageMatrices;
   StageAttachments m_stageAttachments;
   // The record being saved, taken when the save starts, so whatever happens to the case while

@@ -36,9 +36,13 @@ void MainWindow::on_actionViewReport_triggered()
   dialog->setWindowModality(Qt::ApplicationModal);
   dialog->show();
 
+  // Decoded for the report alone, which shows them; the open case keeps them encoded.
+  QMap<QString, QImage> pictures;
+  for (auto it = m_caseImages.constBegin(); it != m_caseImages.constEnd(); ++it)
+    pictures.insert(it.key(), it.value().image());
   ReportCase reportCase;
   reportCase.caseInfo = &m_caseInfo;
-  reportCase.caseImages = &m_caseImages;
+  reportCase.caseImages = &pictures;
   reportCase.designModel = view->designModel();
   reportCase.stageWidget = stageWidget();
   reportCase.stageMatrices = &m_stageMatrices;

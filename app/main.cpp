@@ -15,6 +15,7 @@
 #include <QDesktopWidget>
 #include <QFileInfo>
 #include <QIcon>
+#include <QImage>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
@@ -22,9 +23,28 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <memory>
+#include <utility>
+
 #ifdef SORVANE_FAULT_TRIGGER
 #include "faultTrigger.h"
 #endif
+
+namespace {
+
+// Read as an image: a pixmap read from a file would stay in the pixmap cache after the splash.
+std::unique_ptr<QSplashScreen> showSplash()
+{
+  QImage picture(QStringLiteral(":/Resources/splashscreen.png"));
+  const QSize box = app::splashSize(QApplication::desktop()->width(), picture.size());
+  if (!box.isEmpty())
+    picture = picture.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  auto splash = std::make_unique<QSplashScreen>(QPixmap::fromImage(std::move(picture)));
+  splash->show();
+  return splash;
+}
+
+} // namespace
 
 // Start-up runs in a fixed order: later steps rely on earlier ones (the OpenGL check needs the
 // shown window, the argument actions the finished one).
@@ -74,25 +94,22 @@ int main(int argc, char* argv[])
     return 0;
   }
 
-  QPixmap splashPicture(QStringLiteral(":/Resources/splashscreen.png"));
-  const QSize splashBox = app::splashSize(QApplication::desktop()->width(), splashPicture.size());
-  if (!splashBox.isEmpty())
-    splashPicture = splashPicture.scaled(splashBox, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-  QSplashScreen splash(splashPicture);
-  splash.show();
+  std::unique_ptr<QSplashScreen> splash = showSplash();
   QCoreApplication::processEvents();
 
   UserInfo userInfo;
   QPointer<LoginDialog> login = new LoginDialog(&userInfo);
   login->setAttribute(Qt::WA_DeleteOnClose); // the dialog deletes itself when it closes
   login->setModal(true);
-  splash.finish(login);
+  splash->finish(login);
   login->show();
   login->setArgument(arg);
   login->loginIfAutoLogin();
   // Closing the dialog while the automatic login waited for the service has already ended it.
   if (!login || !login->isVisible() || login->exec() != QDialog::Accepted)
     return 0;
+  // Hidden since the login showed; its picture would stay in memory for the whole session.
+  splash.reset();
 
   MainWindow window(userInfo);
   window.showMaximized();

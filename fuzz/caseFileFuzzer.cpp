@@ -37,8 +37,9 @@ void checkRoundTrip(const CaseFile::DecodeResult& first)
   require(a.stageMatrices.keys() == b.stageMatrices.keys());
   require(a.caseImages.keys() == b.caseImages.keys());
   for (auto it = a.caseImages.constBegin(); it != a.caseImages.constEnd(); ++it) {
-    const QImage& image = b.caseImages[it.key()];
-    require(image.size() == it.value().size() && image.isNull() == it.value().isNull());
+    const QImage image = b.caseImages.value(it.key()).image();
+    const QImage original = it.value().image();
+    require(image.size() == original.size() && image.isNull() == original.isNull());
   }
 }
 

@@ -6,6 +6,8 @@
 // The counters design_ratio and window_ratio give the two opens as multiples of the bare reader.
 // It draws, so it needs a display:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" <build>/bin/openRatioBench
+#include "readBareCase.h"
+
 #include "app/CaseFile.h"
 #include "app/MainWindow.h"
 #include "design/OSGDesignModel.h"
@@ -16,59 +18,22 @@
 #include <benchmark/benchmark.h>
 
 #include <osg/Node>
-#include <osgDB/ReaderWriter>
-#include <osgDB/Registry>
 
-#include <QDataStream>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFutureWatcherBase>
-#include <QImage>
-#include <QMap>
 #include <QTest>
-
-#include <sstream>
-#include <string>
 
 namespace {
 
 constexpr int openTimeoutMs = 120000;
 constexpr int windowWidthPx = 1280;
 constexpr int windowHeightPx = 800;
-constexpr QDataStream::Version streamVersion = QDataStream::Qt_5_9;
 
 const QString sampleCaseFile = QStringLiteral(SAMPLE_CASE_FILE);
 
 double elapsedMs(const QElapsedTimer& timer)
 {
   return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
-
-// No checks beyond what the libraries make on their own: this is the floor an open is held to.
-osg::ref_ptr<osg::Node> readBare(const QString& path)
-{
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return {};
-  const QByteArray payload = QByteArray::fromBase64(qUncompress(file.readAll()));
-  QDataStream in(payload);
-  in.setVersion(streamVersion);
-  quint32 magic = 0;
-  quint32 version = 0;
-  QMap<QString, QString> caseInfo;
-  QMap<QString, QImage> caseImages;
-  QByteArray sceneData;
-  QMap<QString, QMap<QString, QVector<double>>> stageMatrices;
-  QMap<QString, QMap<QString, QStringList>> stageAttachments;
-  in >> magic >> version >> caseInfo >> caseImages >> sceneData;
-  if (!in.atEnd())
-    in >> stageMatrices >> stageAttachments;
-  osgDB::ReaderWriter* reader = osgDB::Registry::instance()->getReaderWriterForExtension("ive");
-  if (!reader || in.status() != QDataStream::Ok)
-    return {};
-  std::istringstream stream(std::string(sceneData.constData(), std::size_t(sceneData.size())),
-                            std::ios::in | std::ios::binary);
-  return reader->readNode(stream).getNode();
 }
 
 bool openDesignModel(const QString& path)
@@ -145,7 +110,7 @@ void openSampleAgainstBareReader(benchmark::State& state)
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
-    if (!readBare(sampleCaseFile)) {
+    if (!readBareCase(sampleCaseFile)) {
       state.SkipWithError("the bare reader could not read the sample");
       return;
     }

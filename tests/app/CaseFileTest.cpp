@@ -1,7 +1,9 @@
 #include "app/CaseFile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -191,6 +193,29 @@ TEST(CaseFileRoundTrip, DecodeGivesBackEveryFieldAndReencodingEveryByte)
     EXPECT_TRUE(result.record.caseImages.value("himage").isNull());
     EXPECT_EQ(result.record.encode(result.layout), file);
   }
+}
+
+TEST(CaseFileRoundTrip, APictureIsKeptAsStoredAndEqualsItsImageHoweverEncoded)
+{
+  // Stored by another encoder: no compression, so the bytes differ from a default encoding.
+  const QImage image = smallPicture(QImage::Format_RGB32);
+  QByteArray stored;
+  QBuffer buffer(&stored);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  writer.setCompression(0);
+  ASSERT_TRUE(writer.write(image));
+  ASSERT_NE(stored, CasePicture(image).png());
+
+  CaseFile record;
+  record.caseImages = { { "ximage", CasePicture::fromPng(stored) } };
+  const CaseFile::DecodeResult result = CaseFile::decode(record.encode(CaseFile::Layout::Normal));
+  ASSERT_TRUE(result.ok()) << CaseFile::errorText(result.error);
+  const CasePicture& picture = result.record.caseImages.value("ximage");
+  EXPECT_EQ(picture.png(), stored);
+  EXPECT_EQ(picture.image(), image);
+  EXPECT_EQ(picture, CasePicture(image));
+  EXPECT_NE(picture, CasePicture(smallPicture(QImage::Format_ARGB32)));
 }
 
 TEST(CaseFileRoundTrip, EmptyRecordSurvivesInBothLayouts)

@@ -193,12 +193,12 @@ TEST(SampleCase, FileDecodesAsAFreshCopyWithTheInformationAndPicturesOfTheCase)
   EXPECT_EQ(info.value(QStringLiteral("牙龈状况等级")), QStringLiteral("1"));
   EXPECT_EQ(info.value(QStringLiteral("调整正畸量")), QStringLiteral("保持"));
 
-  const QMap<QString, QImage>& pictures = result.record.caseImages;
+  const QMap<QString, CasePicture>& pictures = result.record.caseImages;
   EXPECT_EQ(pictures.keys(), QStringList({ QStringLiteral("fimage"), QStringLiteral("himage"),
                                            QStringLiteral("ximage") }));
-  EXPECT_EQ(pictures.value(QStringLiteral("ximage")).size(), QSize(1600, 800));
-  EXPECT_EQ(pictures.value(QStringLiteral("fimage")).size(), QSize(800, 1000));
-  EXPECT_EQ(pictures.value(QStringLiteral("himage")).size(), QSize(1200, 800));
+  EXPECT_EQ(pictures.value(QStringLiteral("ximage")).image().size(), QSize(1600, 800));
+  EXPECT_EQ(pictures.value(QStringLiteral("fimage")).image().size(), QSize(800, 1000));
+  EXPECT_EQ(pictures.value(QStringLiteral("himage")).image().size(), QSize(1200, 800));
 }
 
 TEST(SampleCase, RecordAndFileSurviveARoundTripUnchanged)

@@ -128,7 +128,8 @@ SampleCase buildSampleCase(SampleVariant variant, const QMap<QString, QImage>& p
 
   sample.record.caseInfo =
     sampleCaseInfo(variant == SampleVariant::Age14 ? QStringLiteral("14") : QStringLiteral("26"));
-  sample.record.caseImages = pictures;
+  for (auto it = pictures.constBegin(); it != pictures.constEnd(); ++it)
+    sample.record.caseImages.insert(it.key(), it.value());
 
   osg::ref_ptr<osg::Group> root = new osg::Group;
   for (const QString& text : rootDescriptions(teeth.teeth, samplePatientName(), sampleFilingDate()))
