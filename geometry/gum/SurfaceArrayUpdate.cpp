@@ -519,6 +519,14 @@ void SurfaceArrayUpdate::update()
   }
 }
 
+void SurfaceArrayUpdate::returnToRest()
+{
+  if (!m_valid)
+    return;
+  m_frontGumMesh->returnToRest();
+  m_backGumMesh->returnToRest();
+}
+
 void SurfaceArrayUpdate::deformGum()
 {
   const bool known = m_surfaceGroup && m_surfaceGroup == m_designGroup.get();

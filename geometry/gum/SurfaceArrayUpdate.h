@@ -78,6 +78,10 @@ public:
   // at construction. Any other case of mode 1 updates the whole jaw.
   void update();
 
+  // Puts the gum wall strips back in their rest shape (see `GumMesh::returnToRest`): the next
+  // update then gives the same pieces for the same border sets, whatever updates came before.
+  void returnToRest();
+
   // The border sets in use, in arch order.
   const std::vector<BorderPointSet*>& borderSets() const { return m_borderSets; }
   osg::Group* surfaceGroup() const { return m_surfaceGroup; }
