@@ -8,7 +8,12 @@
 #include <osg/observer_ptr>
 #include <osg/ref_ptr>
 
+#include <osg/Vec4f>
+
+#include <QString>
+
 #include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -134,6 +139,16 @@ private:
   void buildSurfaces();
   void buildFillPieces();
   void buildPrintEnds();
+  void placePrintPiece(const QString& name, const geometry::BoundaryList& boundaries,
+                       const std::vector<osg::Vec4f>& cuts, bool overFixedCurves = false);
+
+  // A printable piece as the last mode-3 update built it, and what it was built from.
+  struct PrintPiece
+  {
+    std::vector<std::vector<osg::Vec3d>> boundaries;
+    std::vector<osg::Vec4f> cuts;
+    osg::ref_ptr<osg::Node> node;
+  };
 
   osg::ref_ptr<osg::Vec3dArray> m_frontBaseCurve;
   osg::ref_ptr<osg::Vec3dArray> m_backBaseCurve;
@@ -169,4 +184,8 @@ private:
   osg::observer_ptr<osg::Group> m_loadedGroup;
   // Each set's working rows as that design update (or the construction) found them.
   std::vector<std::array<std::vector<osg::Vec3d>, 4>> m_placedRows;
+  // The bottoms and base fills by name. They span only the fixed base and cap curves, so every
+  // printable gum has them alike: building one again from the very same points and cuts would
+  // give the very same piece, and building them was a good part of an update.
+  std::map<QString, PrintPiece> m_printPieces;
 };
