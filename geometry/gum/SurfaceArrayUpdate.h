@@ -5,10 +5,9 @@
 #include <osg/Array>
 #include <osg/Group>
 #include <osg/Vec3d>
+#include <osg/Vec4f>
 #include <osg/observer_ptr>
 #include <osg/ref_ptr>
-
-#include <osg/Vec4f>
 
 #include <QString>
 
