@@ -111,6 +111,11 @@ void GumMesh::deform(const std::vector<osg::Vec3f>& targets)
   }
 }
 
+void GumMesh::returnToRest()
+{
+  m_deformation->arap.reset();
+}
+
 void GumMesh::appendRingPositions(osg::Vec3dArray* ring1Out, osg::Vec3dArray* ring2Out) const
 {
   const auto append = [this](osg::Vec3dArray* out,

@@ -44,6 +44,10 @@ public:
   // factorised (one tooth: no triangles) or the solution is not finite, no point moves.
   void deform(const std::vector<osg::Vec3f>& targets);
 
+  // Puts rings 0 to 2 back in the rest shape and forgets the previous solution: the next
+  // `deform` starts as the first one did, so its result depends on its targets alone.
+  void returnToRest();
+
   // Appends the ring-1 positions, in tooth order, to `ring1Out` and the ring-2 positions to
   // `ring2Out`, in double precision; earlier contents stay in front. Null arrays are skipped.
   void appendRingPositions(osg::Vec3dArray* ring1Out, osg::Vec3dArray* ring2Out) const;

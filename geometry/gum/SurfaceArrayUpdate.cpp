@@ -405,14 +405,12 @@ void buildFillPiece(FillPiece& fill, int grid)
   }
 }
 
-// Builds a printable piece and puts it in place of its namesake under the group.
-void placePrintPiece(osg::Group* group, const QString& name, const BoundaryList& boundaries,
-                     const std::vector<osg::Vec4f>& cuts)
+std::vector<std::vector<osg::Vec3d>> boundaryPoints(const BoundaryList& boundaries)
 {
-  guarded(name, [&] {
-    geometry::replaceNamedChild(name, geometry::createPrintGumSurface(boundaries, cuts).get(),
-                                group);
-  });
+  std::vector<std::vector<osg::Vec3d>> points;
+  for (const Vec3dArrayRef& row : boundaries)
+    points.push_back(row ? row->asVector() : std::vector<osg::Vec3d>());
+  return points;
 }
 
 } // namespace
@@ -517,6 +515,14 @@ void SurfaceArrayUpdate::update()
     m_loadedGroup = nullptr;
     qWarning() << "Gum update stopped:" << failure.what();
   }
+}
+
+void SurfaceArrayUpdate::returnToRest()
+{
+  if (!m_valid)
+    return;
+  m_frontGumMesh->returnToRest();
+  m_backGumMesh->returnToRest();
 }
 
 void SurfaceArrayUpdate::deformGum()
@@ -779,6 +785,33 @@ bool SurfaceArrayUpdate::deformAroundTooth(std::size_t k)
   return true;
 }
 
+// Builds a printable piece and puts it in place of its namesake under the group. A piece over
+// the fixed curves is kept, and taken again while its points and cuts stay the same.
+void SurfaceArrayUpdate::placePrintPiece(const QString& name, const BoundaryList& boundaries,
+                                         const std::vector<osg::Vec4f>& cuts, bool overFixedCurves)
+{
+  if (!overFixedCurves) {
+    guarded(name, [&] {
+      geometry::replaceNamedChild(name, geometry::createPrintGumSurface(boundaries, cuts).get(),
+                                  m_surfaceGroup);
+    });
+    return;
+  }
+  PrintPiece wanted{ boundaryPoints(boundaries), cuts, nullptr };
+  const auto built = m_printPieces.find(name);
+  if (built != m_printPieces.end() && built->second.boundaries == wanted.boundaries &&
+      built->second.cuts == wanted.cuts) {
+    geometry::replaceNamedChild(name, built->second.node.get(), m_surfaceGroup);
+    return;
+  }
+  m_printPieces.erase(name);
+  guarded(name, [&] {
+    wanted.node = geometry::createPrintGumSurface(boundaries, cuts);
+    geometry::replaceNamedChild(name, wanted.node.get(), m_surfaceGroup);
+    m_printPieces.emplace(name, std::move(wanted));
+  });
+}
+
 void SurfaceArrayUpdate::buildSurfaces()
 {
   if (m_refresh == RefreshNone)
@@ -788,8 +821,6 @@ void SurfaceArrayUpdate::buildSurfaces()
     return;
   }
   const std::vector<BorderPointSet*>& sets = m_borderSets;
-  osg::Group* group = m_surfaceGroup;
-
   const osg::Vec4f base = basePlane(*m_beginCapCurve);
   for (std::size_t k = 0; k < m_frontPairBoundaries.size(); ++k) {
     const BoundaryList& front = m_frontPairBoundaries[k];
@@ -799,8 +830,8 @@ void SurfaceArrayUpdate::buildSurfaces()
     const QString backName = QStringLiteral("gumsurfaceB_") + pair;
     const QString topName = QStringLiteral("gumsurfaceC_T_") + pair;
 
-    placePrintPiece(group, frontName, front, { base });
-    placePrintPiece(group, backName, back, { base });
+    placePrintPiece(frontName, front, { base });
+    placePrintPiece(backName, back, { base });
     guarded(topName, [&] {
       // Per tooth of the pair: front border point, the raised middle, back border point.
       const auto crest = [&](std::size_t columnIndex) {
@@ -819,17 +850,17 @@ void SurfaceArrayUpdate::buildSurfaces()
         row->push_back(b0);
         return row;
       };
-      placePrintPiece(group, topName, { front.at(0), back.at(0), crest(1), crest(2) }, {});
+      placePrintPiece(topName, { front.at(0), back.at(0), crest(1), crest(2) }, {});
     });
     const QString bottomName = QStringLiteral("gumsurfaceC_B_") + pair;
     guarded(bottomName, [&] {
       const osg::Vec3dArray& frontBase = *front.at(3);
       const osg::Vec3dArray& backBase = *back.at(3);
       placePrintPiece(
-        group, bottomName,
+        bottomName,
         { front.at(3), back.at(3), chord(at(frontBase, 0), at(backBase, 0)),
           chord(at(frontBase, frontBase.size() - 1), at(backBase, backBase.size() - 1)) },
-        {});
+        {}, true);
     });
   }
 
@@ -923,13 +954,12 @@ void SurfaceArrayUpdate::buildPrintEnds()
   geometry::chordAndCurve(beginFill, m_beginCapCurve);
   geometry::chordAndCurve(endFill, m_endCapCurve);
 
-  placePrintPiece(group, QStringLiteral("gumsurfaceBE_") + firstCode, m_beginCapBoundaries,
+  placePrintPiece(QStringLiteral("gumsurfaceBE_") + firstCode, m_beginCapBoundaries,
                   { beginCut, base });
-  placePrintPiece(group, QStringLiteral("gumsurfaceBE_") + lastCode, m_endCapBoundaries,
-                  { endCut, base });
-  placePrintPiece(group, QStringLiteral("gumsurfaceFill_Begin_B") + firstCode, beginFill,
-                  { beginCut });
-  placePrintPiece(group, QStringLiteral("gumsurfaceFill_End_B") + lastCode, endFill, { endCut });
+  placePrintPiece(QStringLiteral("gumsurfaceBE_") + lastCode, m_endCapBoundaries, { endCut, base });
+  placePrintPiece(QStringLiteral("gumsurfaceFill_Begin_B") + firstCode, beginFill, { beginCut },
+                  true);
+  placePrintPiece(QStringLiteral("gumsurfaceFill_End_B") + lastCode, endFill, { endCut }, true);
 
   // The end cuts close the printable gum between the cap piece and the base fill: the sections
   // of both with the cut plane bound the cut face.

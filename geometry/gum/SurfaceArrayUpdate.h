@@ -5,10 +5,14 @@
 #include <osg/Array>
 #include <osg/Group>
 #include <osg/Vec3d>
+#include <osg/Vec4f>
 #include <osg/observer_ptr>
 #include <osg/ref_ptr>
 
+#include <QString>
+
 #include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -78,6 +82,10 @@ public:
   // at construction. Any other case of mode 1 updates the whole jaw.
   void update();
 
+  // Puts the gum wall strips back in their rest shape (see `GumMesh::returnToRest`): the next
+  // update then gives the same pieces for the same border sets, whatever updates came before.
+  void returnToRest();
+
   // The border sets in use, in arch order.
   const std::vector<BorderPointSet*>& borderSets() const { return m_borderSets; }
   osg::Group* surfaceGroup() const { return m_surfaceGroup; }
@@ -130,6 +138,16 @@ private:
   void buildSurfaces();
   void buildFillPieces();
   void buildPrintEnds();
+  void placePrintPiece(const QString& name, const geometry::BoundaryList& boundaries,
+                       const std::vector<osg::Vec4f>& cuts, bool overFixedCurves = false);
+
+  // A printable piece as the last mode-3 update built it, and what it was built from.
+  struct PrintPiece
+  {
+    std::vector<std::vector<osg::Vec3d>> boundaries;
+    std::vector<osg::Vec4f> cuts;
+    osg::ref_ptr<osg::Node> node;
+  };
 
   osg::ref_ptr<osg::Vec3dArray> m_frontBaseCurve;
   osg::ref_ptr<osg::Vec3dArray> m_backBaseCurve;
@@ -165,4 +183,8 @@ private:
   osg::observer_ptr<osg::Group> m_loadedGroup;
   // Each set's working rows as that design update (or the construction) found them.
   std::vector<std::array<std::vector<osg::Vec3d>, 4>> m_placedRows;
+  // The bottoms and base fills by name. They span only the fixed base and cap curves, so every
+  // printable gum has them alike: building one again from the very same points and cuts would
+  // give the very same piece, and building them was a good part of an update.
+  std::map<QString, PrintPiece> m_printPieces;
 };

@@ -10,6 +10,7 @@
 #include "geometry/cgal/meshRepair.h"
 #include "geometry/cgal/nodeToPolyMesh.h"
 #include "geometry/gum/BorderPointSet.h"
+#include "platform/usableCores.h"
 #include "stages/storedPose.h"
 
 #include <osg/Matrixf>
@@ -289,10 +290,9 @@ PrintExport::Result PrintExport::run(const PrintRange& range, PrintProgress& pro
   std::atomic<int> nextPart{ 0 };
   std::atomic<bool> stop{ false };
   std::vector<std::thread> workers;
-  // One worker for now: with several, a gum base now and then came out with a few unpaired edges
-  // (about one export in ten on a loaded machine), from a race between workers not yet found.
-  constexpr int exportWorkers = 1;
-  const int workerCount = std::min(exportWorkers, parts);
+  // Which worker builds which step varies from run to run; the files do not, as a workshop builds
+  // every step as if it were its first.
+  const int workerCount = std::min(platform::usableCores(), parts);
   for (int w = 0; w < workerCount; ++w)
     workers.emplace_back([&] {
       std::unique_ptr<PrintWorkshop> workshop = makeWorkshop(range);

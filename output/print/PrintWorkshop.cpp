@@ -51,6 +51,12 @@ osg::Group* PrintWorkshop::buildGum(bool upper, const std::vector<osg::Matrixd>&
     if (tooth >= 0 && std::size_t(tooth) < poses.size())
       jaw.sets[i].transform(poses[std::size_t(tooth)]);
   }
+  // Workers take the steps in whatever order they come free, so each step is built as if it
+  // were the workshop's first: the gum wall deforms from its rest shape, not from the last step's
+  // (the warm start makes the result depend on it), and no piece of an earlier step stays
+  // where this step's piece could not be built.
+  jaw.updater->returnToRest();
+  jaw.group->removeChildren(0, jaw.group->getNumChildren());
   jaw.updater->update();
   return jaw.group.get();
 }

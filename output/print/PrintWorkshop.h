@@ -27,7 +27,8 @@ public:
   PrintWorkshop& operator=(const PrintWorkshop&) = delete;
 
   // Places the jaw's border sets by the poses of their teeth (indexed as the design's tooth
-  // list) and rebuilds the jaw's gum pieces; null when the jaw has no gum.
+  // list) and rebuilds the jaw's gum pieces; null when the jaw has no gum. The pieces depend on
+  // the poses alone, not on the steps built before.
   osg::Group* buildGum(bool upper, const std::vector<osg::Matrixd>& poses);
 
 private:

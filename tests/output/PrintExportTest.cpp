@@ -178,6 +178,20 @@ TEST_F(PrintExportTest, everyFileOfAFullExportIsPrintable)
   }
 }
 
+// Workers take steps in whatever order they come free: a step's file must come out the same
+// whichever steps its worker built before.
+TEST_F(PrintExportTest, aStepComesOutTheSameAfterAnyOtherStep)
+{
+  PrintRange range;
+  range.endStep = range.printCount = 10;
+  PrintExport fresh(*staged.model, staged.stages, upperLabel.get(), lowerLabel.get(), dir.path());
+  const QByteArray alone = fresh.jawStepBytes(6, false, range);
+  PrintExport used(*staged.model, staged.stages, upperLabel.get(), lowerLabel.get(), dir.path());
+  used.jawStepBytes(10, false, range);
+  // Compared whole, not printed: the files are large.
+  EXPECT_TRUE(used.jawStepBytes(6, false, range) == alone);
+}
+
 TEST_F(PrintExportTest, cancelKeepsWholeFilesAndAReadOnlyFolderFails)
 {
   PrintRange range;

@@ -81,6 +81,28 @@ TEST(GumMesh, MovedTargetIsReachedExactlyWhileTheBaseStays)
   EXPECT_LT(ring1Shift, 2.0f);
 }
 
+// A deformation starts from the one before; back at rest it gives what a new strip gives.
+TEST(GumMesh, BackAtRestTheNextDeformationDependsOnItsTargetsAlone)
+{
+  GumJaw jaw = makeGumJaw(true);
+  GumMesh fresh(jaw.sets, true);
+  GumMesh used(jaw.sets, true);
+  std::vector<osg::Vec3f> first = restMargins(fresh);
+  std::vector<osg::Vec3f> second = first;
+  first[2] += osg::Vec3f(2.0f, 0.0f, 1.5f);
+  second[5] += osg::Vec3f(-1.0f, 0.5f, 1.0f);
+  fresh.deform(second);
+  used.deform(first);
+  used.deform(second);
+  EXPECT_NE(ringPositions(used, GumMesh::FirstFreeRing),
+            ringPositions(fresh, GumMesh::FirstFreeRing));
+
+  used.returnToRest();
+  used.deform(second);
+  for (GumMesh::Ring ring : { GumMesh::FirstFreeRing, GumMesh::SecondFreeRing })
+    EXPECT_EQ(ringPositions(used, ring), ringPositions(fresh, ring)) << "ring " << ring;
+}
+
 TEST(GumMesh, SingleToothCannotDeformAndRingsReadBackAppended)
 {
   GumJaw jaw = makeGumJaw(true);
