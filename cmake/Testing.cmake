@@ -11,10 +11,14 @@ function(sorvane_lightly_optimised target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
 endfunction()
 
-# Test code compiles with the shared precompiled header of its kind, in batches.
+# Test code compiles with the shared precompiled header of its kind (the gl tests use the gui
+# tests' one), in batches.
 function(sorvane_test_compile target label)
   sorvane_warnings(${target})
   sorvane_lightly_optimised(${target})
+  if(label STREQUAL "gl")
+    set(label gui)
+  endif()
   target_precompile_headers(${target} REUSE_FROM testpch_${label})
   sorvane_moc_without_precompiled(${target})
   # Says so when a definition keeps a source from the shared header, which slows the build.
