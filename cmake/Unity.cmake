@@ -2,6 +2,10 @@
 # object file compiled the inline and template code of those headers anew (a ten-line source
 # took seconds). Compiling a target's sources in small batches does that once per batch. The
 # batches stay small, so an edit recompiles a handful of sources, not a library.
+# A "redefinition" error in a batch means two of its sources define the same file-local name:
+# list them APART. An error inside the mesh headers means a modelling-kernel header came first:
+# build that source ALONE. Configure with SORVANE_UNITY_BUILD=OFF for one object file per source
+# (tools that read compile_commands.json see batches otherwise).
 option(SORVANE_UNITY_BUILD "Compile the sources of each target in small batches" ON)
 set(SORVANE_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch of a batched target")
 
