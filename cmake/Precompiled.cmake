@@ -10,6 +10,14 @@ set(SORVANE_PCH_CORE
 set(SORVANE_PCH_WIDGETS
   <QApplication> <QDialog> <QImage> <QLabel> <QMessageBox> <QPainter> <QPushButton> <QWidget>)
 
+# The file AUTOMOC generates for a target holds no code of ours in most targets that share a
+# header, yet loading the header would cost it seconds.
+function(sorvane_moc_without_precompiled target)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
 # WIDGETS adds Qt's widget headers for targets that link Qt5::Widgets.
 function(sorvane_precompile target)
   cmake_parse_arguments(ARG "WIDGETS" "" "EXTRA" ${ARGN})

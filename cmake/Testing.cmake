@@ -11,6 +11,31 @@ function(sorvane_lightly_optimised target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
 endfunction()
 
+# Test code compiles with the shared precompiled header of its kind (the gl tests use the gui
+# tests' one), in batches.
+function(sorvane_test_compile target label)
+  sorvane_warnings(${target})
+  sorvane_lightly_optimised(${target})
+  if(label STREQUAL "gl")
+    set(label gui)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM testpch_${label})
+  sorvane_moc_without_precompiled(${target})
+  # Says so when a definition keeps a source from the shared header, which slows the build.
+  target_compile_options(${target} PRIVATE -Winvalid-pch)
+  sorvane_unity(${target})
+endfunction()
+
+# Fixtures and helpers that several test programs (or benchmarks) use build once, as a library
+# the programs link. LABEL picks the precompiled header: the smallest kind that every user shares.
+function(sorvane_add_test_helpers name)
+  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBRARIES" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC GTest::gtest ${ARG_LIBRARIES}
+    PRIVATE testheaders_${ARG_LABEL})
+  sorvane_test_compile(${name} ${ARG_LABEL})
+endfunction()
+
 function(sorvane_add_tests name)
   cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBRARIES" ${ARGN})
   if(NOT ARG_LABEL MATCHES "^(unit|gui|gl)$")
@@ -18,11 +43,7 @@ function(sorvane_add_tests name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE testsupport_${ARG_LABEL} ${ARG_LIBRARIES})
-  sorvane_warnings(${name})
-  sorvane_lightly_optimised(${name})
-  target_precompile_headers(${name} REUSE_FROM testpch_${ARG_LABEL})
-  # Says so when a definition keeps a source from the shared header, which slows the build.
-  target_compile_options(${name} PRIVATE -Winvalid-pch)
+  sorvane_test_compile(${name} ${ARG_LABEL})
   set(properties LABELS ${ARG_LABEL} TIMEOUT 300)
   if(ARG_LABEL STREQUAL "gui")
     list(APPEND properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
