@@ -2,8 +2,10 @@
 // at once: the kernel's blend function keeps its working values in statics that fillets running
 // side by side in one process would overwrite. The solid comes on standard input in the kernel's
 // binary form; the argument "all" rounds every edge, "rim" keeps the foot's straight edges sharp
-// (`geometry::filletShapeEdges`). Exit 0 writes the rounded solid to standard output in the same
-// form; exit 1 means no radius fits; any other ending means the helper failed.
+// (`geometry::filletShapeEdges`). A second argument, a radius index, tries that radius alone
+// (`geometry::filletShapeEdgesAtRadius`), so that the radii of one solid can be tried side by
+// side. Exit 0 writes the rounded solid to standard output in the same form; exit 1 means no
+// radius fits; any other ending means the helper failed.
 #include "geometry/occt/filletShapeEdges.h"
 
 #include <BinTools.hxx>
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -22,12 +25,26 @@ namespace {
 constexpr int notFilleted = 1;
 constexpr int failed = 2;
 
+// The radius index of the argument, when it is one in range and nothing else.
+std::optional<int> radiusIndex(const char* text)
+{
+  for (int k = 0; k < geometry::filletRadiusCount; ++k) {
+    if (std::to_string(k) == text)
+      return k;
+  }
+  return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-  if (argc != 2 || (std::strcmp(argv[1], "all") != 0 && std::strcmp(argv[1], "rim") != 0)) {
-    std::fputs("usage: sorvane-fillet all|rim < solid > rounded solid\n", stderr);
+  const bool edgesGiven =
+    argc >= 2 && (std::strcmp(argv[1], "all") == 0 || std::strcmp(argv[1], "rim") == 0);
+  const std::optional<int> onlyRadius = argc == 3 ? radiusIndex(argv[2]) : std::nullopt;
+  if (!edgesGiven || argc > 3 || (argc == 3 && !onlyRadius)) {
+    std::fprintf(stderr, "usage: sorvane-fillet all|rim [0-%d] < solid > rounded solid\n",
+                 geometry::filletRadiusCount - 1);
     return failed;
   }
   const bool allEdges = std::strcmp(argv[1], "all") == 0;
@@ -38,7 +55,9 @@ int main(int argc, char** argv)
     BinTools::Read(solid, input);
     if (solid.IsNull())
       return failed;
-    const TopoDS_Shape rounded = geometry::filletShapeEdges(solid, allEdges);
+    const TopoDS_Shape rounded =
+      onlyRadius ? geometry::filletShapeEdgesAtRadius(solid, allEdges, *onlyRadius)
+                 : geometry::filletShapeEdges(solid, allEdges);
     if (rounded.IsNull())
       return notFilleted;
     BinTools::Write(rounded, std::cout);
