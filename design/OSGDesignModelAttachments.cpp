@@ -2,16 +2,19 @@
 // checking a drag, resetting and deleting them.
 #include "design/OSGDesignModel.h"
 
+#include "design/AttachmentFilletRace.h"
 #include "design/AttachmentShape.h"
 #include "design/DesignPrompts.h"
 #include "design/OSGAttachmentModel.h"
 #include "design/advanceProgress.h"
 #include "design/automaticAttachment.h"
 #include "design/runInOrder.h"
+#include "platform/usableCores.h"
 #include "stages/WorkingStage.h"
 
 #include "geometry/descriptionPoint.h"
 #include "geometry/materials.h"
+#include "geometry/occt/filletInHelper.h"
 #include "geometry/quatToEuler.h"
 #include "geometry/toothFacePlacement.h"
 #include "geometry/toothNameLayout.h"
@@ -375,43 +378,25 @@ bool OSGDesignModel::optimizeAttachments()
   const std::unique_ptr<QProgressDialog> progress = createProgress(
     QStringLiteral("正在优化附件"), QStringLiteral("优化进度"), static_cast<int>(pending.size()));
   design::advanceProgress(progress.get(), 0);
-  // The attachments of one tooth are filleted one after another on a worker of their own (they
-  // read the same tooth); the bodies are put in place here, in tooth order.
-  std::vector<std::vector<osg::ref_ptr<OSGAttachmentModel>>> byTooth;
+  // The bodies are made on workers side by side and put in place here, in order.
+  std::vector<osg::ref_ptr<OSGAttachmentModel>> held(pending.begin(), pending.end());
   for (OSGAttachmentModel* attachment : pending) {
-    if (byTooth.empty() || byTooth.back().front()->ownerTooth() != attachment->ownerTooth())
-      byTooth.emplace_back();
-    byTooth.back().emplace_back(attachment);
-  }
-  using Bodies = std::vector<osg::ref_ptr<osg::Group>>;
-  std::vector<std::function<Bodies()>> jobs;
-  for (const auto& group : byTooth) {
-    for (const osg::ref_ptr<OSGAttachmentModel>& attachment : group) {
-      if (attachment->ownerTooth())
-        attachment->ownerTooth()->getBound();
-    }
-    jobs.emplace_back([group] {
-      Bodies bodies;
-      for (const osg::ref_ptr<OSGAttachmentModel>& attachment : group)
-        bodies.push_back(
-          buildSafely(*attachment, attachment->parameters(), attachment->getMatrix(), false, true));
-      return bodies;
-    });
+    if (attachment->ownerTooth())
+      attachment->ownerTooth()->getBound();
   }
   bool failed = false;
-  design::runInOrder<Bodies>(jobs, [&](std::size_t i, Bodies& bodies) {
-    for (std::size_t k = 0; k < bodies.size(); ++k) {
-      OSGAttachmentModel& attachment = *byTooth[i][k];
-      if (bodies[k]) {
-        attachment.placeBody(bodies[k].get());
-        if (m_modifiedFlag)
-          *m_modifiedFlag = true;
-      } else {
-        failed = true;
-        colourBody(attachment, failedColour);
-      }
+  AttachmentFilletRace race(held, geometry::filletHelperPath(), platform::usableCores());
+  race.run([&](std::size_t i, osg::Group* body) {
+    OSGAttachmentModel& attachment = *held[i];
+    if (body) {
+      attachment.placeBody(body);
+      if (m_modifiedFlag)
+        *m_modifiedFlag = true;
+    } else {
+      failed = true;
+      colourBody(attachment, failedColour);
     }
-    design::advanceProgress(progress.get(), static_cast<int>(bodies.size()));
+    design::advanceProgress(progress.get(), 1);
   });
   m_designBusy = false;
   if (progress)

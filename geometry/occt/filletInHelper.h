@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
-class TopoDS_Shape;
+#include <TopoDS_Shape.hxx>
+
+#include <atomic>
 
 namespace geometry {
 
@@ -31,5 +34,32 @@ TopoDS_Shape filletShapeEdgesInHelper(const TopoDS_Shape& shape, bool allEdges,
 // In the helper beside the executable when there is one; otherwise in this process, one fillet
 // at a time (`filletShapeEdges`).
 TopoDS_Shape filletShapeEdgesApart(const TopoDS_Shape& shape, bool allEdges);
+
+// The kernel's binary form of a shape, as the helper reads it.
+QByteArray binaryShape(const TopoDS_Shape& shape);
+
+// How one radius tried in the helper ended: the radius does not fit (the kernel says so), or
+// the helper failed in any other way (it could not start, crashed, timed out or gave back no
+// solid), or it was cancelled.
+struct HelperFillet
+{
+  enum Outcome
+  {
+    Rounded,
+    NotFitting,
+    Failed,
+    Cancelled,
+  };
+  Outcome outcome = Failed;
+  TopoDS_Shape rounded;
+};
+
+// `filletShapeEdgesAtRadius` on the solid in `binarySolid` (`binaryShape`), run in the helper as
+// `filletShapeEdgesInHelper` runs all radii, so that the radii of one solid can be tried side
+// by side. Setting `cancelled` from another thread kills the helper soon after (Cancelled).
+HelperFillet filletShapeEdgesAtRadiusInHelper(const QByteArray& binarySolid, bool allEdges,
+                                              int radiusIndex, const QString& helperPath,
+                                              const std::atomic_bool* cancelled = nullptr,
+                                              int timeoutMs = filletHelperTimeoutMs);
 
 } // namespace geometry
