@@ -176,11 +176,15 @@ AttachmentFilletRace::AttemptOutcome AttachmentFilletRace::surveyAttempt(
 
 bool AttachmentFilletRace::before(const Candidate& a, const Candidate& b) const
 {
-  const Entry& ea = m_entries[a.entry];
-  const Entry& eb = m_entries[b.entry];
-  return std::make_tuple(a.depth, -ea.radiiNotFitting, !ea.allEdges, a.entry, a.kind, a.attempt,
-                         a.radius) < std::make_tuple(b.depth, -eb.radiiNotFitting, !eb.allEdges,
-                                                     b.entry, b.kind, b.attempt, b.radius);
+  const auto key = [this](const Candidate& c) {
+    const Entry& entry = m_entries[c.entry];
+    // An attachment that has met a radius that does not fit likely needs many more tries: its
+    // work, ahead of need or not, goes before what other attachments need now.
+    const bool guess = c.depth > 0 && entry.radiiNotFitting == 0;
+    return std::make_tuple(guess, -entry.radiiNotFitting, c.depth, !entry.allEdges, c.entry,
+                           c.kind, c.attempt, c.radius);
+  };
+  return key(a) < key(b);
 }
 
 void AttachmentFilletRace::dispatch()

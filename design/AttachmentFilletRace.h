@@ -125,8 +125,9 @@ private:
   // The same for one attempt whose solid is there; `depth` counts the open attempts before it.
   AttemptOutcome surveyAttempt(Entry& entry, std::size_t index, int attempt, int depth,
                                std::vector<Candidate>* candidates);
-  // Whether `a` should start before `b`: needed work first, then the attachment that has met
-  // more radii that do not fit, then one with every edge rounded (the longer fillets).
+  // Whether `a` should start before `b`: the work of attachments that met radii that do not fit
+  // first, then work needed now, then the rest; among equals fewer open pieces before it, then
+  // the shapes with every edge rounded (the longer fillets).
   bool before(const Candidate& a, const Candidate& b) const;
   // Starts the best candidates while workers are free.
   void dispatch();
