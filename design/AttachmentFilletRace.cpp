@@ -180,9 +180,8 @@ bool AttachmentFilletRace::before(const Candidate& a, const Candidate& b) const
     const Entry& entry = m_entries[c.entry];
     // An attachment that has met a radius that does not fit likely needs many more tries: its
     // work, ahead of need or not, goes before what other attachments need now.
-    const bool guess = c.depth > 0 && entry.radiiNotFitting == 0;
-    return std::make_tuple(guess, -entry.radiiNotFitting, c.depth, !entry.allEdges, c.entry,
-                           c.kind, c.attempt, c.radius);
+    return std::make_tuple(-entry.radiiNotFitting, c.depth, !entry.allEdges, c.entry, c.kind,
+                           c.attempt, c.radius);
   };
   return key(a) < key(b);
 }
@@ -203,7 +202,10 @@ void AttachmentFilletRace::dispatch()
       const bool toothBusy =
         c.kind == Kind::Solid &&
         std::find(m_buildingTeeth.begin(), m_buildingTeeth.end(), tooth) != m_buildingTeeth.end();
-      if (c.depth <= deepest && !toothBusy && (!best || before(c, *best)))
+      // Work ahead of need is for attachments that met a radius that does not fit: the first
+      // radius fits most, and guessing otherwise takes cores that others may be using.
+      const bool guess = c.depth > 0 && m_entries[c.entry].radiiNotFitting == 0;
+      if (c.depth <= deepest && !guess && !toothBusy && (!best || before(c, *best)))
         best = &c;
     }
     if (!best)

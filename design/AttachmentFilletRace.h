@@ -28,8 +28,8 @@
 // would give it (the same patch and radius: the first radius that fits the first patch that
 // takes one), but the radii and patches of one attachment are tried side by side in fillet
 // helpers: an attachment whose first patch takes no radius would otherwise hold up the whole
-// operation for seconds. Work some attachment needs now comes first; work needed only if an
-// earlier radius fails fills the workers left over and is cancelled once it cannot matter.
+// operation for seconds. Once a radius of an attachment does not fit, its further radii and
+// patches are tried ahead of need, first of all work, and cancelled once they cannot matter.
 class AttachmentFilletRace
 {
 public:
@@ -125,9 +125,9 @@ private:
   // The same for one attempt whose solid is there; `depth` counts the open attempts before it.
   AttemptOutcome surveyAttempt(Entry& entry, std::size_t index, int attempt, int depth,
                                std::vector<Candidate>* candidates);
-  // Whether `a` should start before `b`: the work of attachments that met radii that do not fit
-  // first, then work needed now, then the rest; among equals fewer open pieces before it, then
-  // the shapes with every edge rounded (the longer fillets).
+  // Whether `a` should start before `b`: the work of attachments that met more radii that do not
+  // fit first, then the work with fewer open pieces before it, then the shapes with every edge
+  // rounded (the longer fillets).
   bool before(const Candidate& a, const Candidate& b) const;
   // Starts the best candidates while workers are free.
   void dispatch();
