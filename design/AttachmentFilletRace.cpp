@@ -265,17 +265,21 @@ void AttachmentFilletRace::start(const Candidate& candidate)
       post([=, &attempt, &entry, solid = attempt.solid, binary = attempt.binarySolid,
             cancelled = attempt.cancelled[k], allEdges = entry.allEdges, helper = m_helperPath] {
         geometry::HelperFillet fillet;
-        if (helper.isEmpty()) {
-          try {
+        try {
+          if (helper.isEmpty()) {
             fillet.rounded = geometry::filletShapeEdgesAtRadius(solid, allEdges, candidate.radius);
             fillet.outcome = fillet.rounded.IsNull() ? geometry::HelperFillet::NotFitting
                                                      : geometry::HelperFillet::Rounded;
-          } catch (const Standard_Failure& failure) {
-            qWarning("Attachment not rounded: %s", failure.GetMessageString());
+          } else {
+            fillet = geometry::filletShapeEdgesAtRadiusInHelper(binary, allEdges, candidate.radius,
+                                                                helper, cancelled.get());
           }
-        } else {
-          fillet = geometry::filletShapeEdgesAtRadiusInHelper(binary, allEdges, candidate.radius,
-                                                              helper, cancelled.get());
+        } catch (const Standard_Failure& failure) {
+          qWarning("Attachment not rounded: %s", failure.GetMessageString());
+          fillet = geometry::HelperFillet();
+        } catch (const std::exception& failure) {
+          qWarning("Attachment not rounded: %s", failure.what());
+          fillet = geometry::HelperFillet();
         }
         return finish([=, &attempt, &entry] {
           switch (fillet.outcome) {
@@ -302,7 +306,12 @@ void AttachmentFilletRace::start(const Candidate& candidate)
     case Kind::Mesh: {
       attempt.meshWork = Work::Running;
       post([=, &attempt, rounded = attempt.rounded[k]] {
-        const osg::ref_ptr<osg::Geode> mesh = OSGAttachmentModel::roundedMesh(rounded);
+        osg::ref_ptr<osg::Geode> mesh;
+        try {
+          mesh = OSGAttachmentModel::roundedMesh(rounded);
+        } catch (const std::exception& failure) {
+          qWarning("Attachment not meshed: %s", failure.what());
+        }
         return finish([=, &attempt] {
           attempt.mesh = mesh;
           attempt.meshWork = Work::Done;

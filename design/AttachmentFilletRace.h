@@ -132,7 +132,8 @@ private:
   // Starts the best candidates while workers are free.
   void dispatch();
   void start(const Candidate& candidate);
-  // Runs `work` on a worker; what it returns is applied on the calling thread.
+  // Runs `work` on a worker; what it returns is applied on the calling thread. `work` must not
+  // throw: the completion it owes would never come.
   void post(const std::function<std::function<void()>()>& work);
   // Waits for the next completed work (processing events where it may).
   std::function<void()> nextCompletion();

@@ -312,6 +312,36 @@ TEST_F(AttachmentPlacement, aFailingFilletHelperLeavesEveryAttachmentAsItWas)
   }
 }
 
+// Without a helper the fillets run in this process, one at a time, to the same bodies.
+TEST_F(AttachmentPlacement, withoutAFilletHelperAttachmentsAreRoundedInThisProcess)
+{
+  ASSERT_TRUE(m_model->addAttachmentToTooth(tooth("teeth_UR1"), TrapeziumShape, 0, 1));
+  ASSERT_TRUE(m_model->addAttachmentToTooth(tooth("teeth_LL6"), EllipseShape, 0, 6));
+  std::vector<osg::ref_ptr<OSGAttachmentModel>> attachments;
+  std::vector<osg::ref_ptr<OSGAttachmentModel>> copies;
+  for (const char* name : { "teeth_UR1", "teeth_LL6" }) {
+    attachments.emplace_back(attachmentsOf(tooth(name)).front());
+    copies.emplace_back(new OSGAttachmentModel(*attachments.back()));
+  }
+  std::vector<osg::ref_ptr<osg::Group>> bodies;
+  AttachmentFilletRace race(attachments, QString(), 4);
+  race.run([&bodies](std::size_t, osg::Group* body) { bodies.emplace_back(body); });
+  ASSERT_EQ(bodies.size(), 2u);
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    ASSERT_NE(bodies[i], nullptr);
+    EXPECT_TRUE(attachments[i]->isOptimized());
+    const osg::ref_ptr<osg::Group> inHelper =
+      copies[i]->buildGeometry(copies[i]->parameters(), copies[i]->getMatrix(), false, true);
+    ASSERT_NE(inHelper, nullptr);
+    EXPECT_EQ(bodies[i]->getName(), inHelper->getName());
+    std::vector<std::array<osg::Vec3, 3>> here;
+    std::vector<std::array<osg::Vec3, 3>> apart;
+    collectTriangles(bodies[i].get(), here);
+    collectTriangles(inHelper.get(), apart);
+    EXPECT_EQ(here, apart);
+  }
+}
+
 TEST_F(AttachmentPlacement, aDragIsKeptAsAnEditWhereTheBodyFitsAndUndoneWhereItDoesNot)
 {
   osg::MatrixTransform* ur3 = tooth("teeth_UR3");
