@@ -60,10 +60,12 @@ void AttachmentFilletRace::run(const std::function<void(std::size_t, osg::Group*
   if (application && QThread::currentThread() == application->thread())
     m_waker = std::make_unique<QObject>();
   std::size_t next = 0;
-  // An attachment is handed over once decided and none of its work runs any more: a solid still
-  // being made reads the tooth that placing the body changes.
+  // An attachment is handed over once decided and none of its work runs any more, nor a solid
+  // being made on its tooth: that reads the tooth, which placing the body changes.
   const auto placeDecided = [&] {
-    while (next < m_entries.size() && m_entries[next].running == 0) {
+    while (next < m_entries.size() && m_entries[next].running == 0 &&
+           std::find(m_buildingTeeth.begin(), m_buildingTeeth.end(),
+                     m_entries[next].attachment->ownerTooth()) == m_buildingTeeth.end()) {
       const int winner = survey(next, nullptr);
       if (winner == undecided)
         return;
@@ -155,7 +157,10 @@ AttachmentFilletRace::AttemptOutcome AttachmentFilletRace::surveyAttempt(
         lost = true;
       break;
     }
-    if (state == Radius::Untried && candidates)
+    // Most solids take their first radius: the others are tried ahead of need only once it
+    // does not fit.
+    const bool worthTrying = r == 0 || attempt.radii[0] == Radius::NotFitting;
+    if (state == Radius::Untried && candidates && worthTrying)
       candidates->push_back({ index, a, r, Kind::Fillet, depth + open });
     ++open;
   }
@@ -233,6 +238,10 @@ void AttachmentFilletRace::start(const Candidate& candidate)
     case Kind::Solid: {
       attempt.solidWork = Work::Running;
       m_buildingTeeth.push_back(attachment->ownerTooth());
+      // The tooth's bounds, which making the solid reads, are computed here: a body placed on
+      // the tooth meanwhile has left them to be computed again.
+      if (attachment->ownerTooth())
+        attachment->ownerTooth()->getBound();
       post([=, &attempt, par = entry.par, matrix = entry.matrix, a = candidate.attempt] {
         TopoDS_Shape solid;
         QByteArray binary;
