@@ -269,19 +269,30 @@ void AttachmentFilletRace::start(const Candidate& candidate)
       return;
     }
     case Kind::Fillet: {
-      attempt.radii[k] = Radius::Running;
+      // One helper tries a run of radii in turn: as many helpers as workers cover them all, and
+      // with few workers few helpers start.
+      const int perHelper = (geometry::filletRadiusCount + m_workers - 1) / m_workers;
+      int count = 0;
+      while (count < perHelper && candidate.radius + count < geometry::filletRadiusCount &&
+             attempt.radii[k + static_cast<std::size_t>(count)] == Radius::Untried)
+        attempt.radii[k + static_cast<std::size_t>(count++)] = Radius::Running;
       attempt.cancelled[k] = std::make_shared<std::atomic_bool>(false);
       post([=, &attempt, &entry, solid = attempt.solid, binary = attempt.binarySolid,
             cancelled = attempt.cancelled[k], allEdges = entry.allEdges, helper = m_helperPath] {
         geometry::HelperFillet fillet;
         try {
           if (helper.isEmpty()) {
-            fillet.rounded = geometry::filletShapeEdgesAtRadius(solid, allEdges, candidate.radius);
-            fillet.outcome = fillet.rounded.IsNull() ? geometry::HelperFillet::NotFitting
-                                                     : geometry::HelperFillet::Rounded;
+            fillet.outcome = geometry::HelperFillet::NotFitting;
+            for (int r = candidate.radius; r < candidate.radius + count; ++r) {
+              fillet.rounded = geometry::filletShapeEdgesAtRadius(solid, allEdges, r);
+              if (!fillet.rounded.IsNull()) {
+                fillet.outcome = geometry::HelperFillet::Rounded;
+                break;
+              }
+            }
           } else {
-            fillet = geometry::filletShapeEdgesAtRadiusInHelper(binary, allEdges, candidate.radius,
-                                                                helper, cancelled.get());
+            fillet = geometry::filletShapeEdgesAtRadiiInHelper(binary, allEdges, candidate.radius,
+                                                               count, helper, cancelled.get());
           }
         } catch (const Standard_Failure& failure) {
           qWarning("Attachment not rounded: %s", failure.GetMessageString());
@@ -291,6 +302,12 @@ void AttachmentFilletRace::start(const Candidate& candidate)
           fillet = geometry::HelperFillet();
         }
         return finish([=, &attempt, &entry] {
+          // The run's outcome stands at its first radius, which is all the survey reads of it:
+          // every radius before the run does not fit once the outcome counts.
+          for (int r = 1; r < count; ++r)
+            attempt.radii[k + static_cast<std::size_t>(r)] =
+              fillet.outcome == geometry::HelperFillet::NotFitting ? Radius::NotFitting
+                                                                   : Radius::Untried;
           switch (fillet.outcome) {
             case geometry::HelperFillet::Rounded:
               attempt.rounded[k] = fillet.rounded;
@@ -298,7 +315,7 @@ void AttachmentFilletRace::start(const Candidate& candidate)
               break;
             case geometry::HelperFillet::NotFitting:
               attempt.radii[k] = Radius::NotFitting;
-              ++entry.radiiNotFitting;
+              entry.radiiNotFitting += count;
               break;
             case geometry::HelperFillet::Failed:
               attempt.radii[k] = Radius::Failed;

@@ -119,14 +119,18 @@ TopoDS_Shape filletShapeEdgesInHelper(const TopoDS_Shape& shape, bool allEdges,
     .rounded;
 }
 
-HelperFillet filletShapeEdgesAtRadiusInHelper(const QByteArray& binarySolid, bool allEdges,
-                                              int radiusIndex, const QString& helperPath,
-                                              const std::atomic_bool* cancelled, int timeoutMs)
+HelperFillet filletShapeEdgesAtRadiiInHelper(const QByteArray& binarySolid, bool allEdges,
+                                             int firstRadius, int radiusCount,
+                                             const QString& helperPath,
+                                             const std::atomic_bool* cancelled, int timeoutMs)
 {
-  if (binarySolid.isEmpty() || radiusIndex < 0 || radiusIndex >= filletRadiusCount)
+  if (binarySolid.isEmpty() || firstRadius < 0 || radiusCount < 1 ||
+      firstRadius + radiusCount > filletRadiusCount)
     return HelperFillet();
-  return runHelper(helperPath, { edgeArgument(allEdges), QString::number(radiusIndex) },
-                   binarySolid, cancelled, timeoutMs);
+  return runHelper(
+    helperPath,
+    { edgeArgument(allEdges), QString::number(firstRadius), QString::number(radiusCount) },
+    binarySolid, cancelled, timeoutMs);
 }
 
 TopoDS_Shape filletShapeEdgesApart(const TopoDS_Shape& shape, bool allEdges)

@@ -38,7 +38,7 @@ TopoDS_Shape filletShapeEdgesApart(const TopoDS_Shape& shape, bool allEdges);
 // The kernel's binary form of a shape, as the helper reads it.
 QByteArray binaryShape(const TopoDS_Shape& shape);
 
-// How one radius tried in the helper ended: the radius does not fit (the kernel says so), or
+// How radii tried in the helper ended: no radius fits (the kernel says so), or
 // the helper failed in any other way (it could not start, crashed, timed out or gave back no
 // solid), or it was cancelled.
 struct HelperFillet
@@ -54,12 +54,14 @@ struct HelperFillet
   TopoDS_Shape rounded;
 };
 
-// `filletShapeEdgesAtRadius` on the solid in `binarySolid` (`binaryShape`), run in the helper as
-// `filletShapeEdgesInHelper` runs all radii, so that the radii of one solid can be tried side
-// by side. Setting `cancelled` from another thread kills the helper soon after (Cancelled).
-HelperFillet filletShapeEdgesAtRadiusInHelper(const QByteArray& binarySolid, bool allEdges,
-                                              int radiusIndex, const QString& helperPath,
-                                              const std::atomic_bool* cancelled = nullptr,
-                                              int timeoutMs = filletHelperTimeoutMs);
+// `filletShapeEdgesAtRadius` on the solid in `binarySolid` (`binaryShape`) with the radii from
+// `firstRadius` on, `radiusCount` of them in turn, in the helper as `filletShapeEdgesInHelper`
+// runs all radii: the first that fits rounds it. So the radii of one solid can be tried side by
+// side. Setting `cancelled` from another thread kills the helper soon after (Cancelled).
+HelperFillet filletShapeEdgesAtRadiiInHelper(const QByteArray& binarySolid, bool allEdges,
+                                             int firstRadius, int radiusCount,
+                                             const QString& helperPath,
+                                             const std::atomic_bool* cancelled = nullptr,
+                                             int timeoutMs = filletHelperTimeoutMs);
 
 } // namespace geometry
