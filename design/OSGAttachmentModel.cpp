@@ -142,22 +142,6 @@ osg::ref_ptr<osg::Geode> facingOut(osg::ref_ptr<osg::Geode> mesh)
   return mesh;
 }
 
-// The mesh of the solid with its edges rounded, or null when the kernel cannot round them.
-osg::ref_ptr<osg::Geode> filletedMesh(const TopoDS_Shape& solid, int shapeCode)
-{
-  try {
-    // The ellipse's one straight seam stays sharp: a fillet along it has no edge to roll on.
-    const bool allEdges = shapeCode != EllipseShape;
-    const TopoDS_Shape filleted = geometry::filletShapeEdgesApart(solid, allEdges);
-    if (filleted.IsNull())
-      return nullptr;
-    osg::ref_ptr<osg::Geode> mesh = facingOut(geometry::shapeToGeode(filleted, osg::Matrixd()));
-    return mesh->getNumDrawables() > 0 ? mesh : nullptr;
-  } catch (const Standard_Failure&) {
-    return nullptr;
-  }
-}
-
 osg::ref_ptr<osg::Vec3dArray> polygon(std::initializer_list<osg::Vec2d> corners, double height)
 {
   osg::ref_ptr<osg::Vec3dArray> points = new osg::Vec3dArray;
@@ -410,23 +394,19 @@ bool OSGAttachmentModel::addFilletedMesh(osg::Group& bodyNode, const AttachmentM
                                          const osg::Matrixd& matrix)
 {
   // A loaded or copied attachment has no solid yet; it gets one from the given sizes once.
-  if (m_body->shape.IsNull())
-    m_body->shape = buildBody(par, matrix, firstPatchScale * par.halfLength,
-                              firstPatchScale * par.halfWidth, patchSampleStepMm);
+  keepSolid(filletSolid(par, matrix, 0));
   if (m_body->shape.IsNull())
     return false;
-  // Where the kernel cannot roll the fillet over the faces of the kept solid, the same outline
-  // projected onto a wider patch gives faces split elsewhere, which it usually can.
-  double patchScale = firstPatchScale;
-  for (int attempt = 0; attempt < buildAttempts; ++attempt) {
-    const TopoDS_Shape solid = attempt == 0
-                                 ? m_body->shape
-                                 : buildBody(par, matrix, patchScale * par.halfLength,
-                                             patchScale * par.halfWidth, patchSampleStepMm);
-    patchScale += patchScaleStep;
+  for (int attempt = 0; attempt < filletAttempts; ++attempt) {
+    const TopoDS_Shape solid = filletSolid(par, matrix, attempt);
     if (solid.IsNull())
       continue;
-    osg::ref_ptr<osg::Geode> mesh = filletedMesh(solid, m_shapeCode);
+    osg::ref_ptr<osg::Geode> mesh;
+    try {
+      mesh = roundedMesh(geometry::filletShapeEdgesApart(solid, filletsAllEdges()));
+    } catch (const Standard_Failure&) {
+      // A kernel error in this process fails the attempt as a solid no radius fits.
+    }
     if (!mesh)
       continue;
     bodyNode.addChild(mesh.get());
@@ -434,6 +414,59 @@ bool OSGAttachmentModel::addFilletedMesh(osg::Group& bodyNode, const AttachmentM
     return true;
   }
   return false;
+}
+
+TopoDS_Shape OSGAttachmentModel::filletSolid(const AttachmentModelPar& par,
+                                             const osg::Matrixd& matrix, int attempt) const
+{
+  if (attempt == 0 && !m_body->shape.IsNull())
+    return m_body->shape;
+  // Where the kernel cannot roll the fillet over the faces of the kept solid, the same outline
+  // projected onto a wider patch gives faces split elsewhere, which it usually can.
+  const double patchScale = firstPatchScale + patchScaleStep * attempt;
+  return buildBody(par, matrix, patchScale * par.halfLength, patchScale * par.halfWidth,
+                   patchSampleStepMm);
+}
+
+TopoDS_Shape OSGAttachmentModel::keptSolid() const
+{
+  return m_body->shape;
+}
+
+void OSGAttachmentModel::keepSolid(const TopoDS_Shape& solid)
+{
+  if (m_body->shape.IsNull())
+    m_body->shape = solid;
+}
+
+bool OSGAttachmentModel::filletsAllEdges() const
+{
+  // The ellipse's one straight seam stays sharp: a fillet along it has no edge to roll on.
+  return m_shapeCode != EllipseShape;
+}
+
+osg::ref_ptr<osg::Geode> OSGAttachmentModel::roundedMesh(const TopoDS_Shape& rounded)
+{
+  if (rounded.IsNull())
+    return nullptr;
+  try {
+    osg::ref_ptr<osg::Geode> mesh = facingOut(geometry::shapeToGeode(rounded, osg::Matrixd()));
+    return mesh->getNumDrawables() > 0 ? mesh : nullptr;
+  } catch (const Standard_Failure&) {
+    return nullptr;
+  }
+}
+
+osg::ref_ptr<osg::Group> OSGAttachmentModel::takeFilletedBody(const TopoDS_Shape& solid,
+                                                              osg::Geode* mesh)
+{
+  const osg::ref_ptr<osg::Group> body = createBodyNode();
+  body->addChild(mesh);
+  m_body->shape = solid;
+  m_optimized = true;
+  body->setName(
+    design::attachmentParameterName(m_shapeCode, m_parameters, m_optimized).toStdString());
+  return body;
 }
 
 double OSGAttachmentModel::outlineHeight() const

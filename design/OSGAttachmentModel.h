@@ -3,6 +3,7 @@
 #include "design/AttachmentModelPar.h"
 
 #include <osg/Array>
+#include <osg/Geode>
 #include <osg/Group>
 #include <osg/MatrixTransform>
 #include <osg/Matrixd>
@@ -91,6 +92,32 @@ public:
   // A closed polygon wire through the points, skipping repeated points; the null shape when the
   // kernel refuses it.
   static TopoDS_Shape makePolygonWire(const osg::Vec3dArray& points);
+
+  // The solids a filleted build tries, one after another: the kept one, then two made again on
+  // wider patches.
+  static constexpr int filletAttempts = 3;
+
+  // The solid a filleted build rounds at `attempt` (0 .. filletAttempts - 1): the kept solid, or
+  // without one the solid for `par` at the first attempt's size (not kept by this call), then
+  // the same outline on wider patches. Null when it cannot be built. Reads the owner only, so it
+  // may run on a worker thread while nothing changes attachment and owner.
+  TopoDS_Shape filletSolid(const AttachmentModelPar& par, const osg::Matrixd& matrix,
+                           int attempt) const;
+
+  // The solid kept from the last build (null when there is none), and keeping `solid` for later
+  // fillets when the attachment keeps none yet.
+  TopoDS_Shape keptSolid() const;
+  void keepSolid(const TopoDS_Shape& solid);
+
+  // Whether a fillet rounds every edge of this shape (`geometry::filletShapeEdges`).
+  bool filletsAllEdges() const;
+
+  // The mesh of a rounded solid, faces out; null when the solid is null or cannot be meshed.
+  static osg::ref_ptr<osg::Geode> roundedMesh(const TopoDS_Shape& rounded);
+
+  // The body node of a filleted build (see `buildGeometry`) around `mesh`, the `roundedMesh` of
+  // `solid` rounded: `solid` becomes the kept solid and the attachment is optimised.
+  osg::ref_ptr<osg::Group> takeFilletedBody(const TopoDS_Shape& solid, osg::Geode* mesh);
 
 protected:
   ~OSGAttachmentModel() override;

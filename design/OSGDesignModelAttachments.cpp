@@ -2,16 +2,19 @@
 // checking a drag, resetting and deleting them.
 #include "design/OSGDesignModel.h"
 
+#include "design/AttachmentFilletRace.h"
 #include "design/AttachmentShape.h"
 #include "design/DesignPrompts.h"
 #include "design/OSGAttachmentModel.h"
 #include "design/advanceProgress.h"
 #include "design/automaticAttachment.h"
 #include "design/runInOrder.h"
+#include "platform/usableCores.h"
 #include "stages/WorkingStage.h"
 
 #include "geometry/descriptionPoint.h"
 #include "geometry/materials.h"
+#include "geometry/occt/filletInHelper.h"
 #include "geometry/quatToEuler.h"
 #include "geometry/toothFacePlacement.h"
 #include "geometry/toothNameLayout.h"
@@ -24,8 +27,10 @@
 #include <QProgressDialog>
 #include <QSet>
 
+#include <algorithm>
 #include <exception>
 #include <functional>
+#include <numeric>
 #include <optional>
 
 namespace {
@@ -155,6 +160,17 @@ osg::Matrixd facePlacementBelowAttachments(osg::MatrixTransform& tooth, bool* hi
   return placement;
 }
 
+// How long building the automatic attachment takes, by rank: crosses longest, ellipses shortest,
+// nothing at all the least.
+int buildWeight(const std::optional<design::AutomaticAttachment>& choice, int toothNumber)
+{
+  if (!choice)
+    return 0;
+  if (choice->shapeCode == CrossShape)
+    return toothNumber < firstToothWithoutCross ? 3 : 1;
+  return choice->shapeCode == EllipseShape ? 1 : 2;
+}
+
 // The automatic attachment of `shapeCode` for `movementKind` on `tooth`, built at the centre of
 // the tooth's face. Reads only the tooth (whose bounds must be computed already), so teeth can
 // be prepared side by side.
@@ -267,32 +283,43 @@ void OSGDesignModel::autoAddAttachments(bool crossOnly)
                    static_cast<int>(m_teeth.size()) + pruneSteps);
   design::advanceProgress(progress.get(), 0);
   // Every tooth is built on a worker of its own; the bounds they read are computed here first,
-  // and the results are hung under the teeth here, in tooth order.
+  // and the results are hung under the teeth here, in the order the builds start: the slower
+  // shapes first, so that no slow one starts last.
   const MatrixTransformList teeth = m_teeth;
-  std::vector<std::function<PreparedAttachment()>> jobs;
+  std::vector<std::optional<design::AutomaticAttachment>> choices;
   for (const osg::ref_ptr<osg::MatrixTransform>& tooth : teeth) {
     tooth->getBound();
-    const int number = toothNumberOf(*tooth);
     std::optional<design::AutomaticAttachment> choice;
     if (tooth->getName().find("alone") == std::string::npos) {
       if (crossOnly) {
         choice = design::AutomaticAttachment{ CrossShape, 0 };
       } else {
         const auto [shift, turn] = plannedMovement(*tooth);
-        choice = design::automaticAttachmentFor(shift, turn, number);
+        choice = design::automaticAttachmentFor(shift, turn, toothNumberOf(*tooth));
       }
     }
-    jobs.emplace_back([tooth, choice, number] {
+    choices.push_back(choice);
+  }
+  std::vector<std::size_t> order(teeth.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return buildWeight(choices[a], toothNumberOf(*teeth[a])) >
+           buildWeight(choices[b], toothNumberOf(*teeth[b]));
+  });
+  std::vector<std::function<PreparedAttachment()>> jobs;
+  for (const std::size_t t : order) {
+    jobs.emplace_back([tooth = teeth[t], choice = choices[t]] {
+      const int number = toothNumberOf(*tooth);
       return choice ? prepareAutomaticAttachment(tooth.get(), choice->shapeCode,
                                                  choice->movementKind, number)
                     : PreparedAttachment();
     });
   }
   design::runInOrder<PreparedAttachment>(
-    jobs, [this, &teeth, &progress](std::size_t i, PreparedAttachment& prepared) {
+    jobs, [this, &teeth, &order, &progress](std::size_t i, PreparedAttachment& prepared) {
       if (prepared.body) {
         prepared.attachment->placeBody(prepared.body.get());
-        attachBuilt(prepared.attachment.get(), teeth[i].get(), prepared.placement);
+        attachBuilt(prepared.attachment.get(), teeth[order[i]].get(), prepared.placement);
       }
       design::advanceProgress(progress.get(), 1);
     });
@@ -375,43 +402,25 @@ bool OSGDesignModel::optimizeAttachments()
   const std::unique_ptr<QProgressDialog> progress = createProgress(
     QStringLiteral("正在优化附件"), QStringLiteral("优化进度"), static_cast<int>(pending.size()));
   design::advanceProgress(progress.get(), 0);
-  // The attachments of one tooth are filleted one after another on a worker of their own (they
-  // read the same tooth); the bodies are put in place here, in tooth order.
-  std::vector<std::vector<osg::ref_ptr<OSGAttachmentModel>>> byTooth;
+  // The bodies are made on workers side by side and put in place here, in order.
+  std::vector<osg::ref_ptr<OSGAttachmentModel>> held(pending.begin(), pending.end());
   for (OSGAttachmentModel* attachment : pending) {
-    if (byTooth.empty() || byTooth.back().front()->ownerTooth() != attachment->ownerTooth())
-      byTooth.emplace_back();
-    byTooth.back().emplace_back(attachment);
-  }
-  using Bodies = std::vector<osg::ref_ptr<osg::Group>>;
-  std::vector<std::function<Bodies()>> jobs;
-  for (const auto& group : byTooth) {
-    for (const osg::ref_ptr<OSGAttachmentModel>& attachment : group) {
-      if (attachment->ownerTooth())
-        attachment->ownerTooth()->getBound();
-    }
-    jobs.emplace_back([group] {
-      Bodies bodies;
-      for (const osg::ref_ptr<OSGAttachmentModel>& attachment : group)
-        bodies.push_back(
-          buildSafely(*attachment, attachment->parameters(), attachment->getMatrix(), false, true));
-      return bodies;
-    });
+    if (attachment->ownerTooth())
+      attachment->ownerTooth()->getBound();
   }
   bool failed = false;
-  design::runInOrder<Bodies>(jobs, [&](std::size_t i, Bodies& bodies) {
-    for (std::size_t k = 0; k < bodies.size(); ++k) {
-      OSGAttachmentModel& attachment = *byTooth[i][k];
-      if (bodies[k]) {
-        attachment.placeBody(bodies[k].get());
-        if (m_modifiedFlag)
-          *m_modifiedFlag = true;
-      } else {
-        failed = true;
-        colourBody(attachment, failedColour);
-      }
+  AttachmentFilletRace race(held, geometry::filletHelperPath(), platform::usableCores());
+  race.run([&](std::size_t i, osg::Group* body) {
+    OSGAttachmentModel& attachment = *held[i];
+    if (body) {
+      attachment.placeBody(body);
+      if (m_modifiedFlag)
+        *m_modifiedFlag = true;
+    } else {
+      failed = true;
+      colourBody(attachment, failedColour);
     }
-    design::advanceProgress(progress.get(), static_cast<int>(bodies.size()));
+    design::advanceProgress(progress.get(), 1);
   });
   m_designBusy = false;
   if (progress)

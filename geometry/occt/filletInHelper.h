@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
-class TopoDS_Shape;
+#include <TopoDS_Shape.hxx>
+
+#include <atomic>
 
 namespace geometry {
 
@@ -31,5 +34,34 @@ TopoDS_Shape filletShapeEdgesInHelper(const TopoDS_Shape& shape, bool allEdges,
 // In the helper beside the executable when there is one; otherwise in this process, one fillet
 // at a time (`filletShapeEdges`).
 TopoDS_Shape filletShapeEdgesApart(const TopoDS_Shape& shape, bool allEdges);
+
+// The kernel's binary form of a shape, as the helper reads it.
+QByteArray binaryShape(const TopoDS_Shape& shape);
+
+// How radii tried in the helper ended: no radius fits (the kernel says so), or
+// the helper failed in any other way (it could not start, crashed, timed out or gave back no
+// solid), or it was cancelled.
+struct HelperFillet
+{
+  enum Outcome
+  {
+    Rounded,
+    NotFitting,
+    Failed,
+    Cancelled,
+  };
+  Outcome outcome = Failed;
+  TopoDS_Shape rounded;
+};
+
+// `filletShapeEdgesAtRadius` on the solid in `binarySolid` (`binaryShape`) with the radii from
+// `firstRadius` on, `radiusCount` of them in turn, in the helper as `filletShapeEdgesInHelper`
+// runs all radii: the first that fits rounds it. So the radii of one solid can be tried side by
+// side. Setting `cancelled` from another thread kills the helper soon after (Cancelled).
+HelperFillet filletShapeEdgesAtRadiiInHelper(const QByteArray& binarySolid, bool allEdges,
+                                             int firstRadius, int radiusCount,
+                                             const QString& helperPath,
+                                             const std::atomic_bool* cancelled = nullptr,
+                                             int timeoutMs = filletHelperTimeoutMs);
 
 } // namespace geometry

@@ -18,7 +18,6 @@ namespace {
 
 constexpr double firstRadiusMm = 0.15;
 constexpr double radiusStepMm = 0.01;
-constexpr int radiusCount = 11;
 
 // A closed edge has a zero chord and so no angle (NaN): it is rounded, as an ellipse rim must be.
 bool keepsSharpEdge(const TopoDS_Edge& edge)
@@ -37,29 +36,40 @@ bool keepsSharpEdge(const TopoDS_Edge& edge)
 
 TopoDS_Shape filletShapeEdges(const TopoDS_Shape& shape, bool allEdges)
 {
-  if (shape.IsNull())
+  for (int k = 0; k < filletRadiusCount; ++k) {
+    TopoDS_Shape rounded = filletShapeEdgesAtRadius(shape, allEdges, k);
+    if (!rounded.IsNull())
+      return rounded;
+  }
+  return TopoDS_Shape();
+}
+
+TopoDS_Shape filletShapeEdgesAtRadius(const TopoDS_Shape& shape, bool allEdges, int radiusIndex)
+{
+  if (shape.IsNull() || radiusIndex < 0 || radiusIndex >= filletRadiusCount)
     return TopoDS_Shape();
   // The kernel's constant-radius blend function keeps its working vectors in function-level
   // statics, so two fillets at once, even on unrelated solids, overwrite each other's values
   // and crash.
   static std::mutex oneAtATime;
   const std::lock_guard<std::mutex> lock(oneAtATime);
-  for (int k = 0; k < radiusCount; ++k) {
-    const double radius = firstRadiusMm + radiusStepMm * k;
-    BRepFilletAPI_MakeFillet fillet(shape, ChFi3d_Rational);
-    for (TopExp_Explorer edges(shape, TopAbs_EDGE); edges.More(); edges.Next()) {
-      const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
-      if (allEdges || !keepsSharpEdge(edge))
-        fillet.Add(radius, edge);
-    }
-    try {
-      fillet.Build();
-      return fillet.Shape();
-    } catch (const StdFail_NotDone&) {
-      // This radius does not fit the solid; the next, larger one may.
-    }
+  const double radius = firstRadiusMm + radiusStepMm * radiusIndex;
+  BRepFilletAPI_MakeFillet fillet(shape, ChFi3d_Rational);
+  for (TopExp_Explorer edges(shape, TopAbs_EDGE); edges.More(); edges.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
+    if (allEdges || !keepsSharpEdge(edge))
+      fillet.Add(radius, edge);
   }
-  return TopoDS_Shape();
+  try {
+    fillet.Build();
+    // Asking a failed fillet for its shape builds it all over again before it throws.
+    if (!fillet.IsDone())
+      return TopoDS_Shape();
+    return fillet.Shape();
+  } catch (const StdFail_NotDone&) {
+    // This radius does not fit the solid.
+    return TopoDS_Shape();
+  }
 }
 
 } // namespace geometry

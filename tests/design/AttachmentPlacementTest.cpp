@@ -1,6 +1,7 @@
 #include "caseScene.h"
 #include "designPrompts.h"
 
+#include "design/AttachmentFilletRace.h"
 #include "design/AttachmentShape.h"
 #include "design/OSGAttachmentModel.h"
 #include "design/OSGDesignModel.h"
@@ -11,7 +12,11 @@
 #include <osg/MatrixTransform>
 #include <osg/TriangleFunctor>
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <TopoDS_Shape.hxx>
 
 #include <gtest/gtest.h>
 
@@ -227,6 +232,114 @@ TEST_F(AttachmentPlacement, everyShapeIsAClosedOutwardBodyAndCanBeOptimised)
   ASSERT_TRUE(m_model->optimizeAttachments());
   ASSERT_TRUE(m_model->allAttachmentsOptimized());
   checkAll();
+}
+
+// Rounding side by side gives each automatic attachment of the arranged sample the body that
+// rounding it alone gives: the same patch and radius, also for the one whose first patch takes
+// no radius and which is rounded on a wider patch.
+TEST_F(AttachmentPlacement, optimisingSideBySideGivesEachAttachmentTheBodyItGetsAlone)
+{
+  const osg::ref_ptr<OSGDesignModel> alone =
+    testcase::loadedModel(testcase::caseScene("sample"), false);
+  ASSERT_NE(alone, nullptr);
+  alone->setPrompts(&m_prompts);
+  for (OSGDesignModel* model : { m_model.get(), alone.get() }) {
+    model->autoArrangeTeeth();
+    model->autoAddAttachments(false);
+  }
+  std::map<const OSGAttachmentModel*, TopoDS_Shape> firstSolids;
+  for (const auto& t : m_model->teeth()) {
+    for (const OSGAttachmentModel* attachment : attachmentsOf(t.get()))
+      firstSolids[attachment] = attachment->keptSolid();
+  }
+  ASSERT_GT(firstSolids.size(), 20u);
+  ASSERT_TRUE(m_model->optimizeAttachments());
+
+  int widerPatches = 0;
+  for (const auto& t : alone->teeth()) {
+    const std::vector<OSGAttachmentModel*> expected = attachmentsOf(t.get());
+    const std::vector<OSGAttachmentModel*> raced = attachmentsOf(tooth(t->getName().c_str()));
+    ASSERT_EQ(raced.size(), expected.size()) << t->getName();
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+      SCOPED_TRACE(expected[k]->getName());
+      const osg::ref_ptr<osg::Group> body = expected[k]->buildGeometry(
+        expected[k]->parameters(), expected[k]->getMatrix(), false, true);
+      ASSERT_NE(body, nullptr);
+      EXPECT_TRUE(raced[k]->isOptimized());
+      EXPECT_EQ(raced[k]->getChild(0)->getName(), body->getName());
+      std::vector<std::array<osg::Vec3, 3>> racedTriangles;
+      std::vector<std::array<osg::Vec3, 3>> aloneTriangles;
+      collectTriangles(raced[k]->getChild(0), racedTriangles);
+      collectTriangles(body.get(), aloneTriangles);
+      EXPECT_EQ(racedTriangles, aloneTriangles);
+      if (!raced[k]->keptSolid().IsSame(firstSolids[raced[k]]))
+        ++widerPatches;
+    }
+  }
+  EXPECT_GE(widerPatches, 1);
+}
+
+// A fillet helper that fails leaves every attachment as it was, each reported in order.
+TEST_F(AttachmentPlacement, aFailingFilletHelperLeavesEveryAttachmentAsItWas)
+{
+  ASSERT_TRUE(m_model->addAttachmentToTooth(tooth("teeth_UR1"), TrapeziumShape, 0, 1));
+  ASSERT_TRUE(m_model->addAttachmentToTooth(tooth("teeth_LL6"), EllipseShape, 0, 6));
+  std::vector<osg::ref_ptr<OSGAttachmentModel>> attachments;
+  std::vector<std::string> bodyNames;
+  for (const char* name : { "teeth_UR1", "teeth_LL6" }) {
+    attachments.emplace_back(attachmentsOf(tooth(name)).front());
+    bodyNames.push_back(attachments.back()->getChild(0)->getName());
+  }
+  const QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString helper = folder.filePath(QStringLiteral("crashes"));
+  QFile script(helper);
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write("#!/bin/sh\nkill -SEGV $$\n");
+  script.close();
+  script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+  std::vector<std::size_t> placed;
+  AttachmentFilletRace race(attachments, helper, 4);
+  race.run([&placed](std::size_t i, osg::Group* body) {
+    placed.push_back(i);
+    EXPECT_EQ(body, nullptr);
+  });
+  EXPECT_EQ(placed, (std::vector<std::size_t>{ 0, 1 }));
+  for (std::size_t i = 0; i < attachments.size(); ++i) {
+    EXPECT_FALSE(attachments[i]->isOptimized());
+    EXPECT_EQ(attachments[i]->getChild(0)->getName(), bodyNames[i]);
+  }
+}
+
+// Without a helper the fillets run in this process, one at a time, to the same bodies.
+TEST_F(AttachmentPlacement, withoutAFilletHelperAttachmentsAreRoundedInThisProcess)
+{
+  ASSERT_TRUE(m_model->addAttachmentToTooth(tooth("teeth_UR1"), TrapeziumShape, 0, 1));
+  ASSERT_TRUE(m_model->addAttachmentToTooth(tooth("teeth_LL6"), EllipseShape, 0, 6));
+  std::vector<osg::ref_ptr<OSGAttachmentModel>> attachments;
+  std::vector<osg::ref_ptr<OSGAttachmentModel>> copies;
+  for (const char* name : { "teeth_UR1", "teeth_LL6" }) {
+    attachments.emplace_back(attachmentsOf(tooth(name)).front());
+    copies.emplace_back(new OSGAttachmentModel(*attachments.back()));
+  }
+  std::vector<osg::ref_ptr<osg::Group>> bodies;
+  AttachmentFilletRace race(attachments, QString(), 4);
+  race.run([&bodies](std::size_t, osg::Group* body) { bodies.emplace_back(body); });
+  ASSERT_EQ(bodies.size(), 2u);
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    ASSERT_NE(bodies[i], nullptr);
+    EXPECT_TRUE(attachments[i]->isOptimized());
+    const osg::ref_ptr<osg::Group> inHelper =
+      copies[i]->buildGeometry(copies[i]->parameters(), copies[i]->getMatrix(), false, true);
+    ASSERT_NE(inHelper, nullptr);
+    EXPECT_EQ(bodies[i]->getName(), inHelper->getName());
+    std::vector<std::array<osg::Vec3, 3>> here;
+    std::vector<std::array<osg::Vec3, 3>> apart;
+    collectTriangles(bodies[i].get(), here);
+    collectTriangles(inHelper.get(), apart);
+    EXPECT_EQ(here, apart);
+  }
 }
 
 TEST_F(AttachmentPlacement, aDragIsKeptAsAnEditWhereTheBodyFitsAndUndoneWhereItDoesNot)

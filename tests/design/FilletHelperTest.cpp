@@ -10,6 +10,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,6 +40,38 @@ TEST(FilletHelper, RoundsAsTheProgramDoesForBothEdgeChoices)
     EXPECT_NEAR(volumeOf(apart), volumeOf(here), 1e-9) << allEdges;
     EXPECT_LT(volumeOf(apart), 6.0) << allEdges;
   }
+}
+
+// One radius asked of the helper is that radius as this process rounds it. A slab 0.3 mm thick
+// does not take the first radius (half its thickness) but takes the second.
+TEST(FilletHelper, RoundsTheOneRadiusAskedForOrSaysItDoesNotFit)
+{
+  const QString helper = geometry::filletHelperPath();
+  ASSERT_FALSE(helper.isEmpty()) << "no fillet helper beside the test";
+  const TopoDS_Shape slab = BRepPrimAPI_MakeBox(3.0, 2.0, 0.3).Shape();
+  const QByteArray binary = geometry::binaryShape(slab);
+  ASSERT_TRUE(geometry::filletShapeEdgesAtRadius(slab, true, 0).IsNull());
+  EXPECT_EQ(geometry::filletShapeEdgesAtRadiiInHelper(binary, true, 0, 1, helper).outcome,
+            geometry::HelperFillet::NotFitting);
+  for (const bool allEdges : { true, false }) {
+    const geometry::HelperFillet second =
+      geometry::filletShapeEdgesAtRadiiInHelper(binary, allEdges, 1, 1, helper);
+    ASSERT_EQ(second.outcome, geometry::HelperFillet::Rounded) << allEdges;
+    EXPECT_NEAR(volumeOf(second.rounded),
+                volumeOf(geometry::filletShapeEdgesAtRadius(slab, allEdges, 1)), 1e-9);
+  }
+  // Several radii in one helper give the first that fits, as all radii in turn do.
+  const geometry::HelperFillet fromFirst =
+    geometry::filletShapeEdgesAtRadiiInHelper(binary, true, 0, geometry::filletRadiusCount, helper);
+  ASSERT_EQ(fromFirst.outcome, geometry::HelperFillet::Rounded);
+  EXPECT_NEAR(volumeOf(fromFirst.rounded), volumeOf(geometry::filletShapeEdges(slab, true)), 1e-9);
+  EXPECT_NEAR(volumeOf(geometry::filletShapeEdges(slab, true)),
+              volumeOf(geometry::filletShapeEdgesAtRadius(slab, true, 1)), 1e-9);
+  // Radii the helper does not know are never asked for.
+  EXPECT_EQ(
+    geometry::filletShapeEdgesAtRadiiInHelper(binary, true, 1, geometry::filletRadiusCount, helper)
+      .outcome,
+    geometry::HelperFillet::Failed);
 }
 
 // A stand-in helper: a shell script of `body` in `folder`.
@@ -76,7 +110,29 @@ TEST(FilletHelper, AnyFailingHelperGivesNoSolid)
       c.body ? standIn(folder, c.name, c.body) : folder.filePath(QString::fromLatin1(c.name));
     EXPECT_TRUE(geometry::filletShapeEdgesInHelper(block(), true, helper, c.timeoutMs).IsNull())
       << c.name;
+    const geometry::HelperFillet one = geometry::filletShapeEdgesAtRadiiInHelper(
+      geometry::binaryShape(block()), true, 0, 1, helper, nullptr, c.timeoutMs);
+    EXPECT_EQ(one.outcome, geometry::HelperFillet::Failed) << c.name;
+    EXPECT_TRUE(one.rounded.IsNull()) << c.name;
   }
+}
+
+// The helper's own "does not fit" is told apart from its failures, and a cancelled helper is
+// killed rather than waited for (the stand-in would sleep far beyond the test's time-out).
+TEST(FilletHelper, TellsARadiusThatDoesNotFitAndStopsWhenCancelled)
+{
+  const QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QByteArray binary = geometry::binaryShape(block());
+  const QString notFitting = standIn(folder, "notFitting", "cat >/dev/null; exit 1");
+  EXPECT_EQ(geometry::filletShapeEdgesAtRadiiInHelper(binary, true, 0, 1, notFitting).outcome,
+            geometry::HelperFillet::NotFitting);
+
+  const QString sleeper = standIn(folder, "sleeper", "exec sleep 600");
+  const std::atomic_bool cancelled{ true };
+  EXPECT_EQ(
+    geometry::filletShapeEdgesAtRadiiInHelper(binary, true, 0, 1, sleeper, &cancelled).outcome,
+    geometry::HelperFillet::Cancelled);
 }
 
 } // namespace
