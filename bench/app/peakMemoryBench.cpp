@@ -98,34 +98,32 @@ void bareReader(benchmark::State& state)
   reportPeak(state, startMib);
 }
 
-void emptyWindow(benchmark::State& state)
+// The window drawn once empty, then with `casePath` open unless it is empty.
+void windowPeak(benchmark::State& state, const QString& casePath)
 {
   const double startMib = peakResidentMib();
   for (auto _ : state) {
     ShownWindow window;
     if (!window.ready() || !window.waitForFrame()) {
       state.SkipWithError("no display or no 3D view: run under xvfb-run");
+      return;
+    }
+    if (!casePath.isEmpty() && !window.open(casePath)) {
+      state.SkipWithError("the sample case was not drawn");
       return;
     }
     reportPeak(state, startMib);
   }
 }
 
+void emptyWindow(benchmark::State& state)
+{
+  windowPeak(state, QString());
+}
+
 void sampleInWindow(benchmark::State& state)
 {
-  const double startMib = peakResidentMib();
-  for (auto _ : state) {
-    ShownWindow window;
-    if (!window.ready() || !window.waitForFrame()) {
-      state.SkipWithError("no display or no 3D view: run under xvfb-run");
-      return;
-    }
-    if (!window.open(sampleCaseFile)) {
-      state.SkipWithError("the sample case was not drawn");
-      return;
-    }
-    reportPeak(state, startMib);
-  }
+  windowPeak(state, sampleCaseFile);
 }
 
 // One iteration each: a peak is reached once per process.
