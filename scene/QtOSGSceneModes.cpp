@@ -44,6 +44,9 @@ QMessageBox::StandardButton QtOSGScene::showMessageBox(QMessageBox::Icon icon, c
                                                        QMessageBox::StandardButtons buttons,
                                                        QMessageBox::StandardButton defaultButton)
 {
+  // The design asks right after it changed the scene (attachments added, teeth arranged): the box
+  // must stand in front of that change, not of the frame before it.
+  update();
   QMessageBox box(icon, title, text, buttons, this);
   box.setDefaultButton(defaultButton);
   return static_cast<QMessageBox::StandardButton>(box.exec());

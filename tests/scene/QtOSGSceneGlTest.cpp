@@ -19,8 +19,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <cstdlib>
@@ -198,6 +200,25 @@ TEST_F(QtOSGSceneGlTest, DrawsOnDemandAndNothingWhileIdle)
   QMetaObject::invokeMethod(qApp, [] {}, Qt::QueuedConnection);
   QTest::qWait(300);
   EXPECT_EQ(frames, 0);
+}
+
+TEST_F(QtOSGSceneGlTest, AQuestionOfTheDesignStandsInFrontOfTheSceneItChanged)
+{
+  int frames = 0;
+  QObject::connect(&m_scene, &QOpenGLWidget::frameSwapped, [&frames] { ++frames; });
+  m_scene.setContinuousUpdate(true);
+  QTest::qWait(300);
+  frames = 0;
+  int framesWhileAsking = -1;
+  QTimer::singleShot(300, [&] {
+    framesWhileAsking = frames;
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+      box->done(QMessageBox::No);
+  });
+  static_cast<DesignPrompts&>(m_scene).showMessageBox(
+    QMessageBox::Question, QStringLiteral("提示"), QStringLiteral("?"),
+    QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+  EXPECT_GE(framesWhileAsking, 1) << "the box stood in front of a stale frame";
 }
 
 TEST_F(QtOSGSceneGlTest, CaptureReturnsTheDrawnPictureUpright)
