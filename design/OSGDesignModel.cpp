@@ -326,7 +326,13 @@ void OSGDesignModel::buildGumFromScene(osg::Node* caseRoot, QProgressDialog* pro
       design::planStoredGumPieces(group.get(), targets, pieces);
     design::advanceProgress(progress, 1);
   }
-  design::buildStoredGumPieces(pieces, m_gumPieceBoundaries);
+  // The stored pieces span the rows the first whole-jaw update finds unchanged (the base and cap
+  // rows, the borders of unmoved teeth): their curves go to the jaws' updaters.
+  const design::GumCurveCaches curves = {
+    { m_upper.surface.get(), &m_upper.gumUpdater->boundaryCurves() },
+    { m_lower.surface.get(), &m_lower.gumUpdater->boundaryCurves() },
+  };
+  design::buildStoredGumPieces(pieces, m_gumPieceBoundaries, curves);
 }
 
 void OSGDesignModel::collectBorderPointSets(const FindNodeVisitor::GroupList& groups,

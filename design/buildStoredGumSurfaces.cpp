@@ -50,11 +50,12 @@ osg::ref_ptr<osg::Vec3dArray> chord(const osg::Vec3d& a, const osg::Vec3d& b)
   return points;
 }
 
-osg::ref_ptr<osg::Geode> spanPiece(const StoredGumPiece& piece, int grid)
+osg::ref_ptr<osg::Geode> spanPiece(const StoredGumPiece& piece, int grid,
+                                   geometry::BoundaryCurveCache* curves)
 {
   try {
     osg::ref_ptr<osg::Geode> geode = geometry::createGumFillSurface(
-      geometry::makeSurfaceFromBoundaries(piece.boundaries), piece.name, grid);
+      geometry::makeSurfaceFromBoundaries(piece.boundaries, curves), piece.name, grid);
     if (!geode)
       qWarning("Gum piece %s spans no surface", qPrintable(piece.name));
     return geode;
@@ -137,14 +138,18 @@ bool planStoredGumPieces(osg::Group* gumPointsGroup, const GumPieceTargets& targ
   return false;
 }
 
-void spanStoredGumPieces(const std::vector<StoredGumPiece>& pieces, int grid)
+void spanStoredGumPieces(const std::vector<StoredGumPiece>& pieces, int grid,
+                         const GumCurveCaches& curves)
 {
   // The kernel spans each piece on its own, so they are spanned side by side; they join their
   // surfaces in the planned order all the same.
   std::vector<std::function<osg::ref_ptr<osg::Geode>()>> jobs;
   jobs.reserve(pieces.size());
-  for (const StoredGumPiece& piece : pieces)
-    jobs.emplace_back([&piece, grid] { return spanPiece(piece, grid); });
+  for (const StoredGumPiece& piece : pieces) {
+    const auto cache = curves.find(piece.surface);
+    geometry::BoundaryCurveCache* pieceCurves = cache == curves.end() ? nullptr : cache->second;
+    jobs.emplace_back([&piece, grid, pieceCurves] { return spanPiece(piece, grid, pieceCurves); });
+  }
   runInOrder<osg::ref_ptr<osg::Geode>>(jobs,
                                        [&pieces](std::size_t i, osg::ref_ptr<osg::Geode>& geode) {
                                          if (geode)
@@ -152,9 +157,10 @@ void spanStoredGumPieces(const std::vector<StoredGumPiece>& pieces, int grid)
                                        });
 }
 
-void buildStoredGumPieces(const std::vector<StoredGumPiece>& pieces, geometry::PieceMap& pieceMap)
+void buildStoredGumPieces(const std::vector<StoredGumPiece>& pieces, geometry::PieceMap& pieceMap,
+                          const GumCurveCaches& curves)
 {
-  spanStoredGumPieces(pieces, geometry::designGumGrid);
+  spanStoredGumPieces(pieces, geometry::designGumGrid, curves);
   for (const StoredGumPiece& piece : pieces) {
     if (piece.mapped)
       pieceMap[piece.name] = piece.boundaries;

@@ -4,10 +4,15 @@
 
 #include <QString>
 
+#include <map>
 #include <vector>
 
 namespace osg {
 class Group;
+}
+
+namespace geometry {
+class BoundaryCurveCache;
 }
 
 namespace design {
@@ -48,13 +53,19 @@ struct StoredGumPiece
 bool planStoredGumPieces(osg::Group* gumPointsGroup, const GumPieceTargets& targets,
                          std::vector<StoredGumPiece>& pieces);
 
+// The boundary curve cache that serves the pieces of each surface group (a jaw's gum updater's).
+using GumCurveCaches = std::map<const osg::Group*, geometry::BoundaryCurveCache*>;
+
 // Spans the planned pieces on a grid of `grid` × `grid` points and adds them to their surfaces
-// in the order planned. A piece the kernel cannot span is skipped (logged).
-void spanStoredGumPieces(const std::vector<StoredGumPiece>& pieces, int grid);
+// in the order planned. A piece the kernel cannot span is skipped (logged). The pieces of a
+// surface that has a cache take and leave their row curves there.
+void spanStoredGumPieces(const std::vector<StoredGumPiece>& pieces, int grid,
+                         const GumCurveCaches& curves = {});
 
 // Spans the planned pieces (`geometry::designGumGrid`), adds them to their surfaces in the order
 // planned and enters the boundaries of the mapped ones into the piece map. A piece the kernel
 // cannot span is skipped (logged) and the others are still built.
-void buildStoredGumPieces(const std::vector<StoredGumPiece>& pieces, geometry::PieceMap& pieceMap);
+void buildStoredGumPieces(const std::vector<StoredGumPiece>& pieces, geometry::PieceMap& pieceMap,
+                          const GumCurveCaches& curves = {});
 
 } // namespace design

@@ -12,6 +12,7 @@
 #include "geometry/hasChildNamed.h"
 #include "geometry/keepLeadingFraction.h"
 #include "geometry/keepTrailingFraction.h"
+#include "geometry/occt/BoundaryCurveCache.h"
 #include "geometry/occt/createGumFillSurface.h"
 #include "geometry/occt/gumSurfacePlacement.h"
 #include "geometry/occt/makeBSplineCurve.h"
@@ -391,11 +392,11 @@ struct FillPiece
 };
 
 // Builds the piece's surface and mesh; a failure is kept for the calling thread to log.
-void buildFillPiece(FillPiece& fill, int grid)
+void buildFillPiece(FillPiece& fill, int grid, geometry::BoundaryCurveCache& curves)
 {
   try {
     fill.piece = geometry::createGumFillSurface(
-      geometry::makeSurfaceFromBoundaries(fill.boundaries), fill.name, grid);
+      geometry::makeSurfaceFromBoundaries(fill.boundaries, &curves), fill.name, grid);
   } catch (const Standard_Failure& failure) {
     fill.failure = QString::fromUtf8(failure.GetMessageString());
   } catch (const std::exception& failure) {
@@ -419,6 +420,7 @@ SurfaceArrayUpdate::SurfaceArrayUpdate(const std::vector<BorderPointSet*>& borde
                                        osg::Group* surfaceGroup, geometry::PieceMap* pieceMap)
   : m_surfaceGroup(surfaceGroup)
   , m_pieceMap(pieceMap)
+  , m_boundaryCurves(std::make_unique<geometry::BoundaryCurveCache>())
 {
   std::copy_if(borderSets.begin(), borderSets.end(), std::back_inserter(m_borderSets), usable);
   if (m_borderSets.size() < minUsableSets) {
@@ -792,8 +794,9 @@ void SurfaceArrayUpdate::placePrintPiece(const QString& name, const BoundaryList
 {
   if (!overFixedCurves) {
     guarded(name, [&] {
-      geometry::replaceNamedChild(name, geometry::createPrintGumSurface(boundaries, cuts).get(),
-                                  m_surfaceGroup);
+      geometry::replaceNamedChild(
+        name, geometry::createPrintGumSurface(boundaries, cuts, m_boundaryCurves.get()).get(),
+        m_surfaceGroup);
     });
     return;
   }
@@ -806,7 +809,7 @@ void SurfaceArrayUpdate::placePrintPiece(const QString& name, const BoundaryList
   }
   m_printPieces.erase(name);
   guarded(name, [&] {
-    wanted.node = geometry::createPrintGumSurface(boundaries, cuts);
+    wanted.node = geometry::createPrintGumSurface(boundaries, cuts, m_boundaryCurves.get());
     geometry::replaceNamedChild(name, wanted.node.get(), m_surfaceGroup);
     m_printPieces.emplace(name, std::move(wanted));
   });
@@ -924,7 +927,8 @@ void SurfaceArrayUpdate::buildFillPieces()
   // The pieces do not depend on one another, and building them is most of an update: they are
   // built side by side, and only placed, in order, on the calling thread.
   const int grid = stage ? geometry::stageGumGrid : geometry::designGumGrid;
-  runSideBySide(wanted.size(), [&](std::size_t i) { buildFillPiece(*wanted[i], grid); });
+  runSideBySide(wanted.size(),
+                [&](std::size_t i) { buildFillPiece(*wanted[i], grid, *m_boundaryCurves); });
 
   for (const FillPiece& fill : fills) {
     if (!fill.failure.isEmpty())
@@ -963,9 +967,10 @@ void SurfaceArrayUpdate::buildPrintEnds()
 
   // The end cuts close the printable gum between the cap piece and the base fill: the sections
   // of both with the cut plane bound the cut face.
-  const auto section = [](const BoundaryList& boundaries, const osg::Vec4f& plane) {
+  const auto section = [this](const BoundaryList& boundaries, const osg::Vec4f& plane) {
     const osg::ref_ptr<osg::Geode> surface = geometry::createGumFillSurface(
-      geometry::makeSurfaceFromBoundaries(boundaries), QString(), geometry::designGumGrid);
+      geometry::makeSurfaceFromBoundaries(boundaries, m_boundaryCurves.get()), QString(),
+      geometry::designGumGrid);
     return geometry::capSectionPolyline(surface.get(), plane);
   };
   const auto cutPiece = [&](const QString& name, const BoundaryList& cap, const BoundaryList& fill,
@@ -977,7 +982,10 @@ void SurfaceArrayUpdate::buildPrintEnds()
           sameDirectionMaxDeg)
         capSection = geometry::reversePoints(capSection.get());
       geometry::replaceNamedChild(
-        name, geometry::createPrintGumSurface({ capSection, fillSection }, {}).get(), group);
+        name,
+        geometry::createPrintGumSurface({ capSection, fillSection }, {}, m_boundaryCurves.get())
+          .get(),
+        group);
     });
   };
   cutPiece(QStringLiteral("gumsurfaceCut1"), m_beginCapBoundaries, beginFill, beginCut);

@@ -19,6 +19,10 @@
 class BorderPointSet;
 class GumMesh;
 
+namespace geometry {
+class BoundaryCurveCache;
+}
+
 namespace osg {
 class Group;
 }
@@ -115,6 +119,10 @@ public:
   const geometry::BoundaryList& beginCapBoundaries() const { return m_beginCapBoundaries; }
   const geometry::BoundaryList& endCapBoundaries() const { return m_endCapBoundaries; }
 
+  // The curves of the rows this updater spanned lately. Pieces built for the same jaw elsewhere
+  // (the design's pieces rebuilt from stored points) may enter theirs, for the updates to reuse.
+  geometry::BoundaryCurveCache& boundaryCurves() const { return *m_boundaryCurves; }
+
   // The gum wall strips; null on an inert updater.
   const GumMesh* frontGumMesh() const { return m_frontGumMesh.get(); }
   const GumMesh* backGumMesh() const { return m_backGumMesh.get(); }
@@ -187,4 +195,6 @@ private:
   // printable gum has them alike: building one again from the very same points and cuts would
   // give the very same piece, and building them was a good part of an update.
   std::map<QString, PrintPiece> m_printPieces;
+  // Many rows come back unchanged from update to update; pieces are spanned on worker threads.
+  std::unique_ptr<geometry::BoundaryCurveCache> m_boundaryCurves;
 };

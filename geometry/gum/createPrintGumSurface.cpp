@@ -17,9 +17,10 @@ constexpr double faceToleranceMm = 1e-6;
 namespace geometry {
 
 osg::ref_ptr<osg::Geode> createPrintGumSurface(const BoundaryList& boundaries,
-                                               const std::vector<osg::Vec4f>& cutPlanes)
+                                               const std::vector<osg::Vec4f>& cutPlanes,
+                                               BoundaryCurveCache* cache)
 {
-  const opencascade::handle<Geom_Surface> surface = makeSurfaceFromBoundaries(boundaries);
+  const opencascade::handle<Geom_Surface> surface = makeSurfaceFromBoundaries(boundaries, cache);
   if (surface.IsNull())
     return nullptr;
   TopoDS_Shape shape = BRepBuilderAPI_MakeFace(surface, faceToleranceMm).Face();
