@@ -6,6 +6,7 @@ list(APPEND GEOMETRY_TEST_SOURCES
   kernel/curveLabelUpdateTest.cpp
   kernel/kernelShapesTest.cpp
   kernel/gumFillSurfaceTest.cpp
+  kernel/boundaryCurveCacheTest.cpp
 )
 
 # These tests build kernel shapes themselves.
