@@ -3,6 +3,7 @@
 #include "design/OSGAttachmentModel.h"
 #include "design/advanceProgress.h"
 #include "design/appendGumPointGroups.h"
+#include "design/attachmentColours.h"
 #include "design/attachmentParameterName.h"
 #include "design/buildStoredGumSurfaces.h"
 #include "design/checkCaseScene.h"
@@ -45,8 +46,6 @@ constexpr float specularExponent = 16.0f;
 
 // Display colours (RGBA), applied at load; the case stores none.
 const osg::Vec4d toothColour(0.94, 0.91, 0.82, 1.0);
-const osg::Vec4d attachmentColour(1.0, 1.0, 1.0, 1.0);
-const osg::Vec4d keptAttachmentColour(0.5, 0.5, 1.0, 1.0);
 
 // Progress steps of the load after the per-node steps.
 constexpr int archReferenceProgress = 5;
@@ -287,8 +286,9 @@ void OSGDesignModel::rebuildAttachments(osg::MatrixTransform* tooth)
         qWarning("Attachment %s has an unreadable stored name; kept as stored", qPrintable(name));
       }
     }
-    colourChild0(tooth->getChild(i),
-                 name.contains(QLatin1String("unedit")) ? keptAttachmentColour : attachmentColour);
+    colourChild0(tooth->getChild(i), name.contains(QLatin1String("unedit"))
+                                       ? design::keptAttachmentColour
+                                       : design::attachmentColour);
   }
 }
 

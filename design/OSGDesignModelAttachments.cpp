@@ -7,6 +7,7 @@
 #include "design/DesignPrompts.h"
 #include "design/OSGAttachmentModel.h"
 #include "design/advanceProgress.h"
+#include "design/attachmentColours.h"
 #include "design/automaticAttachment.h"
 #include "design/runInOrder.h"
 #include "platform/usableCores.h"
@@ -35,8 +36,6 @@
 
 namespace {
 
-const osg::Vec4d attachmentColour(1.0, 1.0, 1.0, 1.0);
-const osg::Vec4d failedColour(0.8, 0.0, 0.0, 1.0);
 constexpr unsigned int shownMask = 1;
 constexpr unsigned int hiddenMask = 0;
 // Crosses go on teeth 1-5 only; the wider back teeth take an ellipse instead.
@@ -223,7 +222,7 @@ void OSGDesignModel::attachBuilt(OSGAttachmentModel* attachment, osg::MatrixTran
 {
   attachment->setName(nextAttachmentName(*tooth));
   attachment->setMatrix(placement);
-  colourBody(*attachment, attachmentColour);
+  colourBody(*attachment, design::attachmentColour);
   attachment->setNodeMask(shownMask);
   tooth->addChild(attachment);
   emit currentStageChanged();
@@ -418,7 +417,7 @@ bool OSGDesignModel::optimizeAttachments()
         *m_modifiedFlag = true;
     } else {
       failed = true;
-      colourBody(attachment, failedColour);
+      colourBody(attachment, design::failedAttachmentColour);
     }
     design::advanceProgress(progress.get(), 1);
   });

@@ -1,5 +1,6 @@
 #include "scene/PickNode.h"
 
+#include "design/attachmentColours.h"
 #include "geometry/materials.h"
 #include "scene/intersectAtEvent.h"
 #include "scene/isToothNodeName.h"
@@ -14,8 +15,6 @@ namespace {
 const osg::Vec4d selectedToothColour(1.0, 0.7, 0.4, 1.0);
 const osg::Vec4d selectedAttachmentColour(0.4, 0.8, 1.0, 1.0);
 const osg::Vec4d toothColour(0.94, 0.91, 0.82, 1.0);
-const osg::Vec4d attachmentColour(1.0, 1.0, 1.0, 1.0);
-const osg::Vec4d uneditedAttachmentColour(0.5, 0.5, 1.0, 1.0);
 
 bool contains(const std::string& name, const char* part)
 {
@@ -89,9 +88,9 @@ void PickNode::resetNodeColor(osg::MatrixTransform* node)
   if (!contains(name, "attach"))
     colourFirstChild(node, toothColour);
   else if (contains(name, "unedit"))
-    colourFirstChild(node, uneditedAttachmentColour);
+    colourFirstChild(node, design::keptAttachmentColour);
   else
-    colourFirstChild(node, attachmentColour);
+    colourFirstChild(node, design::attachmentColour);
 }
 
 void PickNode::selectSingle(osg::MatrixTransform* node)

@@ -1,6 +1,7 @@
 #include "stages/stageAttachments.h"
 
 #include "design/OSGAttachmentModel.h"
+#include "design/attachmentColours.h"
 #include "geometry/materials.h"
 
 #include <osg/MatrixTransform>
@@ -12,7 +13,6 @@ namespace {
 
 constexpr unsigned int hiddenMask = 0;
 constexpr int keptNameField = 2;
-const osg::Vec4d keptAttachmentColour(0.5, 0.5, 1.0, 1.0);
 
 QString nodeName(const osg::Node& node)
 {
@@ -51,9 +51,10 @@ void keepShownAttachments(const MatrixTransformList& teeth)
         keptAttachmentName(nodeName(*tooth), nodeName(*attachment), int(tooth->getNumChildren()))
           .toStdString());
       if (copy->getNumChildren() > 0)
-        geometry::setMaterialColor(copy->getChild(0)->getOrCreateStateSet(),
-                                   keptAttachmentColour.r(), keptAttachmentColour.g(),
-                                   keptAttachmentColour.b(), keptAttachmentColour.a());
+        geometry::setMaterialColor(
+          copy->getChild(0)->getOrCreateStateSet(), design::keptAttachmentColour.r(),
+          design::keptAttachmentColour.g(), design::keptAttachmentColour.b(),
+          design::keptAttachmentColour.a());
       attachment->setNodeMask(hiddenMask);
       tooth->addChild(copy);
     }
