@@ -282,14 +282,10 @@ void AttachmentFilletRace::start(const Candidate& candidate)
         geometry::HelperFillet fillet;
         try {
           if (helper.isEmpty()) {
-            fillet.outcome = geometry::HelperFillet::NotFitting;
-            for (int r = candidate.radius; r < candidate.radius + count; ++r) {
-              fillet.rounded = geometry::filletShapeEdgesAtRadius(solid, allEdges, r);
-              if (!fillet.rounded.IsNull()) {
-                fillet.outcome = geometry::HelperFillet::Rounded;
-                break;
-              }
-            }
+            fillet.rounded =
+              geometry::filletShapeEdges(solid, allEdges, candidate.radius, count);
+            fillet.outcome = fillet.rounded.IsNull() ? geometry::HelperFillet::NotFitting
+                                                     : geometry::HelperFillet::Rounded;
           } else {
             fillet = geometry::filletShapeEdgesAtRadiiInHelper(binary, allEdges, candidate.radius,
                                                                count, helper, cancelled.get());

@@ -3,7 +3,7 @@
 // side by side in one process would overwrite. The solid comes on standard input in the kernel's
 // binary form; the argument "all" rounds every edge, "rim" keeps the foot's straight edges sharp
 // (`geometry::filletShapeEdges`). A further radius index tries the radii from that one on, as
-// many as a last argument says (one without it), in turn (`geometry::filletShapeEdgesAtRadius`),
+// many as a last argument says (one without it), in turn,
 // so that the radii of one solid can be tried side by side. Exit 0 writes the rounded solid of
 // the first radius that fits to standard output in the same form; exit 1 means no radius fits;
 // any other ending means the helper failed.
@@ -59,15 +59,12 @@ int main(int argc, char** argv)
     BinTools::Read(solid, input);
     if (solid.IsNull())
       return failed;
-    for (int k = *first; k < *first + *count; ++k) {
-      const TopoDS_Shape rounded = geometry::filletShapeEdgesAtRadius(solid, allEdges, k);
-      if (rounded.IsNull())
-        continue;
-      BinTools::Write(rounded, std::cout);
-      std::cout.flush();
-      return std::cout ? 0 : failed;
-    }
-    return notFilleted;
+    const TopoDS_Shape rounded = geometry::filletShapeEdges(solid, allEdges, *first, *count);
+    if (rounded.IsNull())
+      return notFilleted;
+    BinTools::Write(rounded, std::cout);
+    std::cout.flush();
+    return std::cout ? 0 : failed;
   } catch (const Standard_Failure& failure) {
     std::fprintf(stderr, "sorvane-fillet: %s\n", failure.GetMessageString());
     return failed;

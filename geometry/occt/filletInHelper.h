@@ -54,9 +54,9 @@ struct HelperFillet
   TopoDS_Shape rounded;
 };
 
-// `filletShapeEdgesAtRadius` on the solid in `binarySolid` (`binaryShape`) with the radii from
-// `firstRadius` on, `radiusCount` of them in turn, in the helper as `filletShapeEdgesInHelper`
-// runs all radii: the first that fits rounds it. So the radii of one solid can be tried side by
+// `filletShapeEdges` on the solid in `binarySolid` (`binaryShape`) with the run of `radiusCount`
+// radii from `firstRadius`, in the helper as `filletShapeEdgesInHelper` runs all radii: the first
+// that fits rounds it. So the radii of one solid can be tried side by
 // side. Setting `cancelled` from another thread kills the helper soon after (Cancelled).
 HelperFillet filletShapeEdgesAtRadiiInHelper(const QByteArray& binarySolid, bool allEdges,
                                              int firstRadius, int radiusCount,

@@ -34,9 +34,10 @@ bool keepsSharpEdge(const TopoDS_Edge& edge)
 
 } // namespace
 
-TopoDS_Shape filletShapeEdges(const TopoDS_Shape& shape, bool allEdges)
+TopoDS_Shape filletShapeEdges(const TopoDS_Shape& shape, bool allEdges, int firstRadius,
+                              int radiusCount)
 {
-  for (int k = 0; k < filletRadiusCount; ++k) {
+  for (int k = firstRadius; k < firstRadius + radiusCount; ++k) {
     TopoDS_Shape rounded = filletShapeEdgesAtRadius(shape, allEdges, k);
     if (!rounded.IsNull())
       return rounded;

@@ -14,7 +14,10 @@ constexpr int filletRadiusCount = 11;
 // kernel errors other than a failed fillet are thrown (Standard_Failure). Callable from
 // any thread; calls run one at a time, as the kernel's blend function keeps its working values
 // in statics shared by every fillet (`filletShapeEdgesInHelper` runs them side by side).
-TopoDS_Shape filletShapeEdges(const TopoDS_Shape& shape, bool allEdges);
+// `firstRadius` and `radiusCount` narrow the radii tried to that run (indices in the order
+// above), so that the runs of one solid can be tried side by side in helpers.
+TopoDS_Shape filletShapeEdges(const TopoDS_Shape& shape, bool allEdges, int firstRadius = 0,
+                              int radiusCount = filletRadiusCount);
 
 // The same with only the radius of `radiusIndex` (0 .. filletRadiusCount - 1, the order in which
 // `filletShapeEdges` tries them): the null shape when that radius does not fit.
