@@ -346,7 +346,9 @@ void MainWindow::writeNodesFinished()
       m_sceneSink->setModified(true);
     m_savingChanges = false;
   }
-  if (saved)
+  // A waiting close or open may go ahead only once the case's changes are on disk: a fresh
+  // copy stores none of them, so the action keeps waiting for a save that does.
+  if (saved && !reset)
     carryOutPendingAction();
   if (std::exchange(m_closeAfterSave, false))
     close();

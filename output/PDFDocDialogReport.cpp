@@ -289,16 +289,24 @@ void PDFDocDialog::composeAttachmentSection(
   OSGDesignModel* model, const std::vector<std::string>& descriptions,
   const std::function<void(const QString&)>& lap)
 {
-  // Each attachment by its node name: the last stage that bonds it and the last that keeps it.
-  for (const osg::ref_ptr<osg::MatrixTransform>& attachment : attachmentCopies)
-    m_attachmentStages.insert({ QString::fromStdString(attachment->getName()), { 0, 0 } });
+  // Each attachment by its origin, so its kept copies count for it: the last stage that bonds
+  // it and the last that keeps it.
+  for (const osg::ref_ptr<osg::MatrixTransform>& tooth : teeth) {
+    const QString toothName = QString::fromStdString(tooth->getName());
+    for (unsigned int i = 0; i < tooth->getNumChildren(); ++i) {
+      const QString name = QString::fromStdString(tooth->getChild(i)->getName());
+      if (name.contains(QLatin1String("attach")))
+        m_attachmentStages.insert({ report::attachmentOrigin(toothName, name), { 0, 0 } });
+    }
+  }
   for (int s = 0; s < stageKeys.size(); ++s) {
     const StageAttachmentMap stageLists = attachments.value(stageKeys.at(s));
     for (const osg::ref_ptr<osg::MatrixTransform>& tooth : teeth) {
-      const QStringList listed = stageLists.value(QString::fromStdString(tooth->getName()));
+      const QString toothName = QString::fromStdString(tooth->getName());
+      const QStringList listed = stageLists.value(toothName);
       for (unsigned int i = 1; i < tooth->getNumChildren(); ++i) {
         const QString name = QString::fromStdString(tooth->getChild(i)->getName());
-        const auto entry = m_attachmentStages.find(name);
+        const auto entry = m_attachmentStages.find(report::attachmentOrigin(toothName, name));
         if (!listed.contains(name) || entry == m_attachmentStages.end())
           continue;
         entry->second[name.contains(QLatin1String("unedit")) ? 1 : 0] = s + 1;

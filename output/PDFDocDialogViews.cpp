@@ -277,7 +277,10 @@ void PDFDocDialog::drawAttachmentStrippingPage(osg::Group* teethGroup,
       const QString type = attachment->getNumChildren() > 0
                              ? QString::fromStdString(attachment->getChild(0)->getName())
                              : QString();
-      const auto stages = m_attachmentStages.find(name);
+      const QString tooth = attachment->getNumParents() > 0
+                              ? QString::fromStdString(attachment->getParent(0)->getName())
+                              : QString();
+      const auto stages = m_attachmentStages.find(report::attachmentOrigin(tooth, name));
       m_painter->drawText(QRect(150, y, 100, 60), Qt::AlignCenter, QString::number(number));
       m_painter->drawText(QRect(250, y, 200, 60), Qt::AlignCenter,
                           geometry::toothPositionText(name));

@@ -219,6 +219,12 @@ QString attachmentTypeCaption(const QString& geometryName)
   return geometryName;
 }
 
+QString attachmentOrigin(const QString& tooth, const QString& attachment)
+{
+  const QStringList fields = attachment.split(QLatin1Char('_'), Qt::KeepEmptyParts);
+  return tooth + QLatin1Char('_') + fields.value(2, fields.last());
+}
+
 QString removalText(const std::vector<int>& stages, int stageCount)
 {
   if (stages.size() < 2)

@@ -99,6 +99,11 @@ osg::Matrixd modelViewCameraMatrix(int index, double radius);
 // The caption of an attachment type from the name of its geometry node ("TRAPEZIUM_…" is
 // "控根附件"); a name holding no type word is shown as it is.
 QString attachmentTypeCaption(const QString& geometryName);
+// The attachment that `attachment` on tooth `tooth` stands for through its kept copies: the
+// tooth name, "_" and the third field of the name split at "_" (its last when it has fewer).
+// A copy kept into a later stage carries its origin in that field, so
+// "teeth_UL3_attach1_unedit_attach2" on "teeth_UL3" stands for "teeth_UL3_attach1".
+QString attachmentOrigin(const QString& tooth, const QString& attachment);
 // The removal time of an attachment from its [bond stage, last stage] (1-based, 0 for none):
 // "第k阶段", or "治疗结束" for the last stage. Empty for an entry without two values.
 QString removalText(const std::vector<int>& stages, int stageCount);

@@ -6,6 +6,8 @@
 
 #include <osg/MatrixTransform>
 
+#include <QSet>
+
 #include <vector>
 
 namespace stages {
@@ -31,11 +33,19 @@ bool listedInAnyStage(const StageAttachments& stages, const QString& tooth,
 
 } // namespace
 
-QString keptAttachmentName(const QString& tooth, const QString& attachment, int childCount)
+QString keptAttachmentName(const osg::MatrixTransform& tooth, const QString& attachment)
 {
   const QStringList fields = attachment.split(QLatin1Char('_'), Qt::KeepEmptyParts);
-  return tooth + QLatin1Char('_') + fields.value(keptNameField, fields.last()) +
-         QStringLiteral("_unedit_attach") + QString::number(childCount);
+  const QString stem = nodeName(tooth) + QLatin1Char('_') +
+                       fields.value(keptNameField, fields.last()) +
+                       QStringLiteral("_unedit_attach");
+  QSet<QString> taken;
+  for (unsigned int i = 0; i < tooth.getNumChildren(); ++i)
+    taken.insert(nodeName(*tooth.getChild(i)));
+  int number = 1;
+  while (taken.contains(stem + QString::number(number)))
+    ++number;
+  return stem + QString::number(number);
 }
 
 void keepShownAttachments(const MatrixTransformList& teeth)
@@ -47,9 +57,7 @@ void keepShownAttachments(const MatrixTransformList& teeth)
       if (!attachment || attachment->getNodeMask() == hiddenMask)
         continue;
       osg::ref_ptr<OSGAttachmentModel> copy = new OSGAttachmentModel(*attachment);
-      copy->setName(
-        keptAttachmentName(nodeName(*tooth), nodeName(*attachment), int(tooth->getNumChildren()))
-          .toStdString());
+      copy->setName(keptAttachmentName(*tooth, nodeName(*attachment)).toStdString());
       if (copy->getNumChildren() > 0)
         geometry::setMaterialColor(
           copy->getChild(0)->getOrCreateStateSet(), design::keptAttachmentColour.r(),

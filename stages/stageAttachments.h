@@ -10,12 +10,13 @@
 // first, its mesh; node mask 1 shown, 0 hidden).
 namespace stages {
 
-// The name of the copy of attachment `attachment` kept into a new stage on tooth `tooth`, which
-// has `childCount` children before the copy is added: the tooth name, "_", the third field of
-// the attachment name split at "_" (its last field when it has fewer), "_unedit_attach" and
-// the child count. "teeth_UL3_attach1" on a tooth of two children gives
-// "teeth_UL3_attach1_unedit_attach2".
-QString keptAttachmentName(const QString& tooth, const QString& attachment, int childCount);
+// The name of the copy of attachment `attachment` kept into a new stage on `tooth`: the tooth
+// name, "_", the third field of the attachment name split at "_" (its last field when it has
+// fewer), "_unedit_attach" and the smallest number that no child of the tooth carries with that
+// stem yet. A name taken from the child count would come back once a kept copy was deleted,
+// and two stages would then list one node. "teeth_UL3_attach1" on a tooth without kept copies
+// gives "teeth_UL3_attach1_unedit_attach1".
+QString keptAttachmentName(const osg::MatrixTransform& tooth, const QString& attachment);
 
 // A new stage keeps the attachments shown now: every shown attachment (`OSGAttachmentModel`)
 // gets a shown copy added as its tooth's last child, named by `keptAttachmentName` and coloured

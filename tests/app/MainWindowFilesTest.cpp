@@ -549,7 +549,8 @@ TEST_F(MainWindowFilesTest, SaveAsAndFreshCopyKeepTheOpenedFile)
 }
 
 // A save that cannot write its file reports it and keeps the case modified and the pending
-// action waiting; the file waiting to be opened never becomes the shown case's file.
+// action waiting, also through a fresh copy; the file waiting to be opened never becomes the
+// shown case's file.
 TEST_F(MainWindowFilesTest, FailedSaveKeepsTheCaseModifiedAndTheWaitingFileApart)
 {
   const struct
@@ -594,6 +595,17 @@ TEST_F(MainWindowFilesTest, FailedSaveKeepsTheCaseModifiedAndTheWaitingFileApart
     EXPECT_EQ(window->currentPath(), path);
     EXPECT_EQ(sink->events, (std::vector<std::string>{ "load", "store" }));
 
+    // A fresh copy stores none of the changes: the case stays open, modified and waiting.
+    prompts->fileName = m_dir.filePath(QStringLiteral("fresh.ivex"));
+    action("actionSaveReset")->trigger();
+    waitIdle();
+    EXPECT_EQ(CaseFile::readFile(prompts->fileName).layout, CaseFile::Layout::FreshCopy);
+    EXPECT_TRUE(sink->hasCase());
+    EXPECT_TRUE(sink->isModified());
+    EXPECT_EQ(window->pendingAction(), 4);
+    EXPECT_EQ(window->currentPath(), path);
+    EXPECT_EQ(sink->events, (std::vector<std::string>{ "load", "store", "store fresh" }));
+
     // Once the folder is writable again, a plain save writes the shown case to its own file
     // and then opens the waiting one.
     if (entry.needsPermissions) {
@@ -608,7 +620,7 @@ TEST_F(MainWindowFilesTest, FailedSaveKeepsTheCaseModifiedAndTheWaitingFileApart
     EXPECT_EQ(window->currentPath(), next);
     EXPECT_EQ(window->pendingAction(), 0);
     EXPECT_EQ(sink->events,
-              (std::vector<std::string>{ "load", "store", "store", "clear", "load" }));
+              (std::vector<std::string>{ "load", "store", "store fresh", "store", "clear", "load" }));
   }
 }
 

@@ -155,6 +155,17 @@ TEST_F(ReportWindowGlTest, theStagedCaseGivesTheFullReportAndStaysAsItWas)
     EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
   EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("上右1——上左1\\s+\\d\\.\\dmm"))))
     << text.toStdString();
+  // Removal times: an attachment kept into the later stages stays to the end like one shown
+  // throughout; only the one that stage 2 drops comes off after stage 1.
+  const auto rows = [&text](const char* tooth, const char* removal) {
+    return text.count(QRegularExpression(QStringLiteral("\\d+\\s+%1\\s+\\S+附件\\s+%2")
+                                           .arg(QString::fromUtf8(tooth), QString::fromUtf8(removal))));
+  };
+  EXPECT_EQ(rows("下左5", "治疗结束"), 1) << text.toStdString();
+  EXPECT_EQ(rows("上左4", "第2阶段"), 1);
+  EXPECT_EQ(rows("上右3", "治疗结束"), 3);
+  EXPECT_EQ(rows("下右6", "治疗结束"), 2);
+  EXPECT_EQ(rows("\\S+", "第\\d阶段"), 1);
 
   const CaseState after = caseState(*window, model);
   EXPECT_EQ(after.matrices, before.matrices);

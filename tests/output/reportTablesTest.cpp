@@ -172,6 +172,13 @@ TEST(ReportTables, attachmentCaptionsRemovalTimesPairsAndAmounts)
   EXPECT_EQ(removalText({ 1, 4 }, 4), QStringLiteral("治疗结束"));
   EXPECT_EQ(removalText({ 3, 0 }, 3), QStringLiteral("治疗结束"));
   EXPECT_EQ(removalText({}, 3), QString());
+  EXPECT_EQ(attachmentOrigin(QStringLiteral("teeth_UL3"), QStringLiteral("teeth_UL3_attach1")),
+            QStringLiteral("teeth_UL3_attach1"));
+  EXPECT_EQ(attachmentOrigin(QStringLiteral("teeth_UL3"),
+                             QStringLiteral("teeth_UL3_attach1_unedit_attach2")),
+            QStringLiteral("teeth_UL3_attach1"));
+  EXPECT_EQ(attachmentOrigin(QStringLiteral("teeth_UL3"), QStringLiteral("attach5")),
+            QStringLiteral("teeth_UL3_attach5"));
 
   EXPECT_EQ(strippingPairText(true, 6, 7), QStringLiteral("上右1——上左1"));
   EXPECT_EQ(strippingPairText(true, 0, 7), QStringLiteral("上左6——上左7"));

@@ -16,6 +16,7 @@
 #include "design/readCaseScene.h"
 #include "scene/QtOSGScene.h"
 
+#include <osg/Geode>
 #include <osg/Material>
 #include <osg/Matrixf>
 
@@ -249,7 +250,7 @@ TEST_F(StageTabs, addingAStageCommitsTheLastAndKeepsOrDropsItsAttachments)
   EXPECT_EQ(modified.first().at(0).toBool(), true);
 
   osg::MatrixTransform* ul3 = toothNamed(*m_model, "teeth_UL3");
-  const std::string copyName = "teeth_UL3_attach1_unedit_attach2";
+  const std::string copyName = "teeth_UL3_attach1_unedit_attach1";
   ASSERT_EQ(ul3->getNumChildren(), 3u);
   auto* copy = dynamic_cast<OSGAttachmentModel*>(ul3->getChild(2));
   ASSERT_TRUE(copy);
@@ -438,14 +439,35 @@ TEST(StageFractions, stagesShareTheTreatmentByTheirStepsOrEvenlyWithoutAny)
     EXPECT_EQ(stages::stageFractions(c.counts), c.fractions) << c.counts.size();
 }
 
-TEST(StageAttachments, keptCopiesAreNamedAfterTheirToothTheAttachmentAndTheChildCount)
+// A kept copy takes the smallest number free on its tooth, so a deleted copy never hands its
+// name to the next stage's copy while a stage still lists the name for another node.
+TEST(StageAttachments, keptCopiesAreNamedAfterTheirToothTheAttachmentAndTheSmallestFreeNumber)
 {
-  EXPECT_EQ(stages::keptAttachmentName("teeth_UL3", "teeth_UL3_attach1", 2),
-            "teeth_UL3_attach1_unedit_attach2");
-  EXPECT_EQ(stages::keptAttachmentName("teeth_UL3", "teeth_UL3_attach1_unedit_attach2", 3),
-            "teeth_UL3_attach1_unedit_attach3");
-  EXPECT_EQ(stages::keptAttachmentName("teeth_UL3", "attach5", 4),
-            "teeth_UL3_attach5_unedit_attach4");
+  const struct
+  {
+    QStringList children;
+    QString attachment;
+    QString name;
+  } cases[] = {
+    { { "teeth_UL3_attach1" }, "teeth_UL3_attach1", "teeth_UL3_attach1_unedit_attach1" },
+    { { "teeth_UL3_attach1", "teeth_UL3_attach1_unedit_attach1" },
+      "teeth_UL3_attach1_unedit_attach1",
+      "teeth_UL3_attach1_unedit_attach2" },
+    { { "teeth_UL3_attach1_unedit_attach2", "teeth_UL3_attach2_unedit_attach1" },
+      "teeth_UL3_attach1_unedit_attach2",
+      "teeth_UL3_attach1_unedit_attach1" },
+    { { "x", "y", "z" }, "attach5", "teeth_UL3_attach5_unedit_attach1" },
+  };
+  for (const auto& c : cases) {
+    osg::ref_ptr<osg::MatrixTransform> tooth = new osg::MatrixTransform;
+    tooth->setName("teeth_UL3");
+    tooth->addChild(new osg::Geode);
+    for (const QString& child : c.children) {
+      tooth->addChild(new osg::MatrixTransform);
+      tooth->getChild(tooth->getNumChildren() - 1)->setName(child.toStdString());
+    }
+    EXPECT_EQ(stages::keptAttachmentName(*tooth, c.attachment), c.name) << c.attachment.toStdString();
+  }
 }
 
 // The strip shows every title whole and all four buttons for as many stages as the width rule
