@@ -212,10 +212,8 @@ void OSGDesignModel::placeTeethAlongCurve(const osg::Vec3Array& curve, double wi
       normalised(osg::Vec3d(curve[static_cast<std::size_t>(std::max(j - 1, 0))]) -
                  osg::Vec3d(curve[static_cast<std::size_t>(std::min(j + 1, last))]));
 
-    // The tooth's own axes as it stands now: its scanned axes turned with it.
     const osg::Matrixd matrix = tooth->getMatrix();
-    osg::Matrixd rotation(matrix.getRotate());
-    const osg::Matrixd axes = geometry::toothFrame(tooth) * rotation;
+    const osg::Matrixd axes = geometry::turnedToothFrame(*tooth);
     const osg::Vec3d x = osg::Matrixd::transform3x3(osg::X_AXIS, axes);
     const osg::Vec3d y = osg::Matrixd::transform3x3(osg::Y_AXIS, axes);
     const osg::Vec3d direction = normalised(osg::Vec3d(x.x(), 0.0, x.z()));

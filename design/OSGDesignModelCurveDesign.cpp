@@ -217,7 +217,7 @@ void OSGDesignModel::updateDesignFromCurve(const osg::Vec3Array& samples, osg::M
 
   const osg::Matrixd matrix = tooth->getMatrix();
   const osg::Vec3d toothAxis =
-    horizontal(osg::Matrixd::transform3x3(rotatedXAxis(matrix), geometry::toothFrame(tooth)));
+    horizontal(osg::Matrixd::transform3x3(osg::X_AXIS, geometry::turnedToothFrame(*tooth)));
   const osg::Vec3d centre = design::toothWorldCentre(*tooth);
   const osg::Matrixd moved =
     matrix * turnAbout(centre, toothAxis, tangent) * osg::Matrixd::translate(x, y, z);

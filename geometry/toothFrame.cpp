@@ -2,6 +2,7 @@
 
 #include "geometry/descriptionPoint.h"
 
+#include <osg/MatrixTransform>
 #include <osg/Matrixf>
 
 namespace geometry {
@@ -29,6 +30,11 @@ osg::Matrixd toothFrame(const osg::Node* tooth)
   const osg::Matrixf frame(nx.x(), nx.y(), nx.z(), 0, ny.x(), ny.y(), ny.z(), 0, nz.x(), nz.y(),
                            nz.z(), 0, 0, 0, 0, 1);
   return osg::Matrixd(frame);
+}
+
+osg::Matrixd turnedToothFrame(const osg::MatrixTransform& tooth)
+{
+  return toothFrame(&tooth) * osg::Matrixd::rotate(tooth.getMatrix().getRotate());
 }
 
 } // namespace geometry

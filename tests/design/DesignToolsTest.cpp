@@ -2,6 +2,7 @@
 
 #include "design/OSGDesignModel.h"
 #include "design/toothWorldCentre.h"
+#include "geometry/toothFrame.h"
 
 #include <osg/Geode>
 #include <osg/Geometry>
@@ -150,6 +151,35 @@ TEST_F(DesignTools, aDraggedBoxMovesItsToothAndSnapsBackBeyondTwoMillimetres)
   ASSERT_EQ(restored.size(), curve.size());
   for (std::size_t i = 0; i < curve.size(); i += 97)
     EXPECT_LT((restored[i] - curve[i]).length(), 1e-3f);
+}
+
+// A tooth moved along the curve faces along it afterwards, as its box does, even when it was
+// tilted before: its direction is its scanned frame turned with it.
+TEST_F(DesignTools, aToothMovedAlongTheCurveFacesAlongItLikeItsBox)
+{
+  ASSERT_TRUE(m_model->createStandardCurves());
+  JawDesign& upper = m_model->upperJaw();
+  osg::MatrixTransform* box = upper.controlBoxes[5];
+  osg::MatrixTransform* ul1 = tooth("teeth_UL1");
+  const osg::Vec3d centre = design::toothWorldCentre(*ul1);
+  ul1->setMatrix(osg::Matrixd::translate(-centre) *
+                 osg::Matrixd::rotate(osg::DegreesToRadians(15.0), osg::Z_AXIS) *
+                 osg::Matrixd::translate(centre));
+  m_model->updateDesignFromCurve(*upper.projectedCurve, box, ul1, 0.0, 0.0, 0.0);
+  ASSERT_FALSE(ul1->getMatrix().isIdentity());
+
+  const auto flat = [](osg::Vec3d v) {
+    v.y() = 0.0;
+    v.normalize();
+    return v;
+  };
+  const osg::Vec3d toothDirection =
+    flat(osg::Matrixd::transform3x3(osg::X_AXIS, geometry::turnedToothFrame(*ul1)));
+  const osg::Vec3d boxDirection = flat(
+    osg::Matrixd::transform3x3(osg::X_AXIS, osg::Matrixd::rotate(box->getMatrix().getRotate())));
+  EXPECT_GT(toothDirection * boxDirection, 1.0 - 1e-9)
+    << toothDirection.x() << " " << toothDirection.z() << " / " << boxDirection.x() << " "
+    << boxDirection.z();
 }
 
 TEST_F(DesignTools, curveMovesThatCannotApplyChangeNothing)
