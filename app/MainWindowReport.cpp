@@ -47,6 +47,9 @@ void MainWindow::on_actionViewReport_triggered()
   reportCase.stageWidget = stageWidget();
   reportCase.stageMatrices = &m_stageMatrices;
   reportCase.stageAttachments = &m_stageAttachments;
-  dialog->createReport(options, reportCase);
+  if (!dialog->createReport(options, reportCase)) {
+    dialog->close();
+    return;
+  }
   dialog->exec();
 }

@@ -154,9 +154,17 @@ void PDFDocDialog::on_defaultProg_clicked()
     QMessageBox::warning(this, QStringLiteral("错误"), QStringLiteral("无法调用默认PDF文档阅读器"));
 }
 
+void PDFDocDialog::on_cancelReport_clicked()
+{
+  if (m_composing)
+    m_stopRequested = true;
+}
+
 void PDFDocDialog::closeEvent(QCloseEvent* event)
 {
+  // Closing while composing asks the composition to stop; the dialog closes once it has.
   if (m_composing) {
+    m_stopRequested = true;
     event->ignore();
     return;
   }

@@ -48,7 +48,7 @@ struct ReportCase
 
 // The window in which the case report is composed and then read, saved, printed or handed to
 // the desktop's PDF reader; with saving and printing hidden it shows the user manual. While a
-// report is composed it shows a progress page, and closing it is ignored.
+// report is composed it shows a progress page; closing it then, Escape or 取消 stop composing.
 class PDFDocDialog : public QDialog
 {
   Q_OBJECT
@@ -60,8 +60,9 @@ public:
   // Composes the report of the open case in memory and shows it. The dialog must be shown and
   // application-modal already; user input waits until the report is done. The stage maps,
   // the working stage and the design's teeth and gums are as before afterwards, also when
-  // composing fails.
-  void createReport(ReportOptions options, const ReportCase& reportCase);
+  // composing fails. False when the user stopped composing: the dialog has shown nothing and
+  // is closed by the caller.
+  bool createReport(ReportOptions options, const ReportCase& reportCase);
   // Sizes the dialog to 0.6 of the desktop's width and 0.8 of its height.
   void fitToDesktop();
   // Shows the PDF file at `path` as the user manual.
@@ -83,6 +84,7 @@ public slots:
   void on_saveDoc_clicked();
   void on_printDoc_clicked();
   void on_defaultProg_clicked();
+  void on_cancelReport_clicked();
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -97,7 +99,8 @@ private:
                                 const StageAttachments& attachments, OSGDesignModel* model,
                                 const std::vector<std::string>& descriptions,
                                 const std::function<void(const QString&)>& lap);
-  // Advances the progress bar and lets the dialog repaint; user input waits.
+  // Advances the progress bar and lets the dialog take events: the only input it reaches while
+  // composing is the request to stop, on which it leaves the composition by an exception.
   void progressStep(int steps);
 
   // The file name the window title gives, safe to use in a path.
@@ -133,6 +136,7 @@ private:
   int m_pageCount = 0;
   bool m_skipSavePrompt = false;
   bool m_composing = false;
+  bool m_stopRequested = false;
   // Per attachment node name: [bond stage, last stage], 1-based, 0 for none.
   std::map<QString, std::vector<int>> m_attachmentStages;
   std::vector<double> m_stageStartSteps;

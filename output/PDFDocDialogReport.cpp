@@ -36,6 +36,10 @@ namespace {
 constexpr int reportDpi = 300;
 constexpr double marginPoints = 60.0;
 
+// Thrown out of the composition when the user asks to stop; the state guard puts the case back.
+struct CompositionStopped
+{};
+
 bool nameHas(const osg::Node* node, const char* text)
 {
   return node->getName().find(text) != std::string::npos;
@@ -139,11 +143,16 @@ int stepAt(const std::vector<double>& starts, std::size_t index)
 
 } // namespace
 
-void PDFDocDialog::createReport(ReportOptions options, const ReportCase& reportCase)
+bool PDFDocDialog::createReport(ReportOptions options, const ReportCase& reportCase)
 {
   m_composing = true;
+  m_stopRequested = false;
+  bool stopped = false;
   try {
     composeReport(options, reportCase);
+  } catch (const CompositionStopped&) {
+    stopped = true;
+    qInfo("Report composition stopped by the user");
   } catch (const std::exception& failure) {
     qWarning() << "Report not composed:" << failure.what();
   }
@@ -152,12 +161,17 @@ void PDFDocDialog::createReport(ReportOptions options, const ReportCase& reportC
   m_writer = nullptr;
   m_renderer = nullptr;
   m_composing = false;
+  // A stopped report has nothing to save.
+  m_skipSavePrompt = m_skipSavePrompt || stopped;
+  return !stopped;
 }
 
 void PDFDocDialog::progressStep(int steps)
 {
   m_ui->progressBar->setValue(m_ui->progressBar->value() + steps);
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  QCoreApplication::processEvents();
+  if (m_stopRequested)
+    throw CompositionStopped();
 }
 
 void PDFDocDialog::composeReport(const ReportOptions& options, const ReportCase& reportCase)

@@ -16,11 +16,13 @@
 
 #include <QAction>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -176,4 +178,50 @@ TEST_F(ReportWindowGlTest, theStagedCaseGivesTheFullReportAndStaysAsItWas)
   EXPECT_EQ(after.stageAttachments, before.stageAttachments);
   // The 3D view still draws the case.
   EXPECT_GT(toothPixels(capture()), teethBefore / 2);
+}
+
+// A report can be stopped while it is composed, by closing its window, by Escape or by 取消: the
+// window goes without asking to save, and the case is as it was.
+TEST_F(ReportWindowGlTest, composingStopsWhenTheUserClosesTheWindow)
+{
+  ASSERT_TRUE(
+    open(qEnvironmentVariable("SORVANE_TEST_DATA") + QStringLiteral("/cases/three-stages.ivex")));
+  OSGDesignModel* model = scene->designModel();
+  const CaseState before = caseState(*window, model);
+  const struct
+  {
+    const char* how;
+    std::function<void(PDFDocDialog*)> stop;
+  } cases[] = {
+    { "close", [](PDFDocDialog* dialog) { dialog->close(); } },
+    { "Escape", [](PDFDocDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); } },
+    { "取消",
+      [](PDFDocDialog* dialog) {
+        QTest::mouseClick(dialog->findChild<QPushButton*>("cancelReport"), Qt::LeftButton);
+      } },
+  };
+  for (const auto& entry : cases) {
+    SCOPED_TRACE(entry.how);
+    QPointer<PDFDocDialog> shown;
+    ModalResponder<PDFDocOptionDialog> options(
+      [](PDFDocOptionDialog* dialog) { dialog->findChild<QPushButton*>("finish")->click(); });
+    ModalResponder<PDFDocDialog> report([&](PDFDocDialog* dialog) {
+      shown = dialog;
+      if (dialog->isComposing())
+        entry.stop(dialog);
+    });
+    ModalResponder<QMessageBox> questions(
+      [](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
+    window->findChild<QAction*>(QStringLiteral("actionViewReport"))->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown && !shown->isVisible(); }, reportTimeoutMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.isNull(); }, 5000));
+    EXPECT_EQ(questions.answered(), 0);
+    EXPECT_TRUE(scene->continuousUpdate());
+    const CaseState after = caseState(*window, model);
+    EXPECT_EQ(after.matrices, before.matrices);
+    EXPECT_EQ(after.masks, before.masks);
+    EXPECT_EQ(after.workingMatrices, before.workingMatrices);
+    EXPECT_EQ(after.stageMatrices, before.stageMatrices);
+    EXPECT_EQ(after.stageAttachments, before.stageAttachments);
+  }
 }
