@@ -619,8 +619,8 @@ TEST_F(MainWindowFilesTest, FailedSaveKeepsTheCaseModifiedAndTheWaitingFileApart
     EXPECT_TRUE(CaseFile::readFile(path).ok());
     EXPECT_EQ(window->currentPath(), next);
     EXPECT_EQ(window->pendingAction(), 0);
-    EXPECT_EQ(sink->events,
-              (std::vector<std::string>{ "load", "store", "store fresh", "store", "clear", "load" }));
+    EXPECT_EQ(sink->events, (std::vector<std::string>{ "load", "store", "store fresh", "store",
+                                                       "clear", "load" }));
   }
 }
 

@@ -160,8 +160,9 @@ TEST_F(ReportWindowGlTest, theStagedCaseGivesTheFullReportAndStaysAsItWas)
   // Removal times: an attachment kept into the later stages stays to the end like one shown
   // throughout; only the one that stage 2 drops comes off after stage 1.
   const auto rows = [&text](const char* tooth, const char* removal) {
-    return text.count(QRegularExpression(QStringLiteral("\\d+\\s+%1\\s+\\S+附件\\s+%2")
-                                           .arg(QString::fromUtf8(tooth), QString::fromUtf8(removal))));
+    return text.count(
+      QRegularExpression(QStringLiteral("\\d+\\s+%1\\s+\\S+附件\\s+%2")
+                           .arg(QString::fromUtf8(tooth), QString::fromUtf8(removal))));
   };
   EXPECT_EQ(rows("下左5", "治疗结束"), 1) << text.toStdString();
   EXPECT_EQ(rows("上左4", "第2阶段"), 1);

@@ -466,7 +466,8 @@ TEST(StageAttachments, keptCopiesAreNamedAfterTheirToothTheAttachmentAndTheSmall
       tooth->addChild(new osg::MatrixTransform);
       tooth->getChild(tooth->getNumChildren() - 1)->setName(child.toStdString());
     }
-    EXPECT_EQ(stages::keptAttachmentName(*tooth, c.attachment), c.name) << c.attachment.toStdString();
+    EXPECT_EQ(stages::keptAttachmentName(*tooth, c.attachment), c.name)
+      << c.attachment.toStdString();
   }
 }
 
