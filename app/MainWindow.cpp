@@ -163,6 +163,7 @@ MainWindow::MainWindow(UserInfo userInfo, QWidget* parent)
   connect(ui.player, &AnimationWidget::clearDisplayTools, this, &MainWindow::clearDisplayTools);
   installAnimationPort();
   connect(view, &QtOSGScene::changeDisplayMode, this, &MainWindow::changeDisplayMode);
+  connect(view, &QtOSGScene::jawsShown, this, &MainWindow::jawsShown);
   setWindowTitle(appTitle() + QLatin1Char(' ') + appVersion());
 
   {

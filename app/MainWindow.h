@@ -195,6 +195,8 @@ public slots:
   void realCalSurface(bool f, int style);
   // The view asks for another jaw display: 0 lower, 1 upper, 2 both; other values do nothing.
   void changeDisplayMode(DisPlayMode mode);
+  // The view shows the jaws of `mode`: the tree's hide boxes follow.
+  void jawsShown(DisPlayMode mode);
   // The player started: the curve, stripping or number display it names is switched off.
   void clearDisplayTools(DisplayTools tool);
   // Stores `s` as the case's treatment opinion and shows it in the property table.

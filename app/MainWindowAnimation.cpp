@@ -70,6 +70,9 @@ void MainWindow::on_actionCreateAnimation_triggered(bool checked)
   Ui::MainWindow& ui = *m_ui;
   QtOSGScene* view = ui.sceneView;
   if (checked) {
+    // The print panel would stay clickable over the animation; its labels hang on the teeth the
+    // animation copies, so it goes before they are copied.
+    closePrintDialog();
     if (!stageWidget() || !view->createAnimation()) {
       ui.actionCreateAnimation->setChecked(false);
       return;

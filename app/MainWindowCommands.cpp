@@ -129,25 +129,38 @@ void MainWindow::setJawRowsHidden(const std::function<bool(const QString&)>& hid
   }
 }
 
+// The tree's boxes follow through `jawsShown`, also when the view switches the jaws by itself.
 void MainWindow::on_actionLowerModle_triggered()
 {
-  setJawRowsHidden(isUpperToothText);
   m_ui->sceneView->showLowerJaw();
   qDebug().noquote() << "切换下颌视图";
 }
 
 void MainWindow::on_actionUpperModle_triggered()
 {
-  setJawRowsHidden([](const QString& text) { return !isUpperToothText(text); });
   m_ui->sceneView->showUpperJaw();
   qDebug().noquote() << "切换上颌视图";
 }
 
 void MainWindow::on_actionAllModle_triggered()
 {
-  setJawRowsHidden([](const QString&) { return false; });
   m_ui->sceneView->showAllJaws();
   qDebug().noquote() << "切换全颌视图";
+}
+
+void MainWindow::jawsShown(DisPlayMode mode)
+{
+  switch (mode) {
+    case LowerJawOnly:
+      setJawRowsHidden(isUpperToothText);
+      break;
+    case UpperJawOnly:
+      setJawRowsHidden([](const QString& text) { return !isUpperToothText(text); });
+      break;
+    default:
+      setJawRowsHidden([](const QString&) { return false; });
+      break;
+  }
 }
 
 void MainWindow::changeDisplayMode(DisPlayMode mode)

@@ -72,6 +72,9 @@ void MainWindow::on_actionPrint_triggered()
   m_printDialog =
     new PrintModelDialog(owner, QFileInfo(m_currentPath).absolutePath(), int(total), view);
   m_printDialog->setAttribute(Qt::WA_DeleteOnClose);
+  // Another stage shown hides the placed labels and may be one the export does not end with:
+  // the panel closes rather than show what the export will not do.
+  connect(stages, &QTabWidget::currentChanged, m_printDialog, &QWidget::close);
   const int w = m_topToolBar->width();
   m_printDialog->move(int(w * 1.6), 2 * w);
   m_printDialog->show();

@@ -454,6 +454,8 @@ void QtOSGScene::keyPressEvent(QKeyEvent* event)
 {
   if (event->key() == Qt::Key_Escape) {
     m_graphicsWindow->getEventQueue()->keyPress(osgGA::GUIEventAdapter::KEY_Escape);
+    // The window around the view keeps its Escape too (a dialog closes on it).
+    event->ignore();
     return;
   }
   QOpenGLWidget::keyPressEvent(event);

@@ -120,7 +120,8 @@ public:
   void enterCurveMode();
   void enterAttachmentMode();
 
-  // Which jaws are shown. Showing one jaw hides a dragger that sits on the other.
+  // Which jaws are shown. Showing one jaw hides a dragger that sits on the other. Each reports
+  // `jawsShown`, however it was reached.
   void showAllJaws();
   void showLowerJaw();
   void showUpperJaw();
@@ -231,6 +232,8 @@ signals:
   void curveDesignFinished(osg::MatrixTransform* geode, osg::Matrixd& oldGeodeMat,
                            osg::MatrixTransform* box, osg::Matrixd& oldBoxMat);
   void changeDisplayMode(DisPlayMode mode);
+  // The jaws of `mode` are shown now (the view switched them, on request or by itself).
+  void jawsShown(DisPlayMode mode);
 
 public slots:
   // Shows a floating tip over the view: "warning" or "success"; any other style shows nothing.

@@ -173,6 +173,7 @@ void QtOSGScene::showAllJaws()
   setGroupVisibility(m_compareGroup.get(), BothJaws);
   setGroupVisibility(m_originalCurveGroup.get(), BothJaws);
   update();
+  emit jawsShown(BothJaws);
 }
 
 void QtOSGScene::showLowerJaw()
@@ -185,6 +186,7 @@ void QtOSGScene::showLowerJaw()
   if (m_designMode == CurveDesignMode)
     m_manipulator->setView(backView);
   update();
+  emit jawsShown(LowerJawOnly);
 }
 
 void QtOSGScene::showUpperJaw()
@@ -197,6 +199,7 @@ void QtOSGScene::showUpperJaw()
   if (m_designMode == CurveDesignMode)
     m_manipulator->setView(frontView);
   update();
+  emit jawsShown(UpperJawOnly);
 }
 
 void QtOSGScene::enterCompareMode()

@@ -2,14 +2,12 @@
 
 #include "output/print/previewModels.h"
 #include "output/print/printModels.h"
+#include "output/print/runGuarded.h"
 
 #include "design/OSGDesignModel.h"
 
-#include <Standard_Failure.hxx>
-
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDebug>
 #include <QMessageBox>
 
 OutputModelDialog::OutputModelDialog(OSGDesignModel* design, SurfaceText* upperLabel,
@@ -58,21 +56,27 @@ void OutputModelDialog::exportPrintFiles(const PrintStages& stages, const PrintR
   setMaximum(int(m_design->teeth().size()) + 1);
   setValue(0);
   setText(QStringLiteral("正在预处理……"));
-  output::mergeAttachments(*m_design, [this] { advance(); });
+  const QStringList unclean = output::mergeAttachments(*m_design, [this] { advance(); });
+  if (!unclean.isEmpty()) {
+    // An attachment that is not one closed solid would not print as one.
+    QMessageBox::critical(this, QStringLiteral("错误"),
+                          QStringLiteral("附件预处理失败，未输出打印文件：") +
+                            unclean.join(QStringLiteral("、")));
+    emit outputEnd();
+    return;
+  }
 
   PrintExport exporter(*m_design, stages, m_upperLabel, m_lowerLabel, m_outputDir);
   const PrintExport::Result result = exporter.run(range, *this);
-  if (result == PrintExport::Result::WriteFailed)
-    QMessageBox::critical(this, QStringLiteral("错误"),
-                          (exporter.failedPath().isEmpty() ? m_outputDir : exporter.failedPath()) +
-                            QStringLiteral("保存失败，请检查磁盘状态"));
   if (result == PrintExport::Result::Cancelled) {
     QMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("文件输出已取消"));
     emit outputEnd();
     close();
     return;
   }
-  // A failed write is reported above and is never a finished export.
+  // A failure is told as what failed and is never a finished export.
+  if (result != PrintExport::Result::Finished)
+    QMessageBox::critical(this, QStringLiteral("错误"), exporter.failureText());
   finished = result == PrintExport::Result::Finished;
   emit outputEnd();
 }
@@ -84,16 +88,14 @@ osg::ref_ptr<osg::Group> OutputModelDialog::buildPreview(double modelHeight, dou
   setMaximum(teeth + 1);
   setValue(0);
   setText(QStringLiteral("正在生成预览模型……"));
-  try {
-    output::mergeAttachments(*m_design, [this] { advance(); });
-    setRange(teeth + 2);
-    return output::buildPreview(*m_design, modelHeight, fixHeight, [this] { advance(); });
-  } catch (const Standard_Failure& failure) {
-    qWarning() << "print preview failed:" << failure.GetMessageString();
-  } catch (const std::exception& failure) {
-    qWarning() << "print preview failed:" << failure.what();
-  }
-  return new osg::Group;
+  osg::ref_ptr<osg::Group> models = new osg::Group;
+  // An attachment the clean-up fails on is previewed as it is.
+  output::mergeAttachments(*m_design, [this] { advance(); });
+  setRange(teeth + 2);
+  output::runGuarded("print preview", [&] {
+    models = output::buildPreview(*m_design, modelHeight, fixHeight, [this] { advance(); });
+  });
+  return models;
 }
 
 void OutputModelDialog::reject()

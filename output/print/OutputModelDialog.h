@@ -22,12 +22,13 @@ public:
   OutputModelDialog(OSGDesignModel* design, SurfaceText* upperLabel, SurfaceText* lowerLabel,
                     QString outputDir, QWidget* parent);
 
-  // Cleans the attachments, then writes the files of the range (see `PrintExport`); reports a
-  // failed write ("…保存失败，请检查磁盘状态") and a cancel ("文件输出已取消").
+  // Cleans the attachments, then writes the files of the range (see `PrintExport`); reports an
+  // attachment the clean-up failed on (nothing is written then), what failed in the export
+  // (`PrintExport::failureText`) and a cancel ("文件输出已取消").
   void exportPrintFiles(const PrintStages& stages, const PrintRange& range);
 
   // Cleans the attachments, then builds the two print models of the present pose for the
-  // preview (see `output::buildPreview`); an empty group when the kernel fails.
+  // preview (see `output::buildPreview`); an empty group when the kernel fails on a model.
   osg::ref_ptr<osg::Group> buildPreview(double modelHeight, double fixHeight);
 
   bool finished = false;

@@ -4,6 +4,7 @@
 #include "output/print/SurfaceText.h"
 #include "output/print/printModels.h"
 #include "output/print/printSteps.h"
+#include "output/print/runGuarded.h"
 #include "output/print/stlFile.h"
 
 #include "design/OSGDesignModel.h"
@@ -15,16 +16,14 @@
 
 #include <osg/Matrixf>
 
-#include <Standard_Failure.hxx>
-
 #include <QDebug>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -92,6 +91,44 @@ private:
   int m_partsPerStep = 0;
 };
 
+// The worker threads of one run, told to stop and joined however the run ends.
+class WorkerThreads
+{
+public:
+  ~WorkerThreads() { finish(); }
+
+  void finish()
+  {
+    stop = true;
+    for (std::thread& thread : m_threads)
+      if (thread.joinable())
+        thread.join();
+  }
+
+  // Starts up to `count` threads running `work`; fewer when the system refuses more.
+  template <typename Work>
+  int start(int count, const Work& work)
+  {
+    try {
+      while (int(m_threads.size()) < count)
+        m_threads.emplace_back(work);
+    } catch (const std::system_error& failure) {
+      qWarning() << "print worker not started:" << failure.what();
+    }
+    return int(m_threads.size());
+  }
+
+  std::atomic<bool> stop{ false };
+
+private:
+  std::vector<std::thread> m_threads;
+};
+
+QString jawText(bool upper)
+{
+  return upper ? QStringLiteral("上颌") : QStringLiteral("下颌");
+}
+
 } // namespace
 
 PrintExport::PrintExport(OSGDesignModel& design, PrintStages stages, SurfaceText* upperLabel,
@@ -147,11 +184,14 @@ PrintExport::StepPose PrintExport::stepPose(int step) const
   StepPose pose;
   pose.poses.resize(teeth.size());
   pose.shownAttachments.resize(teeth.size());
-  const int stage = step < m_preparedCount ? output::attachmentStageOfStep(m_positions, step) : 0;
-  pose.useDesignAttachments = stage < 1 || stage > m_stages.count();
+  // The last step carries the last stage's attachments as stored, whichever stage the design
+  // shows while the export runs.
+  const int stage = step < m_preparedCount ? output::attachmentStageOfStep(m_positions, step)
+                                           : m_stages.count();
+  const bool listed = stage >= 1 && stage <= m_stages.count();
   for (std::size_t i = 0; i < teeth.size(); ++i) {
     pose.poses[i] = m_channels.at(i).sample(step);
-    if (!pose.useDesignAttachments)
+    if (listed)
       pose.shownAttachments[i] =
         m_stages.attachments.at(stage - 1).value(QString::fromStdString(teeth[i]->getName()));
   }
@@ -174,13 +214,12 @@ PolyMesh PrintExport::buildJaw(PrintWorkshop& workshop, const StepPose& pose, bo
     if (output::isLowerToothName(teeth[i]->getName()) == upper)
       continue;
     const QStringList& listed = pose.shownAttachments[i];
-    const bool byDesign = pose.useDesignAttachments;
-    const output::ChildShown shown = [&listed, byDesign](const osg::Node& child) {
+    const output::ChildShown shown = [&listed](const osg::Node& child) {
       // The label is drawn for the step below, not as the design shows it.
       if (dynamic_cast<const SurfaceText*>(&child))
         return false;
       const std::string& name = child.getName();
-      if (name.find("attach") != std::string::npos && !byDesign)
+      if (name.find("attach") != std::string::npos)
         return listed.contains(QString::fromStdString(name));
       return child.getNodeMask() == 1u;
     };
@@ -196,22 +235,24 @@ PolyMesh PrintExport::buildJaw(PrintWorkshop& workshop, const StepPose& pose, bo
   return mesh;
 }
 
-void PrintExport::buildJawFile(PrintWorkshop& workshop, int step, bool upper,
-                               const PrintRange& range, StepFiles& files) const
+PrintExport::JawFile PrintExport::buildJawFile(PrintWorkshop* workshop, int step, bool upper,
+                                               const PrintRange& range) const
 {
-  try {
+  JawFile file;
+  file.failure = Result::BuildFailed;
+  if (!workshop)
+    return file;
+  const bool built = output::runGuarded("print step", [&] {
     const SurfaceText* label = upper ? m_upperLabel : m_lowerLabel;
     osg::ref_ptr<osg::Geode> labelGeometry =
       label ? label->labelGeode(output::printStepText(step).toStdString()) : nullptr;
-    (upper ? files.upper : files.lower) =
-      output::binaryStlBytes(buildJaw(workshop, stepPose(step), upper, range, labelGeometry.get()));
-    return;
-  } catch (const Standard_Failure& failure) {
-    qWarning() << "print step" << step << "failed:" << failure.GetMessageString();
-  } catch (const std::exception& failure) {
-    qWarning() << "print step" << step << "failed:" << failure.what();
-  }
-  (upper ? files.upperFailed : files.lowerFailed) = true;
+    file.bytes =
+      output::binaryStlBytes(buildJaw(*workshop, stepPose(step), upper, range, labelGeometry.get()));
+  });
+  if (built)
+    file.failure =
+      output::binaryStlTriangleCount(file.bytes) == 0 ? Result::EmptyModel : Result::Finished;
+  return file;
 }
 
 PolyMesh PrintExport::jawStepMesh(int step, bool upper, const PrintRange& range)
@@ -240,9 +281,15 @@ bool PrintExport::writeStep(int step, const StepFiles& files, const PrintRange& 
     result = Result::Cancelled;
     return false;
   }
-  if (files.upperFailed || files.lowerFailed) {
-    result = Result::WriteFailed;
-    return false;
+  for (bool upper : { true, false }) {
+    const JawFile& file = upper ? files.upper : files.lower;
+    if ((upper ? range.upper : range.lower) && file.failure != Result::Finished) {
+      m_failedPath = output::printFilePath(m_outputDir, prefix, upper ? "U" : "L", step);
+      m_failedStep = step;
+      m_failedUpper = upper;
+      result = file.failure;
+      return false;
+    }
   }
   for (bool upper : { true, false }) {
     if (!(upper ? range.upper : range.lower))
@@ -251,7 +298,7 @@ bool PrintExport::writeStep(int step, const StepFiles& files, const PrintRange& 
     progress.setText(QStringLiteral("正在构建：") + path);
     progress.advance();
     progress.setText(QStringLiteral("正在保存：") + path);
-    if (!output::writeFileChecked(path, upper ? files.upper : files.lower)) {
+    if (!output::writeFileChecked(path, (upper ? files.upper : files.lower).bytes)) {
       m_failedPath = path;
       result = Result::WriteFailed;
       return false;
@@ -266,10 +313,30 @@ bool PrintExport::writeStep(int step, const StepFiles& files, const PrintRange& 
   return true;
 }
 
+QString PrintExport::failureText() const
+{
+  switch (m_result) {
+    case Result::WriteFailed:
+      return (m_failedPath.isEmpty() ? m_outputDir : m_failedPath) +
+             QStringLiteral("保存失败，请检查磁盘状态");
+    case Result::BuildFailed:
+      return QStringLiteral("第%1步%2模型构建失败，%3 未输出")
+        .arg(m_failedStep)
+        .arg(jawText(m_failedUpper), m_failedPath);
+    case Result::EmptyModel:
+      return QStringLiteral("第%1步%2模型为空，请检查各阶段的牙齿位置，%3 未输出")
+        .arg(m_failedStep)
+        .arg(jawText(m_failedUpper), m_failedPath);
+    default:
+      return {};
+  }
+}
+
 PrintExport::Result PrintExport::run(const PrintRange& range, PrintProgress& progress)
 {
   m_written.clear();
   m_failedPath.clear();
+  m_failedStep = -1;
   const int steps = std::max(0, range.endStep - range.startStep + 1);
   progress.setRange(3 * steps * ((range.upper ? 1 : 0) + (range.lower ? 1 : 0)));
   const QString prefix =
@@ -288,21 +355,26 @@ PrintExport::Result PrintExport::run(const PrintRange& range, PrintProgress& pro
   std::vector<StepFiles> built(static_cast<std::size_t>(steps));
   StepSlots finished(static_cast<std::size_t>(steps), jawCount);
   std::atomic<int> nextPart{ 0 };
-  std::atomic<bool> stop{ false };
-  std::vector<std::thread> workers;
+  WorkerThreads workers;
   // Which worker builds which step varies from run to run; the files do not, as a workshop builds
-  // every step as if it were its first.
-  const int workerCount = std::min(platform::usableCores(), parts);
-  for (int w = 0; w < workerCount; ++w)
-    workers.emplace_back([&] {
-      std::unique_ptr<PrintWorkshop> workshop = makeWorkshop(range);
-      for (int k = nextPart++; k < parts && !stop; k = nextPart++) {
-        const std::size_t i = std::size_t(k / jawCount);
-        buildJawFile(*workshop, range.startStep + int(i), jaws[std::size_t(k % jawCount)], range,
-                     built[i]);
-        finished.put(i);
-      }
-    });
+  // every step as if it were its first. A worker whose workshop cannot be set up fails the parts
+  // it takes, so the run stops at the first of them and never waits for it.
+  const auto work = [&] {
+    std::unique_ptr<PrintWorkshop> workshop;
+    output::runGuarded("print workshop", [&] { workshop = makeWorkshop(range); });
+    for (int k = nextPart++; k < parts && !workers.stop; k = nextPart++) {
+      const std::size_t i = std::size_t(k / jawCount);
+      const bool upper = jaws[std::size_t(k % jawCount)];
+      (upper ? built[i].upper : built[i].lower) =
+        buildJawFile(workshop.get(), range.startStep + int(i), upper, range);
+      finished.put(i);
+    }
+  };
+  const int wanted = std::min(platform::usableCores(), parts);
+  if (wanted > 0 && workers.start(wanted, work) == 0) {
+    // Without a thread the steps are built here, one after the other.
+    work();
+  }
 
   Result result = Result::Finished;
   int lastWritten = -1;
@@ -323,16 +395,16 @@ PrintExport::Result PrintExport::run(const PrintRange& range, PrintProgress& pro
       break;
     built[std::size_t(i)] = {};
   }
-  stop = true;
-  for (std::thread& worker : workers)
-    worker.join();
+  // The labels change below; no worker may still be reading them.
+  workers.finish();
 
   if (lastWritten >= 0) {
     const std::string lastText = output::printStepText(lastWritten).toStdString();
     for (bool upper : { true, false })
       if (SurfaceText* label = upper ? m_upperLabel : m_lowerLabel)
         if (upper ? range.upper : range.lower)
-          label->buildLabelMesh(lastText);
+          output::runGuarded("print label", [&] { label->buildLabelMesh(lastText); });
   }
+  m_result = result;
   return result;
 }

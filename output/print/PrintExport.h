@@ -50,8 +50,9 @@ struct PrintRange
 // jaw's label with the step number. Poses between two stage keyframes are rigid (rotation by
 // slerp, centre moved linearly). Steps are built on worker threads, one gum workshop each
 // (`PrintWorkshop`); the design and the labels are only read while they run, and the files are
-// written on the calling thread in step order. At the end each label shows the text of
-// the last step written.
+// written on the calling thread in step order. A step whose model cannot be built or comes out
+// empty is a failure, never a file. At the end each label shows the text of the last step
+// written.
 class PrintExport
 {
 public:
@@ -60,6 +61,8 @@ public:
     Finished,
     Cancelled,
     WriteFailed, // `failedPath` names the file
+    BuildFailed, // the library failed on the model of `failedPath`
+    EmptyModel,  // the model of `failedPath` holds no triangle
   };
 
   PrintExport(OSGDesignModel& design, PrintStages stages, SurfaceText* upperLabel,
@@ -70,6 +73,9 @@ public:
   // stops early; no file is ever left half-written.
   Result run(const PrintRange& range, PrintProgress& progress);
   const QString& failedPath() const { return m_failedPath; }
+  // What the user is told about a failed run: which file could not be written, or which step
+  // and jaw could not be built. Empty after a finished or cancelled run.
+  QString failureText() const;
   // The files written by the last run, in writing order.
   const QStringList& writtenFiles() const { return m_written; }
 
@@ -83,25 +89,29 @@ private:
   struct StepPose
   {
     std::vector<osg::Matrixd> poses;
-    // Per tooth: the names of the attachments the step carries, unless the design's are shown.
+    // Per tooth: the names of the attachments the step carries.
     std::vector<QStringList> shownAttachments;
-    bool useDesignAttachments = true;
+  };
+  // The file of one jaw of a step, or why there is none.
+  struct JawFile
+  {
+    QByteArray bytes;
+    Result failure = Result::Finished;
   };
   // Both files of one step; each jaw's part is filled by one worker.
   struct StepFiles
   {
-    QByteArray upper;
-    QByteArray lower;
-    bool upperFailed = false;
-    bool lowerFailed = false;
+    JawFile upper;
+    JawFile lower;
   };
 
   void prepare(const PrintRange& range);
   std::unique_ptr<PrintWorkshop> makeWorkshop(const PrintRange& range) const;
   StepPose stepPose(int step) const;
-  // The file of one jaw at `step` into `files`; a kernel or library failure marks it failed.
-  void buildJawFile(PrintWorkshop& workshop, int step, bool upper, const PrintRange& range,
-                    StepFiles& files) const;
+  // The file of one jaw at `step`; a kernel or library failure (also in setting up the
+  // workshop, null then) or an empty model marks it failed.
+  JawFile buildJawFile(PrintWorkshop* workshop, int step, bool upper,
+                       const PrintRange& range) const;
   PolyMesh buildJaw(PrintWorkshop& workshop, const StepPose& pose, bool upper,
                     const PrintRange& range, osg::Node* labelGeometry) const;
   // Writes the files of the step in order; false when the export stops there.
@@ -113,7 +123,10 @@ private:
   SurfaceText* m_upperLabel = nullptr;
   SurfaceText* m_lowerLabel = nullptr;
   QString m_outputDir;
+  Result m_result = Result::Finished;
   QString m_failedPath;
+  int m_failedStep = -1;
+  bool m_failedUpper = true;
   QStringList m_written;
   std::vector<RigidPoseChannel> m_channels;
   QVector<int> m_positions;

@@ -1,5 +1,6 @@
 #include "output/print/printModels.h"
 #include "output/print/closedGumBase.h"
+#include "output/print/runGuarded.h"
 #include "output/print/weldedGeode.h"
 
 #include "design/OSGDesignModel.h"
@@ -136,8 +137,9 @@ void optimizeMesh(osg::Node* node)
   accessOrder.optimizeOrder();
 }
 
-void mergeAttachments(OSGDesignModel& design, const std::function<void()>& afterTooth)
+QStringList mergeAttachments(OSGDesignModel& design, const std::function<void()>& afterTooth)
 {
+  QStringList failed;
   for (const osg::ref_ptr<osg::MatrixTransform>& tooth : design.teeth()) {
     for (unsigned int i = 1; i < tooth->getNumChildren(); ++i) {
       osg::Group* attachment = tooth->getChild(i)->asGroup();
@@ -145,10 +147,17 @@ void mergeAttachments(OSGDesignModel& design, const std::function<void()>& after
           !QString::fromStdString(attachment->getName()).contains("attach", Qt::CaseInsensitive))
         continue;
       osg::Node* body = attachment->getChild(0);
-      PolyMesh mesh =
-        geometry::mergeDuplicateVertices(geometry::nodeToPolyMesh(body, osg::Matrixd::identity()));
-      geometry::dispatchMeshRepair(mesh, true);
-      osg::ref_ptr<osg::Geode> cleaned = geometry::polyMeshToGeode(mesh, osg::Matrixd::identity());
+      osg::ref_ptr<osg::Geode> cleaned;
+      const bool done = runGuarded("attachment clean-up", [&] {
+        PolyMesh mesh = geometry::mergeDuplicateVertices(
+          geometry::nodeToPolyMesh(body, osg::Matrixd::identity()));
+        geometry::dispatchMeshRepair(mesh, true);
+        cleaned = geometry::polyMeshToGeode(mesh, osg::Matrixd::identity());
+      });
+      if (!done) {
+        failed << QString::fromStdString(attachment->getName());
+        continue;
+      }
       cleaned->setName(body->getName());
       if (body->getStateSet())
         cleaned->setStateSet(osg::clone(body->getStateSet(), osg::CopyOp::DEEP_COPY_ALL));
@@ -157,6 +166,7 @@ void mergeAttachments(OSGDesignModel& design, const std::function<void()>& after
     if (afterTooth)
       afterTooth();
   }
+  return failed;
 }
 
 void appendMesh(PolyMesh& mesh, const PolyMesh& piece)

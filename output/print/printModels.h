@@ -52,8 +52,9 @@ void optimizeMesh(osg::Node* node);
 
 // Replaces the body of every attachment of the design by one cleaned, outward-facing mesh
 // keeping its name and state set, so the attachment prints as a closed solid. `afterTooth`
-// runs once per tooth.
-void mergeAttachments(OSGDesignModel& design, const std::function<void()>& afterTooth);
+// runs once per tooth. An attachment the library fails on keeps its body; the names of those
+// are returned.
+QStringList mergeAttachments(OSGDesignModel& design, const std::function<void()>& afterTooth);
 
 // The children of the tooth after its mesh that a printed model carries: visible attachment and
 // label transforms. `shown` tells whether one is shown.

@@ -84,6 +84,13 @@ QByteArray binaryStlBytes(const PolyMesh& mesh)
   return bytes;
 }
 
+quint32 binaryStlTriangleCount(const QByteArray& bytes)
+{
+  if (bytes.size() < headerSize + int(sizeof(quint32)))
+    return 0;
+  return qFromLittleEndian<quint32>(bytes.constData() + headerSize);
+}
+
 bool writeFileChecked(const QString& path, const QByteArray& bytes)
 {
   QSaveFile file(path);

@@ -15,6 +15,9 @@ namespace output {
 // vector. Deleted faces are skipped.
 QByteArray binaryStlBytes(const PolyMesh& mesh);
 
+// The triangle count stored in binary STL bytes; 0 when they are too short to hold one.
+quint32 binaryStlTriangleCount(const QByteArray& bytes);
+
 // Writes the bytes to `path` through a temporary file that replaces the target only once all of
 // it is on disk, so a missing folder, a read-only target or a full disk gives false and never a
 // truncated file. An existing file is replaced.

@@ -2,14 +2,17 @@
 #include "SampleWindowTest.h"
 
 #include "design/OSGDesignModel.h"
+#include "output/print/PrintModelDialog.h"
 #include "scene/QtOSGScene.h"
 #include "stages/AnimationWidget.h"
 #include "stages/OSGAnimationModel.h"
+#include "stages/StageManageWidget.h"
 
 #include <osg/MatrixTransform>
 
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
 #include <QSlider>
 #include <QTest>
 
@@ -71,6 +74,34 @@ TEST_F(AnimationWindowGlTest, playingTheStagedCaseFastBringsTheTeethToTheFinalPo
 
   enter->trigger();
   EXPECT_FALSE(animation->isLoaded());
+}
+
+// The print panel shows what the export will do; another stage shown or the animation over the
+// view would leave it claiming labels that are gone, and clickable under the animation.
+TEST_F(AnimationWindowGlTest, thePrintPanelClosesOnAStageSwitchAndOnEnteringTheAnimation)
+{
+  ASSERT_TRUE(
+    open(qEnvironmentVariable("SORVANE_TEST_DATA") + QStringLiteral("/cases/three-stages.ivex")));
+  auto* print = window->findChild<QAction*>(QStringLiteral("actionPrint"));
+  auto* enter = window->findChild<QAction*>(QStringLiteral("actionCreateAnimation"));
+  auto* tabs = window->findChild<StageManageWidget*>();
+  ASSERT_TRUE(print && enter && tabs);
+  ASSERT_EQ(tabs->count(), 3);
+  for (bool bySwitch : { true, false }) {
+    print->trigger();
+    QPointer<PrintModelDialog> panel = window->findChild<PrintModelDialog*>();
+    ASSERT_TRUE(panel && panel->isVisible()) << prompts->shown.join('\n').toStdString();
+    if (bySwitch)
+      tabs->setCurrentIndex(0);
+    else
+      enter->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(panel.isNull()) << bySwitch;
+    if (bySwitch)
+      tabs->setCurrentIndex(2);
+    else
+      enter->trigger();
+  }
 }
 
 } // namespace

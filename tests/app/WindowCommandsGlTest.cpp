@@ -1,7 +1,11 @@
 #include "SampleWindowTest.h"
 
+#include "design/OSGDesignModel.h"
 #include "scene/QtOSGScene.h"
 #include "scene/QtOSGTree.h"
+#include "stages/OSGAnimationModel.h"
+
+#include <osg/MatrixTransform>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -138,6 +143,45 @@ TEST_F(WindowCommandsGlTest, jawCommandsTickTheTreeBoxesOfTheOtherJaw)
 
   action(*window, "actionAllModle")->trigger();
   EXPECT_TRUE(hiddenRows(*tree).isEmpty());
+}
+
+// Automatic attachments and the animation show both jaws by themselves: the tree's boxes follow,
+// so they never mark a shown jaw hidden.
+TEST_F(WindowCommandsGlTest, theTreeFollowsWhenTheViewShowsBothJawsByItself)
+{
+  ASSERT_TRUE(
+    open(qEnvironmentVariable("SORVANE_TEST_DATA") + QStringLiteral("/cases/three-stages.ivex")));
+  auto* tree = window->findChild<QtOSGTree*>();
+  ASSERT_TRUE(tree);
+  // Yes to adding the attachments, No to anything after.
+  QTimer answering;
+  answering.setInterval(20);
+  QObject::connect(&answering, &QTimer::timeout, [] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box)
+      return;
+    if (box->text().contains(QStringLiteral("附件，是否继续")) ||
+        box->text().contains(QStringLiteral("是否自动添加附件")))
+      box->button(QMessageBox::Yes)->click();
+    else
+      box->reject();
+  });
+  answering.start();
+
+  for (const char* command : { "actionAutoAttachments", "actionCreateAnimation" }) {
+    action(*window, "actionLowerModle")->trigger();
+    ASSERT_EQ(hiddenRows(*tree).size(), 14) << command;
+    QAction* both = action(*window, command);
+    ASSERT_TRUE(both->isEnabled()) << command;
+    both->trigger();
+    EXPECT_TRUE(hiddenRows(*tree).isEmpty()) << command;
+    for (const osg::ref_ptr<osg::MatrixTransform>& tooth : scene->designModel()->teeth())
+      EXPECT_NE(tooth->getNodeMask(), 0u) << command << " " << tooth->getName();
+    if (both->isCheckable() && both->isChecked()) {
+      EXPECT_EQ(scene->animationModel()->displayMode(), BothJaws);
+      both->trigger();
+    }
+  }
 }
 
 TEST_F(WindowCommandsGlTest, fullScreenHidesTheBarsAndComesBack)

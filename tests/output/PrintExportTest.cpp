@@ -11,6 +11,7 @@
 #include "output/print/stlFile.h"
 
 #include "design/OSGDesignModel.h"
+#include "stages/applyStage.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <osg/Geode>
 
 namespace {
 
@@ -222,4 +225,44 @@ TEST_F(PrintExportTest, cancelKeepsWholeFilesAndAReadOnlyFolderFails)
   EXPECT_EQ(exporter.run(range, progress), PrintExport::Result::WriteFailed);
   EXPECT_TRUE(exporter.failedPath().endsWith("U00.stl"));
   EXPECT_TRUE(QDir(locked).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// The design may show the attachments of an earlier stage (its tab was switched to): the last
+// step still carries the last stage's attachments as stored.
+TEST_F(PrintExportTest, theLastStepCarriesTheLastStagesAttachmentsWhicheverAreShown)
+{
+  PrintRange range;
+  range.endStep = range.printCount = 10;
+  PrintExport shownLast(*staged.model, staged.stages, upperLabel.get(), lowerLabel.get(),
+                        dir.path());
+  const QByteArray last = shownLast.jawStepBytes(10, true, range);
+  ASSERT_NE(staged.stages.attachments.first(), staged.stages.attachments.last());
+  stages::applyStage({}, staged.stages.attachments.first(), staged.model->teeth());
+  PrintExport shownFirst(*staged.model, staged.stages, upperLabel.get(), lowerLabel.get(),
+                         dir.path());
+  EXPECT_TRUE(shownFirst.jawStepBytes(10, true, range) == last);
+}
+
+// A jaw with nothing to print (an all-zero stage used to give such files) fails its step: no
+// file, and the message names the step and the jaw.
+TEST_F(PrintExportTest, anEmptyJawIsAFailedStepNeverAFile)
+{
+  for (const osg::ref_ptr<osg::MatrixTransform>& tooth : staged.model->teeth()) {
+    if (output::isLowerToothName(tooth->getName()))
+      continue;
+    tooth->removeChildren(0, tooth->getNumChildren());
+    tooth->addChild(new osg::Geode);
+  }
+  // Handed back before the model goes: the design always owns its updaters.
+  std::unique_ptr<SurfaceArrayUpdate> gum = std::move(staged.model->upperJaw().gumUpdater);
+  PrintExport exporter(*staged.model, staged.stages, nullptr, lowerLabel.get(), dir.path());
+  CountingProgress progress;
+  PrintRange range;
+  range.endStep = range.printCount = 10;
+  EXPECT_EQ(exporter.run(range, progress), PrintExport::Result::EmptyModel);
+  staged.model->upperJaw().gumUpdater = std::move(gum);
+  EXPECT_TRUE(exporter.failedPath().endsWith("U00.stl"));
+  EXPECT_TRUE(exporter.failureText().startsWith(QStringLiteral("第0步上颌模型为空")))
+    << exporter.failureText().toStdString();
+  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTest>
 
 namespace {
 
@@ -44,8 +45,15 @@ TEST(PrintPreviewDialog, turnsEachModelAsItsFileAndPutsItsBaseAtTheOrigin)
 
 TEST(PrintPreviewDialog, closingEitherWayLetsTheMainViewDrawAgain)
 {
+  enum class Closing
+  {
+    CloseButton,
+    Escape,
+    EscapeOnAClickedView, // the view has the focus then
+  };
   QtOSGScene mainView;
-  for (bool byEscape : { false, true }) {
+  for (Closing closing : { Closing::CloseButton, Closing::Escape, Closing::EscapeOnAClickedView }) {
+    const int row = int(closing);
     mainView.setContinuousUpdate(false);
     QPointer<PrintPreviewDialog> preview = new PrintPreviewDialog(&mainView);
     preview->setModels(jawBlock(20.0, true).get(), jawBlock(-20.0, false).get());
@@ -53,12 +61,20 @@ TEST(PrintPreviewDialog, closingEitherWayLetsTheMainViewDrawAgain)
     EXPECT_TRUE(preview->upperView()->continuousUpdate());
     EXPECT_TRUE(preview->lowerView()->continuousUpdate());
     EXPECT_FALSE(mainView.continuousUpdate());
-    if (byEscape)
-      preview->reject();
-    else
-      preview->close();
+    switch (closing) {
+      case Closing::CloseButton:
+        preview->close();
+        break;
+      case Closing::Escape:
+        QTest::keyClick(preview.data(), Qt::Key_Escape);
+        break;
+      case Closing::EscapeOnAClickedView:
+        QTest::mouseClick(preview->lowerView(), Qt::LeftButton);
+        QTest::keyClick(preview->lowerView(), Qt::Key_Escape);
+        break;
+    }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(mainView.continuousUpdate()) << byEscape;
-    EXPECT_TRUE(preview.isNull()) << byEscape;
+    EXPECT_TRUE(mainView.continuousUpdate()) << row;
+    EXPECT_TRUE(preview.isNull()) << row;
   }
 }
