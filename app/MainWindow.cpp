@@ -439,7 +439,10 @@ void MainWindow::checkOpenGL()
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
   QMainWindow::resizeEvent(event);
-  move(0, 0);
+  // A maximised or full-screen window is placed by the window manager; asking it to move such a
+  // window makes it drop the maximised state.
+  if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+    move(0, 0);
   const app::WindowMetrics metrics = app::windowMetrics(app::desktopSize());
   const QSize icon(metrics.iconSize, metrics.iconSize);
   for (QToolBar* bar : { m_topToolBar, m_topToolBar2, m_leftToolBar, m_leftToolBar2 })

@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "app/MaximisedMinimumSize.h"
 #include "app/crashHandler.h"
 #include "app/fillAvailableScreen.h"
 #include "app/mainWindowInstance.h"
@@ -146,7 +147,7 @@ int main(int argc, char* argv[])
   QTimer::singleShot(0, &window, &MainWindow::createUpdateChecker);
   window.reportLogin();
 
-  window.setMinimumSize(window.size());
+  new app::MaximisedMinimumSize(window);
   window.setMaximumSize(QApplication::desktop()->size());
   qInfo("主程序启动完成");
   return QApplication::exec();

@@ -1,0 +1,37 @@
+#include "app/MaximisedMinimumSize.h"
+
+#include <QEvent>
+#include <QScreen>
+#include <QWidget>
+
+namespace app {
+
+MaximisedMinimumSize::MaximisedMinimumSize(QWidget& window)
+  : QObject(&window)
+  , m_window(window)
+{
+  window.installEventFilter(this);
+  pin();
+}
+
+bool MaximisedMinimumSize::eventFilter(QObject* watched, QEvent* event)
+{
+  if (watched == &m_window &&
+      (event->type() == QEvent::Resize || event->type() == QEvent::WindowStateChange))
+    pin();
+  return QObject::eventFilter(watched, event);
+}
+
+void MaximisedMinimumSize::pin()
+{
+  const QScreen* screen = m_window.screen();
+  if (!m_window.isMaximized() || !screen)
+    return;
+  // The frame's margins are known once the window manager has framed the window; before that
+  // they count as none.
+  const QSize margins = m_window.frameGeometry().size() - m_window.size();
+  const QSize maximisedClient = screen->availableGeometry().size() - margins;
+  m_window.setMinimumSize(m_window.size().boundedTo(maximisedClient));
+}
+
+} // namespace app
