@@ -348,11 +348,15 @@ void MainWindow::setTrimIcons(const char* const (&names)[6])
 
 void MainWindow::setActionsEnabled(bool enable)
 {
-  const auto menus = m_ui->menuBar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly);
-  for (QMenu* menu : menus) {
+  // The bar's own entries, not its children: while the bar is hidden Qt adds the overflow menu
+  // of those entries as a child, and disabling its actions would disable the entries themselves.
+  for (const QAction* entry : m_ui->menuBar->actions()) {
+    const QMenu* menu = entry->menu();
+    if (!menu)
+      continue;
     for (QAction* action : menu->actions()) {
-      // Undo and redo follow the undo history alone.
-      if (action == m_undoAction || action == m_redoAction)
+      // Undo and redo follow the undo history alone; a submenu keeps its own state.
+      if (action == m_undoAction || action == m_redoAction || action->menu())
         continue;
       if (!keepsStateWithoutCase(action->objectName()))
         action->setEnabled(enable);
