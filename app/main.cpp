@@ -113,6 +113,9 @@ int main(int argc, char* argv[])
   splash.reset();
 
   MainWindow window(userInfo);
+  // A window manager restores a maximised window to where it was first placed; at the smallest
+  // size the window then has, only the screen's corner keeps it on the screen.
+  window.move(0, 0);
   window.showMaximized();
   window.checkOpenGL();
   app::fillAvailableScreen(window);

@@ -69,11 +69,12 @@ TEST(MainWindowGlTest, ShownWindowHasAUsableOpenGLContextAndDrawsItsTools)
 
 // Shown as start-up shows it, the window stays maximised with its frame filling the screen's
 // available area, also under a window manager that adds a title bar; its minimum never exceeds
-// that maximised size, so the manager can restore it and maximise it again.
+// that maximised size, so the manager can restore it, onto the screen, and maximise it again.
 TEST(MainWindowGlTest, MaximisedWindowLiesOnTheScreenAndTheManagerCanResizeIt)
 {
   resources::registerResources();
   MainWindow window({});
+  window.move(0, 0);
   window.showMaximized();
   // Start-up's look for the first frame lets the window manager map the window meanwhile.
   ASSERT_TRUE(window.hasUsableOpenGL());
@@ -92,7 +93,9 @@ TEST(MainWindowGlTest, MaximisedWindowLiesOnTheScreenAndTheManagerCanResizeIt)
     QTest::qWaitFor([&] { return window.minimumSize() == window.size(); }, startTimeoutMs));
 
   window.showNormal();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isMaximized(); }, startTimeoutMs));
+  EXPECT_TRUE(QTest::qWaitFor(
+    [&] { return !window.isMaximized() && available.contains(window.geometry()); }, startTimeoutMs))
+    << "client " << rectText(window.geometry()) << " on " << rectText(available);
   window.showMaximized();
   EXPECT_TRUE(maximisedOnTheScreen())
     << "frame " << rectText(window.frameGeometry()) << " on " << rectText(available);
