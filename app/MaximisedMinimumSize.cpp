@@ -25,7 +25,9 @@ bool MaximisedMinimumSize::eventFilter(QObject* watched, QEvent* event)
 void MaximisedMinimumSize::pin()
 {
   const QScreen* screen = m_window.screen();
-  if (!m_window.isMaximized() || !screen)
+  // A full-screen window keeps its maximised state for afterwards, at a size a maximised one
+  // never has.
+  if (m_window.windowState() != Qt::WindowMaximized || !screen)
     return;
   // The frame's margins are known once the window manager has framed the window; before that
   // they count as none.

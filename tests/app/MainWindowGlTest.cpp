@@ -69,7 +69,8 @@ TEST(MainWindowGlTest, ShownWindowHasAUsableOpenGLContextAndDrawsItsTools)
 
 // Shown as start-up shows it, the window stays maximised with its frame filling the screen's
 // available area, also under a window manager that adds a title bar; its minimum never exceeds
-// that maximised size, so the manager can restore it, onto the screen, and maximise it again.
+// that maximised size, so the manager can restore it onto the screen and maximise it again, also
+// after full screen (as the animation and 全屏 use it).
 TEST(MainWindowGlTest, MaximisedWindowLiesOnTheScreenAndTheManagerCanResizeIt)
 {
   resources::registerResources();
@@ -91,6 +92,12 @@ TEST(MainWindowGlTest, MaximisedWindowLiesOnTheScreenAndTheManagerCanResizeIt)
   EXPECT_TRUE(available.contains(window.geometry()));
   EXPECT_TRUE(
     QTest::qWaitFor([&] { return window.minimumSize() == window.size(); }, startTimeoutMs));
+
+  window.showFullScreen();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.isFullScreen(); }, startTimeoutMs));
+  window.showMaximized();
+  EXPECT_TRUE(maximisedOnTheScreen())
+    << "frame " << rectText(window.frameGeometry()) << " on " << rectText(available);
 
   window.showNormal();
   EXPECT_TRUE(QTest::qWaitFor(
