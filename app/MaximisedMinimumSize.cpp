@@ -16,8 +16,9 @@ MaximisedMinimumSize::MaximisedMinimumSize(QWidget& window)
 
 bool MaximisedMinimumSize::eventFilter(QObject* watched, QEvent* event)
 {
-  if (watched == &m_window &&
-      (event->type() == QEvent::Resize || event->type() == QEvent::WindowStateChange))
+  // Only a resize tells the maximised size: the state changes first, while the window still has
+  // the size of the state it leaves (full screen's, say).
+  if (watched == &m_window && event->type() == QEvent::Resize)
     pin();
   return QObject::eventFilter(watched, event);
 }

@@ -70,7 +70,7 @@ TEST(MainWindowGlTest, ShownWindowHasAUsableOpenGLContextAndDrawsItsTools)
 // Shown as start-up shows it, the window stays maximised with its frame filling the screen's
 // available area, also under a window manager that adds a title bar; its minimum never exceeds
 // that maximised size, so the manager can restore it onto the screen and maximise it again, also
-// after full screen (as the animation and 全屏 use it).
+// after 全屏 (which the animation uses too).
 TEST(MainWindowGlTest, MaximisedWindowLiesOnTheScreenAndTheManagerCanResizeIt)
 {
   resources::registerResources();
@@ -93,9 +93,14 @@ TEST(MainWindowGlTest, MaximisedWindowLiesOnTheScreenAndTheManagerCanResizeIt)
   EXPECT_TRUE(
     QTest::qWaitFor([&] { return window.minimumSize() == window.size(); }, startTimeoutMs));
 
-  window.showFullScreen();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return window.isFullScreen(); }, startTimeoutMs));
-  window.showMaximized();
+  auto* fullScreen = window.findChild<QAction*>(QStringLiteral("actionFullScreen"));
+  ASSERT_TRUE(fullScreen);
+  fullScreen->setEnabled(true); // offered with a case; the command itself needs none
+  fullScreen->trigger();
+  EXPECT_TRUE(QTest::qWaitFor(
+    [&] { return window.isFullScreen() && window.geometry() == window.screen()->geometry(); },
+    startTimeoutMs));
+  fullScreen->trigger();
   EXPECT_TRUE(maximisedOnTheScreen())
     << "frame " << rectText(window.frameGeometry()) << " on " << rectText(available);
 
