@@ -349,11 +349,15 @@ void MainWindow::setTrimIcons(const char* const (&names)[6])
 
 void MainWindow::setActionsEnabled(bool enable)
 {
-  const auto menus = m_ui->menuBar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly);
-  for (QMenu* menu : menus) {
+  // The bar's own entries, not its children: while the bar is hidden Qt adds the overflow menu
+  // of those entries as a child, and disabling its actions would disable the entries themselves.
+  for (const QAction* entry : m_ui->menuBar->actions()) {
+    const QMenu* menu = entry->menu();
+    if (!menu)
+      continue;
     for (QAction* action : menu->actions()) {
-      // Undo and redo follow the undo history alone.
-      if (action == m_undoAction || action == m_redoAction)
+      // Undo and redo follow the undo history alone; a submenu keeps its own state.
+      if (action == m_undoAction || action == m_redoAction || action->menu())
         continue;
       if (!keepsStateWithoutCase(action->objectName()))
         action->setEnabled(enable);
@@ -440,7 +444,10 @@ void MainWindow::checkOpenGL()
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
   QMainWindow::resizeEvent(event);
-  move(0, 0);
+  // A maximised or full-screen window is placed by the window manager; asking it to move such a
+  // window makes it drop the maximised state.
+  if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+    move(0, 0);
   const app::WindowMetrics metrics = app::windowMetrics(app::desktopSize());
   const QSize icon(metrics.iconSize, metrics.iconSize);
   for (QToolBar* bar : { m_topToolBar, m_topToolBar2, m_leftToolBar, m_leftToolBar2 })

@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "app/MaximisedMinimumSize.h"
 #include "app/crashHandler.h"
 #include "app/fillAvailableScreen.h"
 #include "app/mainWindowInstance.h"
@@ -112,6 +113,9 @@ int main(int argc, char* argv[])
   splash.reset();
 
   MainWindow window(userInfo);
+  // A window manager restores a maximised window to where it was first placed; at the smallest
+  // size the window then has, only the screen's corner keeps it on the screen.
+  window.move(0, 0);
   window.showMaximized();
   window.checkOpenGL();
   app::fillAvailableScreen(window);
@@ -146,7 +150,7 @@ int main(int argc, char* argv[])
   QTimer::singleShot(0, &window, &MainWindow::createUpdateChecker);
   window.reportLogin();
 
-  window.setMinimumSize(window.size());
+  new app::MaximisedMinimumSize(window);
   window.setMaximumSize(QApplication::desktop()->size());
   qInfo("主程序启动完成");
   return QApplication::exec();

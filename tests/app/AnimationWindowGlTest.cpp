@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QSlider>
 #include <QTest>
@@ -102,6 +103,31 @@ TEST_F(AnimationWindowGlTest, thePrintPanelClosesOnAStageSwitchAndOnEnteringTheA
     else
       enter->trigger();
   }
+}
+
+// The menu bar hides while the animation plays; closing the case afterwards still leaves every
+// entry of the bar usable, so that 文件 offers 打开 without a case.
+TEST_F(AnimationWindowGlTest, closingTheCaseAfterTheAnimationKeepsTheMenuBarUsable)
+{
+  ASSERT_TRUE(
+    open(qEnvironmentVariable("SORVANE_TEST_DATA") + QStringLiteral("/cases/three-stages.ivex")));
+  auto* enter = window->findChild<QAction*>(QStringLiteral("actionCreateAnimation"));
+  auto* bar = window->findChild<QMenuBar*>(QStringLiteral("menuBar"));
+  ASSERT_TRUE(enter && bar);
+  enter->trigger();
+  ASSERT_TRUE(enter->isChecked());
+  QTest::qWait(50); // the hidden bar lays itself out
+  enter->trigger();
+  ASSERT_FALSE(enter->isChecked());
+  QTRY_VERIFY(bar->isVisible());
+
+  window->findChild<QAction*>(QStringLiteral("actionClose"))->trigger();
+  ASSERT_FALSE(window->findChild<QAction*>(QStringLiteral("actionSave"))->isEnabled());
+  const QList<QAction*> entries = bar->actions();
+  ASSERT_FALSE(entries.isEmpty());
+  for (const QAction* entry : entries)
+    EXPECT_TRUE(entry->isEnabled()) << entry->text().toStdString();
+  EXPECT_TRUE(window->findChild<QAction*>(QStringLiteral("actionOpen"))->isEnabled());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "app/MaximisedMinimumSize.h"
 #include "app/fillAvailableScreen.h"
 #include "resources/registerResources.h"
 
@@ -22,6 +23,18 @@ namespace {
 
 constexpr int startTimeoutMs = 20000;
 
+std::string rectText(const QRect& rect)
+{
+  return QStringLiteral("%1x%2%3%4%5%6")
+    .arg(rect.width())
+    .arg(rect.height())
+    .arg(rect.x() < 0 ? QString() : QStringLiteral("+"))
+    .arg(rect.x())
+    .arg(rect.y() < 0 ? QString() : QStringLiteral("+"))
+    .arg(rect.y())
+    .toStdString();
+}
+
 } // namespace
 
 TEST(MainWindowGlTest, ShownWindowHasAUsableOpenGLContextAndDrawsItsTools)
@@ -34,8 +47,10 @@ TEST(MainWindowGlTest, ShownWindowHasAUsableOpenGLContextAndDrawsItsTools)
   window.showMaximized();
   ASSERT_TRUE(window.hasUsableOpenGL()); // a working machine never restarts into "openglfail"
   app::fillAvailableScreen(window);
-  QTest::qWait(200);
-  EXPECT_EQ(window.frameGeometry().size(), window.screen()->availableGeometry().size());
+  // A window manager maximises the window a while after the show.
+  const QRect available = window.screen()->availableGeometry();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.frameGeometry() == available; }, startTimeoutMs))
+    << "frame " << rectText(window.frameGeometry()) << " on " << rectText(available);
   EXPECT_EQ(window.findChild<QMenu*>(QStringLiteral("menuFile"))->title(), QStringLiteral("文件"));
 
   const QImage picture = window.grab().toImage();
@@ -50,6 +65,52 @@ TEST(MainWindowGlTest, ShownWindowHasAUsableOpenGLContextAndDrawsItsTools)
       colours.insert(picture.pixel(x, y));
   }
   EXPECT_GT(colours.size(), 20);
+}
+
+// Shown as start-up shows it, the window stays maximised with its frame filling the screen's
+// available area, also under a window manager that adds a title bar; its minimum never exceeds
+// that maximised size, so the manager can restore it onto the screen and maximise it again, also
+// after 全屏 (which the animation uses too).
+TEST(MainWindowGlTest, MaximisedWindowLiesOnTheScreenAndTheManagerCanResizeIt)
+{
+  resources::registerResources();
+  MainWindow window({});
+  window.move(0, 0);
+  window.showMaximized();
+  // Start-up's look for the first frame lets the window manager map the window meanwhile.
+  ASSERT_TRUE(window.hasUsableOpenGL());
+  app::fillAvailableScreen(window);
+  new app::MaximisedMinimumSize(window);
+  window.setMaximumSize(window.screen()->size());
+  const QRect available = window.screen()->availableGeometry();
+  const auto maximisedOnTheScreen = [&] {
+    return QTest::qWaitFor(
+      [&] { return window.isMaximized() && window.frameGeometry() == available; }, startTimeoutMs);
+  };
+  ASSERT_TRUE(maximisedOnTheScreen())
+    << "frame " << rectText(window.frameGeometry()) << " on " << rectText(available);
+  EXPECT_TRUE(available.contains(window.geometry()));
+  EXPECT_TRUE(
+    QTest::qWaitFor([&] { return window.minimumSize() == window.size(); }, startTimeoutMs));
+
+  auto* fullScreen = window.findChild<QAction*>(QStringLiteral("actionFullScreen"));
+  ASSERT_TRUE(fullScreen);
+  fullScreen->setEnabled(true); // offered with a case; the command itself needs none
+  fullScreen->trigger();
+  EXPECT_TRUE(QTest::qWaitFor(
+    [&] { return window.isFullScreen() && window.geometry() == window.screen()->geometry(); },
+    startTimeoutMs));
+  fullScreen->trigger();
+  EXPECT_TRUE(maximisedOnTheScreen())
+    << "frame " << rectText(window.frameGeometry()) << " on " << rectText(available);
+
+  window.showNormal();
+  EXPECT_TRUE(QTest::qWaitFor(
+    [&] { return !window.isMaximized() && available.contains(window.geometry()); }, startTimeoutMs))
+    << "client " << rectText(window.geometry()) << " on " << rectText(available);
+  window.showMaximized();
+  EXPECT_TRUE(maximisedOnTheScreen())
+    << "frame " << rectText(window.frameGeometry()) << " on " << rectText(available);
 }
 
 // "applyupdate" runs only the installing update dialog: no login, no main window; with the

@@ -79,8 +79,11 @@ void PrivateXServer::start(const QString& authFile, const QString& logFile)
   QByteArray auth = QFile::encodeName(authFile);
   const QByteArray log = QFile::encodeName(logFile);
   QByteArray program("Xvfb");
-  std::array<QByteArray, 7> options{ "-displayfd", "-auth", "-nolisten",   "tcp",
-                                     "-screen",    "0",     "1920x1080x24" };
+  // The desktop size the window's layout is made for, unless a run asks for another.
+  const QByteArray size =
+    qEnvironmentVariable("SORVANE_TEST_SCREEN", QStringLiteral("1920x1080")).toLatin1();
+  std::array<QByteArray, 7> options{ "-displayfd", "-auth", "-nolisten", "tcp",
+                                     "-screen",    "0",     size + "x24" };
   std::array<char*, 11> argv{ program.data(),
                               options[0].data(),
                               displayFd.data(),

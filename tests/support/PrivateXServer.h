@@ -5,7 +5,8 @@
 
 #include <sys/types.h>
 
-// A virtual X server (Xvfb) that belongs to this process alone, for the life of the object. Once
+// A virtual X server (Xvfb) that belongs to this process alone, for the life of the object, with
+// one screen of 1920 x 1080 or the size named in SORVANE_TEST_SCREEN (such as "1366x768"). Once
 // it runs, DISPLAY and XAUTHORITY name it, for this process and the programs it starts; it ends
 // with the object, or with the process if that dies first.
 //

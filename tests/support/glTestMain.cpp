@@ -1,3 +1,4 @@
+#include "PrivateWindowManager.h"
 #include "PrivateXServer.h"
 #include "TemporaryConfigHome.h"
 #include "useBuildTestDataUnlessSet.h"
@@ -29,6 +30,11 @@ int main(int argc, char** argv)
   qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
 
   TemporaryConfigHome configHome;
+  const PrivateWindowManager windowManager;
+  if (!windowManager.errorText().isEmpty()) {
+    std::cerr << windowManager.errorText().toLocal8Bit().constData() << '\n';
+    return 1;
+  }
   useBuildTestDataUnlessSet();
   platform::setCompatibilitySurfaceFormat();
   QApplication app(argc, argv);

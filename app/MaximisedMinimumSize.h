@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+namespace app {
+
+// Keeps a window from being made smaller than it is when maximised. A window manager maximises
+// asynchronously, after the show has returned, so the size is taken each time the window is
+// maximised rather than once; and never above the client area a maximised window has on its
+// screen, so that the manager can still maximise it with the frame on the screen.
+class MaximisedMinimumSize : public QObject
+{
+public:
+  // Watches `window` for as long as it lives; the window owns the watcher.
+  explicit MaximisedMinimumSize(QWidget& window);
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void pin();
+
+  QWidget& m_window;
+};
+
+} // namespace app
