@@ -30,10 +30,12 @@ public:
   static const char* mimeType();
   static const char* desktopFileName();
 
-private:
+  // The file type and the desktop entry as registration writes them; installation ships the
+  // same for the installed program.
   QByteArray mimePackage() const;
   QByteArray desktopEntry() const;
 
+private:
   QString m_programPath;
   QByteArray m_iconPng;
 };
