@@ -357,6 +357,9 @@ private:
   QMap<QString, CasePicture> m_caseImages;
   StageMatrices m_stageMatrices;
   StageAttachments m_stageAttachments;
+  // The stored poses refused while the case being opened was read, by stage key; told to the
+  // user once the case is shown.
+  QMap<QString, QStringList> m_droppedPoses;
   // The record being saved, taken when the save starts, so whatever happens to the case while
   // the scene is written on the worker (even closing it) cannot change what reaches the file.
   CaseFile m_saveSnapshot;

@@ -9,6 +9,7 @@
 #include "platform/appSettings.h"
 #include "scene/QtOSGScene.h"
 #include "stages/StageManageWidget.h"
+#include "stages/storedPose.h"
 
 #include "ui_MainWindow.h"
 
@@ -153,6 +154,7 @@ void MainWindow::startCase(const QString& path, CaseFile record)
   m_caseImages = std::move(record.caseImages);
   m_stageMatrices = std::move(record.stageMatrices);
   m_stageAttachments = std::move(record.stageAttachments);
+  m_droppedPoses = stages::dropUnusablePoses(m_stageMatrices);
   startReadNodes(path, record.sceneData);
 }
 
@@ -232,6 +234,7 @@ void MainWindow::readNodesFinished()
   const osg::ref_ptr<osg::Node> node = m_readWatcher->result();
   const QString filename = m_readWatcher->property(filenameProperty).toString();
   const QFileInfo file(filename);
+  const QMap<QString, QStringList> droppedPoses = std::exchange(m_droppedPoses, {});
   // A replaced case is already closed: without a scene there is nothing for the commands.
   auto refuse = [this, &filename] {
     if (!m_sceneSink->hasCase())
@@ -266,6 +269,8 @@ void MainWindow::readNodesFinished()
     m_prompts->warning(this, QStringLiteral("警告"),
                        QStringLiteral("患者年龄过小，请核对患者乳牙是否更换完毕，并谨慎的设计方案，"
                                       "以配合患者颌骨发育"));
+  if (!droppedPoses.isEmpty())
+    m_prompts->warning(this, QStringLiteral("警告"), stages::droppedPosesText(droppedPoses));
   m_currentPath = filename;
   addRecentFile(m_currentPath, m_recentFiles);
   const QString done = QStringLiteral("加载 '%1'' 完成...").arg(filename);

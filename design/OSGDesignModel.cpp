@@ -21,6 +21,7 @@
 #include "geometry/gum/createBorderPointsNode.h"
 #include "geometry/gum/toothCode.h"
 #include "geometry/materials.h"
+#include "geometry/rigidPose.h"
 #include "geometry/toothNameLayout.h"
 
 #include <osg/CopyOp>
@@ -106,11 +107,10 @@ bool readStoredMatrix(const QVector<double>& values, osg::Matrixd& matrix)
   if (values.size() != 16)
     return false;
   osg::Matrixf single;
-  for (int i = 0; i < 16; ++i) {
-    if (!std::isfinite(values.at(i)))
-      return false;
+  for (int i = 0; i < 16; ++i)
     single.ptr()[i] = static_cast<float>(values.at(i));
-  }
+  if (!geometry::isRigidPose(osg::Matrixd(single)))
+    return false;
   matrix = osg::Matrixd(single);
   return true;
 }
@@ -205,7 +205,7 @@ bool OSGDesignModel::loadDesign(osg::Node* caseRoot, bool realTime, QProgressDia
     clearDesign();
 
   m_realTimeGum = realTime;
-  buildFromScene(caseRoot, progress);
+  const int unbuiltGumPieces = buildFromScene(caseRoot, progress);
   computeArchReferences(progress);
   updateMovedGums(progress);
   const unsigned int gumMask = m_realTimeGum ? 1u : 0u;
@@ -214,13 +214,18 @@ bool OSGDesignModel::loadDesign(osg::Node* caseRoot, bool realTime, QProgressDia
   addChild(m_specularEffect);
   addChild(m_upper.surface);
   addChild(m_lower.surface);
+  if (unbuiltGumPieces > 0)
+    ask(QMessageBox::Warning, QStringLiteral("警告"),
+        QStringLiteral("病例文件中部分牙龈数据无效，%1处牙龈无法生成，牙龈显示可能不完整")
+          .arg(unbuiltGumPieces),
+        QMessageBox::Ok, QMessageBox::NoButton);
   return true;
 }
 
-void OSGDesignModel::buildFromScene(osg::Node* caseRoot, QProgressDialog* progress)
+int OSGDesignModel::buildFromScene(osg::Node* caseRoot, QProgressDialog* progress)
 {
   buildTeethFromScene(caseRoot, progress);
-  buildGumFromScene(caseRoot, progress);
+  return buildGumFromScene(caseRoot, progress);
 }
 
 QuadrantMap* OSGDesignModel::quadrantOf(const QString& code)
@@ -292,7 +297,7 @@ void OSGDesignModel::rebuildAttachments(osg::MatrixTransform* tooth)
   }
 }
 
-void OSGDesignModel::buildGumFromScene(osg::Node* caseRoot, QProgressDialog* progress)
+int OSGDesignModel::buildGumFromScene(osg::Node* caseRoot, QProgressDialog* progress)
 {
   FindNodeVisitor finder("Group");
   caseRoot->accept(finder);
@@ -316,14 +321,15 @@ void OSGDesignModel::buildGumFromScene(osg::Node* caseRoot, QProgressDialog* pro
   if (!m_quadrantLL.empty())
     targets.lowerEndCode = geometry::toothCode(m_quadrantLL.rbegin()->second);
   std::vector<design::StoredGumPiece> pieces;
+  int unbuilt = 0;
   for (const osg::ref_ptr<osg::Group>& group : groups) {
     const QString name = QString::fromStdString(group->getName());
     if (!name.contains(QLatin1String("gumpoints")))
       continue;
     if (name.contains(QLatin1String("BACKUP")))
       m_backupGumGroups.push_back(group);
-    else
-      design::planStoredGumPieces(group.get(), targets, pieces);
+    else if (!design::planStoredGumPieces(group.get(), targets, pieces))
+      ++unbuilt;
     design::advanceProgress(progress, 1);
   }
   // The stored pieces span the rows the first whole-jaw update finds unchanged (the base and cap
@@ -332,7 +338,7 @@ void OSGDesignModel::buildGumFromScene(osg::Node* caseRoot, QProgressDialog* pro
     { m_upper.surface.get(), &m_upper.gumUpdater->boundaryCurves() },
     { m_lower.surface.get(), &m_lower.gumUpdater->boundaryCurves() },
   };
-  design::buildStoredGumPieces(pieces, m_gumPieceBoundaries, curves);
+  return unbuilt + design::buildStoredGumPieces(pieces, m_gumPieceBoundaries, curves);
 }
 
 void OSGDesignModel::collectBorderPointSets(const FindNodeVisitor::GroupList& groups,

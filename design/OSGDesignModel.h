@@ -74,16 +74,19 @@ public:
   // gum of every jaw with a tooth away from its scanned pose. The progress dialog (may be null)
   // is advanced as the steps go; it is the caller's, which sets its range to the root's
   // children + 20. The scene is checked first (`design::checkCaseScene`): a scene that cannot
-  // be loaded leaves the model empty and gives false, and the caller reports "加载失败".
+  // be loaded leaves the model empty and gives false, and the caller reports "加载失败". Gum
+  // pieces that the stored gum points cannot give are left out, and the user is told once.
   bool loadDesign(osg::Node* caseRoot, bool realTime, QProgressDialog* progress);
 
   // The parts of the load, in the order `loadDesign` runs them; public so that each can be
   // timed. They expect a checked scene on an empty model.
-  void buildFromScene(osg::Node* caseRoot, QProgressDialog* progress);
+  // Returns the number of stored gum pieces, or gum-point groups, that could not be built.
+  int buildFromScene(osg::Node* caseRoot, QProgressDialog* progress);
   // Teeth, attachments and case information.
   void buildTeethFromScene(osg::Node* caseRoot, QProgressDialog* progress);
-  // Border sets, gum updaters, gum pieces from the stored gum points, "BACKUP" groups.
-  void buildGumFromScene(osg::Node* caseRoot, QProgressDialog* progress);
+  // Border sets, gum updaters, gum pieces from the stored gum points, "BACKUP" groups. Returns
+  // the number of gum-point groups left out and of pieces the modelling kernel could not span.
+  int buildGumFromScene(osg::Node* caseRoot, QProgressDialog* progress);
   // Reference heights, jaw frames, the incomplete flag, pair detectors and arch curves.
   void computeArchReferences(QProgressDialog* progress);
   // Rebuilds the gum (full design update) of each jaw with a tooth away from the identity.
@@ -342,8 +345,8 @@ public slots:
   void restoreAttachments(const AttachmentSnapshot& snapshot);
 
 private:
-  QMessageBox::StandardButton ask(QMessageBox::Icon icon, const QString& title,
-                                  const QString& text, QMessageBox::StandardButtons buttons,
+  QMessageBox::StandardButton ask(QMessageBox::Icon icon, const QString& title, const QString& text,
+                                  QMessageBox::StandardButtons buttons,
                                   QMessageBox::StandardButton defaultButton);
   std::unique_ptr<QProgressDialog> createProgress(const QString& label, const QString& title,
                                                   int maximum);

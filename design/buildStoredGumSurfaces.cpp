@@ -138,8 +138,8 @@ bool planStoredGumPieces(osg::Group* gumPointsGroup, const GumPieceTargets& targ
   return false;
 }
 
-void spanStoredGumPieces(const std::vector<StoredGumPiece>& pieces, int grid,
-                         const GumCurveCaches& curves)
+int spanStoredGumPieces(const std::vector<StoredGumPiece>& pieces, int grid,
+                        const GumCurveCaches& curves)
 {
   // The kernel spans each piece on its own, so they are spanned side by side; they join their
   // surfaces in the planned order all the same.
@@ -150,21 +150,26 @@ void spanStoredGumPieces(const std::vector<StoredGumPiece>& pieces, int grid,
     geometry::BoundaryCurveCache* pieceCurves = cache == curves.end() ? nullptr : cache->second;
     jobs.emplace_back([&piece, grid, pieceCurves] { return spanPiece(piece, grid, pieceCurves); });
   }
-  runInOrder<osg::ref_ptr<osg::Geode>>(jobs,
-                                       [&pieces](std::size_t i, osg::ref_ptr<osg::Geode>& geode) {
-                                         if (geode)
-                                           pieces[i].surface->addChild(geode);
-                                       });
+  int skipped = 0;
+  runInOrder<osg::ref_ptr<osg::Geode>>(
+    jobs, [&pieces, &skipped](std::size_t i, osg::ref_ptr<osg::Geode>& geode) {
+      if (geode)
+        pieces[i].surface->addChild(geode);
+      else
+        ++skipped;
+    });
+  return skipped;
 }
 
-void buildStoredGumPieces(const std::vector<StoredGumPiece>& pieces, geometry::PieceMap& pieceMap,
-                          const GumCurveCaches& curves)
+int buildStoredGumPieces(const std::vector<StoredGumPiece>& pieces, geometry::PieceMap& pieceMap,
+                         const GumCurveCaches& curves)
 {
-  spanStoredGumPieces(pieces, geometry::designGumGrid, curves);
+  const int skipped = spanStoredGumPieces(pieces, geometry::designGumGrid, curves);
   for (const StoredGumPiece& piece : pieces) {
     if (piece.mapped)
       pieceMap[piece.name] = piece.boundaries;
   }
+  return skipped;
 }
 
 } // namespace design

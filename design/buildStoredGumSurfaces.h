@@ -57,15 +57,15 @@ bool planStoredGumPieces(osg::Group* gumPointsGroup, const GumPieceTargets& targ
 using GumCurveCaches = std::map<const osg::Group*, geometry::BoundaryCurveCache*>;
 
 // Spans the planned pieces on a grid of `grid` × `grid` points and adds them to their surfaces
-// in the order planned. A piece the kernel cannot span is skipped (logged). The pieces of a
-// surface that has a cache take and leave their row curves there.
-void spanStoredGumPieces(const std::vector<StoredGumPiece>& pieces, int grid,
-                         const GumCurveCaches& curves = {});
+// in the order planned. A piece the kernel cannot span is skipped (logged) and counted in the
+// result. The pieces of a surface that has a cache take and leave their row curves there.
+int spanStoredGumPieces(const std::vector<StoredGumPiece>& pieces, int grid,
+                        const GumCurveCaches& curves = {});
 
 // Spans the planned pieces (`geometry::designGumGrid`), adds them to their surfaces in the order
 // planned and enters the boundaries of the mapped ones into the piece map. A piece the kernel
-// cannot span is skipped (logged) and the others are still built.
-void buildStoredGumPieces(const std::vector<StoredGumPiece>& pieces, geometry::PieceMap& pieceMap,
-                          const GumCurveCaches& curves = {});
+// cannot span is skipped (logged), the others are still built; returns the number skipped.
+int buildStoredGumPieces(const std::vector<StoredGumPiece>& pieces, geometry::PieceMap& pieceMap,
+                         const GumCurveCaches& curves = {});
 
 } // namespace design

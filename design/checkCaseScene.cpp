@@ -3,12 +3,15 @@
 #include "design/quadrantCode.h"
 
 #include "geometry/FindNodeVisitor.h"
+#include "geometry/rigidPose.h"
 #include "geometry/toothNameLayout.h"
 
 #include <osg/Geode>
 #include <osg/Geometry>
 #include <osg/MatrixTransform>
+#include <osg/Transform>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -22,12 +25,27 @@ constexpr unsigned int caseInformationEntries = 11;
 // A triangle needs three vertices.
 constexpr unsigned int minMeshVertices = 3;
 
-bool finiteMatrix(const osg::Matrixd& matrix)
+// Whether the finite vertices of the geometry, placed by `toWorld`, lie within reach of the
+// origin. Values that are not finite are judged where they are read (a tooth mesh below, gum
+// points where their pieces are planned).
+bool withinReach(const osg::Geometry& geometry, const osg::Matrixd& toWorld)
 {
-  for (int i = 0; i < 16; ++i) {
-    if (!std::isfinite(matrix.ptr()[i]))
-      return false;
-  }
+  const osg::Array* vertices = geometry.getVertexArray();
+  if (!vertices || vertices->getDataSize() != 3)
+    return true;
+  const auto reaches = [&toWorld](const osg::Vec3d& local) {
+    if (!std::isfinite(local.x()) || !std::isfinite(local.y()) || !std::isfinite(local.z()))
+      return true;
+    const osg::Vec3d point = local * toWorld;
+    return std::abs(point.x()) <= geometry::plausibleReachMm &&
+           std::abs(point.y()) <= geometry::plausibleReachMm &&
+           std::abs(point.z()) <= geometry::plausibleReachMm;
+  };
+  if (const auto* single = dynamic_cast<const osg::Vec3Array*>(vertices))
+    return std::all_of(single->begin(), single->end(),
+                       [&reaches](const osg::Vec3f& v) { return reaches(osg::Vec3d(v)); });
+  if (const auto* twice = dynamic_cast<const osg::Vec3dArray*>(vertices))
+    return std::all_of(twice->begin(), twice->end(), reaches);
   return true;
 }
 
@@ -122,7 +140,8 @@ bool consistentGeometry(const osg::Geometry& geometry)
 }
 
 // Visits every node, hidden ones included (a hidden attachment is shown again later), and
-// notes the first node of a kind a case never holds and the first inconsistent geometry.
+// notes the first node of a kind a case never holds, the first transform that is no rigid pose,
+// and the first geometry that is inconsistent or lies out of reach.
 class SceneContentCheck : public osg::NodeVisitor
 {
 public:
@@ -142,10 +161,21 @@ public:
                     .arg(QString::fromStdString(node.getName()), QString::fromStdString(kind));
       return;
     }
+    const osg::MatrixTransform* transform =
+      node.asTransform() ? node.asTransform()->asMatrixTransform() : nullptr;
+    if (transform && !geometry::isRigidPose(transform->getMatrix())) {
+      m_problem = QStringLiteral("transform %1 is not a rigid pose")
+                    .arg(QString::fromStdString(node.getName()));
+      return;
+    }
     const osg::Geometry* geometry = node.asGeometry();
     if (geometry && !consistentGeometry(*geometry)) {
       m_problem = QStringLiteral("geometry %1 indexes past its vertices")
                     .arg(QString::fromStdString(node.getName()));
+      return;
+    }
+    if (geometry && !withinReach(*geometry, osg::computeLocalToWorld(getNodePath()))) {
+      m_problem = QStringLiteral("geometry under %1 lies far outside a jaw").arg(namedAncestor());
       return;
     }
     traverse(node);
@@ -154,6 +184,16 @@ public:
   const QString& problem() const { return m_problem; }
 
 private:
+  // The name of the nearest named node on the current path (meshes and rows have none).
+  QString namedAncestor() const
+  {
+    for (auto node = getNodePath().rbegin(); node != getNodePath().rend(); ++node) {
+      if (!(*node)->getName().empty())
+        return QString::fromStdString((*node)->getName());
+    }
+    return QStringLiteral("the root");
+  }
+
   QString m_problem;
 };
 
@@ -184,8 +224,6 @@ QString checkCaseScene(const osg::Node* root)
       continue;
     if (!wellFormedToothName(name))
       return QStringLiteral("malformed tooth name \"%1\"").arg(name);
-    if (!finiteMatrix(node->getMatrix()))
-      return QStringLiteral("tooth %1 has a matrix that is not finite").arg(name);
     if (node->getNumChildren() == 0 || !usableMesh(node->getChild(0)))
       return QStringLiteral("tooth %1 has no usable mesh").arg(name);
     const int number = name.at(geometry::toothDigitIndex).digitValue();

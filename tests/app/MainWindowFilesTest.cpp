@@ -488,6 +488,35 @@ TEST_F(MainWindowFilesTest, AgeWarningRecoveryNoticeAndTitle)
   }
 }
 
+// Stored poses no rigid motion gives are left out on opening, and the user is told once which;
+// the other teeth of those stages keep theirs.
+TEST_F(MainWindowFilesTest, RefusedStoredPosesAreToldOnceOnOpening)
+{
+  CaseFile record = CaseFile::readFile(fixturePath("three-stages.ivex")).record;
+  QVector<double>& scaled = record.stageMatrices["1-P1"]["teeth_UL3"];
+  for (int i : { 0, 5, 10 })
+    scaled[i] *= 1000.0;
+  record.stageMatrices["2-P2"]["teeth_LR1"] = QVector<double>(16, 0.0);
+  record.stageMatrices["2-P2"]["teeth_LR2"][1] += 0.3;
+  const QString path = writeCase(record, QStringLiteral("poses.ivex"));
+
+  open(path);
+  EXPECT_EQ(prompts->shown,
+            QStringList(QStringLiteral("警告|病例文件中以下阶段的牙齿位置数据无效，已被忽略："
+                                       "\nP1：上右3\nP2：下左1、下左2")));
+  EXPECT_EQ(window->stageMatrices().value("1-P1").size(), 27);
+  EXPECT_FALSE(window->stageMatrices().value("1-P1").contains("teeth_UL3"));
+  EXPECT_EQ(window->stageMatrices().value("2-P2").size(), 26);
+  EXPECT_EQ(window->stageMatrices().value("2-P2").value("teeth_LR3"),
+            record.stageMatrices["2-P2"]["teeth_LR3"]);
+
+  // Told on the opening that dropped them, not again.
+  prompts->shown.clear();
+  window->closeCase();
+  open(copyCase(fixturePath("three-stages.ivex"), QStringLiteral("sound.ivex")));
+  EXPECT_TRUE(prompts->shown.isEmpty());
+}
+
 TEST_F(MainWindowFilesTest, SaveWritesTheRecordOfItsStartWithThePlaceholderStage)
 {
   const QString path = copyCase(fixturePath("three-stages.ivex"), QStringLiteral("case.ivex"));

@@ -382,7 +382,7 @@ TEST_F(UndoWiringGlTest, RenamedTeethKeepTheirStages)
   StageAttachments attachments;
   // The last key stands for the working stage, which the tabs keep apart.
   for (const QString& key : { QStringLiteral("1-P1"), QStringLiteral("2-P2") }) {
-    matrices[key][QStringLiteral("teeth_UR1")] = QVector<double>(16, 0.0);
+    matrices[key][QStringLiteral("teeth_UR1")] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
     attachments[key][QStringLiteral("teeth_UR1")] = QStringList();
   }
   QtOSGSceneSink sink(m_view);

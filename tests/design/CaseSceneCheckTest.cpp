@@ -1,4 +1,5 @@
 #include "caseScene.h"
+#include "designPrompts.h"
 
 #include "design/OSGAttachmentModel.h"
 #include "design/checkCaseScene.h"
@@ -86,11 +87,35 @@ TEST(CaseSceneCheck, refusesScenesTheModelCannotHold)
         matrix(3, 1) = std::numeric_limits<double>::infinity();
         toothNamed(root, "teeth_UR5")->setMatrix(matrix);
       } },
+    { "tooth scaled x1000",
+      [](osg::Group& root) {
+        toothNamed(root, "teeth_UR5")->setMatrix(osg::Matrixd::scale(1000.0, 1000.0, 1000.0));
+      } },
+    { "attachment mirrored",
+      [](osg::Group& root) {
+        auto* attachment = toothNamed(root, "teeth_UR4")->getChild(1)->asTransform();
+        attachment->asMatrixTransform()->preMult(osg::Matrixd::scale(-1.0, 1.0, 1.0));
+      } },
+    { "mesh vertex flung metres away",
+      [](osg::Group& root) {
+        osg::Geode* geode = toothNamed(root, "teeth_LL4")->getChild(0)->asGeode();
+        auto* vertices =
+          static_cast<osg::Vec3Array*>(geode->getDrawable(0)->asGeometry()->getVertexArray());
+        (*vertices)[5].y() += 4000.0f;
+      } },
+    { "gum points flung metres away",
+      [](osg::Group& root) {
+        osg::Geode* gap = groupNamed(root, "gumpoints_UR1_UR2")->getChild(0)->asGeode();
+        auto* row =
+          static_cast<osg::Vec3dArray*>(gap->getDrawable(2)->asGeometry()->getVertexArray());
+        (*row)[1].x() = 1.5e6;
+      } },
   };
   for (const auto& [what, damage] : cases) {
     SCOPED_TRACE(what);
-    osg::ref_ptr<osg::Group> scene = testcase::caseScene("sample");
+    osg::ref_ptr<osg::Group> scene = testcase::caseScene("three-stages");
     ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(design::checkCaseScene(scene).isEmpty());
     damage(*scene);
     EXPECT_FALSE(design::checkCaseScene(scene).isEmpty());
     bool modified = false;
@@ -120,9 +145,15 @@ TEST(CaseSceneCheck, leavesOutFaultyGumPointsAndAttachmentNames)
   osg::MatrixTransform* ll6 = toothNamed(*scene, "teeth_LL6");
   ll6->getChild(1)->asGroup()->getChild(0)->setName("BLOB_1.60_1.60_0.89_1.00_0.50_0.50_0");
 
-  osg::ref_ptr<OSGDesignModel> model = testcase::loadedModel(scene);
-  ASSERT_NE(model, nullptr);
+  bool modified = false;
+  osg::ref_ptr<OSGDesignModel> model = new OSGDesignModel(nullptr, &modified);
+  testcase::RecordingPrompts prompts;
+  model->setPrompts(&prompts);
+  ASSERT_TRUE(model->loadDesign(scene, true, nullptr));
   EXPECT_EQ(model->teeth().size(), 28u);
+  // Both groups left out are told once, the pieces are not built and nothing else is missing.
+  EXPECT_EQ(prompts.texts, QStringList(QStringLiteral(
+                             "病例文件中部分牙龈数据无效，2处牙龈无法生成，牙龈显示可能不完整")));
   // Four pieces short in each jaw: the gaps' front, back, top and bottom pieces.
   EXPECT_EQ(model->upperJaw().surface->getNumChildren(), 52u);
   EXPECT_EQ(model->lowerJaw().surface->getNumChildren(), 52u);

@@ -4,12 +4,15 @@
 #include "geometry/maxAbsOfThree.h"
 #include "geometry/pointDistance.h"
 #include "geometry/quatToEuler.h"
+#include "geometry/rigidPose.h"
 
+#include <osg/Matrixd>
 #include <osg/Quat>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 TEST(vectorFunctions, distanceAndLargestAbsoluteValue)
 {
@@ -74,4 +77,44 @@ TEST(directionFrame, rowsFollowTheDirection)
   EXPECT_EQ(osg::Vec3d(alongY(0, 0), alongY(0, 1), alongY(0, 2)), osg::Vec3d());
   EXPECT_EQ(osg::Vec3d(alongY(2, 0), alongY(2, 1), alongY(2, 2)), osg::Vec3d(0, 1, 0));
   EXPECT_FALSE(geometry::directionFrame(0, 0, 0).isNaN());
+}
+
+TEST(rigidPose, acceptsRotationsAndShiftsOnly)
+{
+  const osg::Matrixd real = osg::Matrixd::rotate(osg::Quat(0.3, osg::Vec3d(1.0, 2.0, -0.5))) *
+                            osg::Matrixd::translate(4.5, -12.0, 30.0);
+  osg::Matrixd noisy = real;
+  for (int i = 0; i < 16; ++i)
+    noisy.ptr()[i] += i % 2 == 0 ? 2e-7 : -2e-7;
+  osg::Matrixd lastRow = real;
+  lastRow(0, 3) = 0.01;
+  osg::Matrixd notANumber = real;
+  notANumber(1, 2) = std::numeric_limits<double>::quiet_NaN();
+  osg::Matrixd sheared = real;
+  sheared(1, 0) += 0.2;
+  osg::Matrixd allZero;
+  allZero.makeScale(0.0, 0.0, 0.0);
+  allZero(3, 3) = 0.0;
+
+  const struct
+  {
+    const char* what;
+    osg::Matrixd pose;
+    bool rigid;
+  } cases[] = {
+    { "identity", osg::Matrixd::identity(), true },
+    { "rotated and shifted", real, true },
+    { "with storage noise", noisy, true },
+    { "far across the jaw", osg::Matrixd::translate(-950.0, 0.0, 0.0), true },
+    { "all zero", allZero, false },
+    { "scaled x1000", osg::Matrixd::scale(1000.0, 1000.0, 1000.0) * real, false },
+    { "scaled by a per cent", osg::Matrixd::scale(1.01, 1.01, 1.01) * real, false },
+    { "sheared", sheared, false },
+    { "mirrored", osg::Matrixd::scale(-1.0, 1.0, 1.0) * real, false },
+    { "not a number", notANumber, false },
+    { "projective last row", lastRow, false },
+    { "shifted metres away", osg::Matrixd::translate(0.0, 0.0, 5000.0), false },
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(geometry::isRigidPose(c.pose), c.rigid) << c.what;
 }

@@ -194,12 +194,17 @@ TEST(StageManageWidget, damagedStoredPosesAreRefusedOnLoadAndStepCountsStayFinit
     bool kept;
   } cases[] = {
     { "teeth_UR1", 0, 1.0, true },
-    { "teeth_UR2", 12, 9999.0, true },
+    { "teeth_UR2", 12, 999.0, true },
     { "teeth_UR3", 13, std::numeric_limits<double>::quiet_NaN(), false },
     { "teeth_UR4", 0, inf, false },
     { "teeth_UR5", 14, -inf, false },
     { "teeth_UR6", 12, 1e300, false },
     { "teeth_UR7", 14, -2e4, false },
+    { "teeth_UL2", 12, 9999.0, false },
+    { "teeth_UL3", 0, 1000.0, false },
+    { "teeth_UL4", 1, 0.2, false },
+    { "teeth_UL5", 10, -1.0, false },
+    { "teeth_UL6", 3, 0.5, false },
   };
   StageMatrixMap first = oneTooth(0.0);
   const QVector<double> identity = first.take(QStringLiteral("teeth_UR1"));

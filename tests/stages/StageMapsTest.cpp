@@ -217,7 +217,7 @@ TEST(WorkingStage, switchesTheDesignBetweenAStoredStageAndTheWorkingStage)
 
 TEST(WorkingStage, aRenamedToothKeepsItsStages)
 {
-  const QVector<double> pose(16, 3.0);
+  const QVector<double> pose{ 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3, 3, 3, 1 };
   StageMatrices stageMatrices = { { "1-P1", { { "teeth_UL1", pose } } },
                                   { "2-P2", { { "teeth_UL2", pose } } } };
   StageAttachments stageAttachments = { { "1-P1", { { "teeth_UL1", { "teeth_UL1_attach1" } } } },
@@ -240,6 +240,6 @@ TEST(WorkingStage, aRenamedToothKeepsItsStages)
   osg::ref_ptr<osg::MatrixTransform> tooth = toothWithAttachments("teeth_UL1");
   stages::applyStage(stageMatrices["1-P1"], stageAttachments["1-P1"], { tooth });
   for (int k = 0; k < 16; ++k)
-    EXPECT_EQ(tooth->getMatrix().ptr()[k], 3.0);
+    EXPECT_EQ(tooth->getMatrix().ptr()[k], pose.at(k));
   EXPECT_EQ(tooth->getChild(2)->getNodeMask(), 0u);
 }
