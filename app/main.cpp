@@ -8,6 +8,7 @@
 #include "geometry/gslErrorHandling.h"
 #include "online/LoginDialog.h"
 #include "online/UpdateDialog.h"
+#include "platform/crashGuard.h"
 #include "platform/installFontSubstitutions.h"
 #include "platform/setCompatibilitySurfaceFormat.h"
 #include "resources/registerResources.h"
@@ -86,6 +87,11 @@ int main(int argc, char* argv[])
     applying->show();
     applying->downloadUpdate();
     return QApplication::exec();
+  }
+  if (arg == QLatin1String(platform::freshReportArgument)) {
+    // A crashed process could not show its report: only the crash dialog runs here.
+    app::continueCrashReport(arguments.mid(2));
+    return 0;
   }
   if (arg == QLatin1String("openglfail")) {
     QMessageBox::critical(

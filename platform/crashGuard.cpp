@@ -8,8 +8,12 @@
 #include <cstring>
 #include <ctime>
 
+#include <thread>
+
 #include <execinfo.h>
 #include <fcntl.h>
+#include <semaphore.h>
+#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -25,10 +29,8 @@ constexpr int fatalSignals[] = { SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT };
 // need far more than the usual signal stack, and a stack overflow leaves no room at all.
 constexpr size_t handlerStackSize = 16 * 1024 * 1024;
 constexpr int maxBacktraceFrames = 64;
-// How long a faulting worker thread waits for the GUI thread to take its report over. The GUI
-// thread may itself be waiting for that worker; the process then ends with the record only.
-constexpr int handoverWaitSteps = 100;
-constexpr long handoverStepNs = 100L * 1000 * 1000;
+constexpr long watchStepNs = 100L * 1000 * 1000;
+constexpr int stallSteps = crashReportStallSeconds * 10;
 
 // Everything the handler needs is prepared here beforehand: it may neither allocate nor lock.
 struct GuardState
@@ -39,9 +41,21 @@ struct GuardState
   int wakeGuiThread[2] = { -1, -1 };
   std::atomic<CrashReporter> reporter{ nullptr };
   std::atomic<int> faultSignal{ 0 };
-  std::atomic<bool> reportTaken{ false };
+  std::atomic<pid_t> faultThread{ 0 };
   char errorCode[hexTextSize] = {};
   char errorAddress[hexTextSize] = {};
+
+  // The report's watchdog sleeps on `reportStarted` until a fault hands over to a report, then
+  // counts the report's signs of life.
+  sem_t reportStarted;
+  std::atomic<bool> reportArmed{ false };
+  std::atomic<unsigned> signsOfLife{ 0 };
+  // The fresh process: program, argument, error code and address.
+  char program[4096] = {};
+  char argument[sizeof freshReportArgument] = {};
+  char* freshArguments[5] = {};
+  posix_spawnattr_t freshAttributes;
+  std::atomic<bool> freshStarted{ false };
 };
 
 GuardState guard;
@@ -189,13 +203,45 @@ void writeRecord(int signal, const siginfo_t* info, unsigned long long ip)
   close(fd);
 }
 
+[[noreturn]] void waitForTheEnd()
+{
+  for (;;)
+    pause();
+}
+
+// Hands the report of the first fault to a fresh process and ends this one. glibc's
+// posix_spawn clones without fork handlers and allocates nothing, so it works even where the
+// allocator's lock is held for good.
+[[noreturn]] void continueInFreshProcess()
+{
+  if (guard.freshStarted.exchange(true))
+    waitForTheEnd(); // the first caller ends the process
+  pid_t child = 0;
+  if (guard.program[0] != '\0')
+    posix_spawn(&child, guard.program, nullptr, &guard.freshAttributes, guard.freshArguments,
+                environ);
+  endProcess(guard.faultSignal.load());
+}
+
+// A fault while another one is handled.
+[[noreturn]] void onFurtherFault(int signal)
+{
+  // The report itself, or what it relies on, is broken.
+  if (guard.reportArmed.load())
+    continueInFreshProcess();
+  // The record of the first fault faulted: it is as complete as it gets.
+  if (guard.faultThread.load() == currentThreadId())
+    endProcess(signal);
+  // The first fault's handler ends the process or hands over to the report soon.
+  waitForTheEnd();
+}
+
 void onFatalSignal(int signal, siginfo_t* info, void* context)
 {
-  // A second fault while the first is handled (in the report itself, or on another thread)
-  // ends the process at once: the first one's record is written already.
   int none = 0;
   if (!guard.faultSignal.compare_exchange_strong(none, signal))
-    endProcess(signal);
+    onFurtherFault(signal);
+  guard.faultThread = currentThreadId();
 
   const unsigned long long ip = instructionPointer(context);
   writeRecord(signal, info, ip);
@@ -205,6 +251,8 @@ void onFatalSignal(int signal, siginfo_t* info, void* context)
   const CrashReporter reporter = guard.reporter.load();
   if (!reporter)
     endProcess(signal);
+  guard.reportArmed = true;
+  sem_post(&guard.reportStarted);
   if (currentThreadId() == guard.guiThread) {
     // Best effort: the GUI thread carries on here, on the handler's stack.
     reporter(guard.errorCode, guard.errorAddress);
@@ -212,15 +260,10 @@ void onFatalSignal(int signal, siginfo_t* info, void* context)
   }
   const char wake = 1;
   if (write(guard.wakeGuiThread[1], &wake, 1) != 1)
-    endProcess(signal);
-  const timespec step = { 0, handoverStepNs };
-  for (int i = 0; i < handoverWaitSteps && !guard.reportTaken.load(); ++i)
-    nanosleep(&step, nullptr);
-  if (!guard.reportTaken.load())
-    endProcess(signal);
-  // The GUI thread ends the process once the report is done; this thread must never go on.
-  for (;;)
-    pause();
+    continueInFreshProcess();
+  // The GUI thread ends the process once the report is done, or the watchdog hands it over;
+  // this thread must never go on.
+  waitForTheEnd();
 }
 
 void reportWorkerFault()
@@ -228,11 +271,56 @@ void reportWorkerFault()
   char wake = 0;
   if (read(guard.wakeGuiThread[0], &wake, 1) != 1)
     return;
-  guard.reportTaken = true;
   const int signal = guard.faultSignal.load();
   if (const CrashReporter reporter = guard.reporter.load())
     reporter(guard.errorCode, guard.errorAddress);
   endProcess(signal);
+}
+
+// Runs on a thread of its own, asleep until a fault hands over to a report.
+void watchReport()
+{
+  while (sem_wait(&guard.reportStarted) != 0) {
+  }
+  const timespec step = { 0, watchStepNs };
+  unsigned seen = guard.signsOfLife.load();
+  for (int quiet = 0; quiet < stallSteps; ++quiet) {
+    nanosleep(&step, nullptr);
+    const unsigned now = guard.signsOfLife.load();
+    if (now != seen) {
+      seen = now;
+      quiet = 0;
+    }
+  }
+  continueInFreshProcess();
+}
+
+// The fresh process starts with default handlers and no blocked signal, whatever state the
+// thread that starts it is in.
+void prepareFreshProcess(const QString& program)
+{
+  const QByteArray path = program.toLocal8Bit();
+  if (path.isEmpty() || path.size() >= static_cast<int>(sizeof guard.program))
+    return;
+  std::memcpy(guard.argument, freshReportArgument, sizeof freshReportArgument);
+  guard.freshArguments[0] = guard.program;
+  guard.freshArguments[1] = guard.argument;
+  guard.freshArguments[2] = guard.errorCode;
+  guard.freshArguments[3] = guard.errorAddress;
+  guard.freshArguments[4] = nullptr;
+
+  if (posix_spawnattr_init(&guard.freshAttributes) != 0)
+    return;
+  sigset_t none;
+  sigemptyset(&none);
+  sigset_t fatal;
+  sigemptyset(&fatal);
+  for (int signal : fatalSignals)
+    sigaddset(&fatal, signal);
+  posix_spawnattr_setsigmask(&guard.freshAttributes, &none);
+  posix_spawnattr_setsigdefault(&guard.freshAttributes, &fatal);
+  posix_spawnattr_setflags(&guard.freshAttributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  std::memcpy(guard.program, path.constData(), static_cast<size_t>(path.size()) + 1);
 }
 
 bool installHandlerStack()
@@ -249,7 +337,7 @@ bool installHandlerStack()
 
 } // namespace
 
-void installCrashGuard(const QString& dumpFolder)
+void installCrashGuard(const QString& dumpFolder, const QString& program)
 {
   const QByteArray folder = QDir::cleanPath(QDir(dumpFolder).absolutePath()).toLocal8Bit();
   if (folder.size() >= static_cast<int>(sizeof guard.dumpFolder) - crashRecordNameSize - 1)
@@ -264,6 +352,10 @@ void installCrashGuard(const QString& dumpFolder)
   void* frames[1];
   backtrace(frames, 1);
 
+  // Without a program to start, a stalled report still ends the process.
+  prepareFreshProcess(program);
+  if (sem_init(&guard.reportStarted, 0, 0) == 0)
+    std::thread(watchReport).detach();
   if (pipe2(guard.wakeGuiThread, O_CLOEXEC) == 0) {
     auto* notifier = new QSocketNotifier(guard.wakeGuiThread[0], QSocketNotifier::Read);
     QObject::connect(notifier, &QSocketNotifier::activated, [] { reportWorkerFault(); });
@@ -281,6 +373,11 @@ void installCrashGuard(const QString& dumpFolder)
 void setCrashReporter(CrashReporter reporter)
 {
   guard.reporter = reporter;
+}
+
+void crashReportAlive()
+{
+  ++guard.signsOfLife;
 }
 
 void formatCrashRecordName(long long localSeconds, char (&name)[crashRecordNameSize])

@@ -154,7 +154,7 @@ protected:
   }
 
   // The crash report the service received: its keys in order and its code and address.
-  static void expectCrashReport(const QString& address)
+  static void expectCrashReport(const QString& address, const QString& code = QStringLiteral("0xb"))
   {
     const QList<QJsonObject> reports = s_service->requestsTo(QStringLiteral("svc/crash.php"));
     ASSERT_EQ(reports.size(), 1);
@@ -168,7 +168,7 @@ protected:
     EXPECT_EQ(keys, QStringList({ "cpuinfo", "erroraddress", "errorcode", "machineid", "memoryinfo",
                                   "openglcorp", "openglinfo", "openglversion", "screeninfo",
                                   "syskernal", "systype", "sysversion" }));
-    EXPECT_EQ(values.value(QStringLiteral("errorcode")), QStringLiteral("0xb"));
+    EXPECT_EQ(values.value(QStringLiteral("errorcode")), code);
     EXPECT_EQ(values.value(QStringLiteral("erroraddress")), address);
   }
 
@@ -254,6 +254,28 @@ TEST_F(CrashRecoveryTest, FaultOnAWorkerThreadIsReportedAndRestartsWithoutRecove
   m_display.typeKey(dialog, XK_Return);
   ASSERT_TRUE(m_program.waitForFinished(startTimeoutMs));
   EXPECT_EQ(m_program.exitCode(), 128 + SIGSEGV);
+  EXPECT_NE(waitForWindow(QStringLiteral("系统登录")), 0UL);
+}
+
+TEST_F(CrashRecoveryTest, FaultWhileTheAllocatorIsLockedIsReportedByAFreshProcess)
+{
+  start(QStringLiteral("allocator"), {});
+  ASSERT_NE(waitForWindow(mainWindowTitle()), 0UL);
+  openGate();
+
+  // The report in the failing process stalls at its first allocation: the process ends with
+  // its record, and the one it started shows the report.
+  ASSERT_TRUE(m_program.waitForFinished(startTimeoutMs));
+  EXPECT_EQ(m_program.exitCode(), 128 + SIGABRT);
+  const Window dialog = waitForWindow(crashTitle);
+  ASSERT_NE(dialog, 0UL);
+  const QMap<QString, QString> record = readRecord();
+  EXPECT_EQ(record.value(QStringLiteral("signal")), QStringLiteral("6 SIGABRT"));
+  EXPECT_TRUE(record.value(QStringLiteral("thread")).endsWith(QStringLiteral("(GUI thread)")));
+  expectCrashReport(record.value(QStringLiteral("instruction pointer")), QStringLiteral("0x6"));
+
+  // Nothing to recover: the default button starts the program anew.
+  m_display.typeKey(dialog, XK_Return);
   EXPECT_NE(waitForWindow(QStringLiteral("系统登录")), 0UL);
 }
 

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <cstdlib>
+
 namespace faultTrigger {
 
 namespace {
@@ -24,6 +26,18 @@ QString mode()
   *target = 1;
 }
 
+// The block is too big for the thread's cache and the fast bins, so glibc checks the second free
+// with the arena locked and aborts right there, leaving the lock held as heap corruption does.
+[[gnu::noinline]] void freeTwice()
+{
+  constexpr size_t blockSize = 4096;
+  void* volatile block = std::malloc(blockSize);
+  void* volatile neighbour = std::malloc(blockSize); // keeps the block out of the top chunk
+  std::free(block);
+  std::free(block);
+  std::free(neighbour);
+}
+
 } // namespace
 
 void beforeMainWindow()
@@ -35,7 +49,8 @@ void beforeMainWindow()
 void afterStartUp(MainWindow& window)
 {
   const QString fault = mode();
-  if (fault != QLatin1String("gui") && fault != QLatin1String("worker"))
+  if (fault != QLatin1String("gui") && fault != QLatin1String("worker") &&
+      fault != QLatin1String("allocator"))
     return;
   const bool caseGiven = QCoreApplication::arguments().size() > 1;
   auto* timer = new QTimer(&window);
@@ -49,6 +64,8 @@ void afterStartUp(MainWindow& window)
       window.addDescriptions(edit);
     if (fault == QLatin1String("gui"))
       writeThroughNull();
+    else if (fault == QLatin1String("allocator"))
+      freeTwice();
     else
       QtConcurrent::run(writeThroughNull);
   });
