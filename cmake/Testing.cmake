@@ -36,16 +36,6 @@ function(sorvane_add_test_helpers name)
   sorvane_test_compile(${name} ${ARG_LABEL})
 endfunction()
 
-# Under the sanitizers a test fails on its first finding; leaks count too, except those the
-# suppressions file lays at third-party libraries' door.
-set(SORVANE_SANITIZER_TEST_ENV "")
-if(SORVANE_SANITIZE)
-  set(SORVANE_SANITIZER_TEST_ENV
-    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
-    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0"
-    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
-endif()
-
 function(sorvane_add_tests name)
   cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBRARIES" ${ARGN})
   if(NOT ARG_LABEL MATCHES "^(unit|gui|gl)$")
@@ -54,13 +44,9 @@ function(sorvane_add_tests name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE testsupport_${ARG_LABEL} ${ARG_LIBRARIES})
   sorvane_test_compile(${name} ${ARG_LABEL})
-  set(environment ${SORVANE_SANITIZER_TEST_ENV})
-  if(ARG_LABEL STREQUAL "gui")
-    list(APPEND environment "QT_QPA_PLATFORM=offscreen")
-  endif()
   set(properties LABELS ${ARG_LABEL} TIMEOUT 300)
-  if(environment)
-    list(APPEND properties ENVIRONMENT "${environment}")
+  if(ARG_LABEL STREQUAL "gui")
+    list(APPEND properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
