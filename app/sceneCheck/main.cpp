@@ -15,6 +15,15 @@
 #include <sstream>
 #include <string>
 
+#ifdef __SANITIZE_ADDRESS__
+// The address sanitizer reserves terabytes of address space for its own books, so no allocation
+// would fit under the limit; its own limits bound the reader instead.
+extern "C" const char* __asan_default_options()
+{
+  return "hard_rss_limit_mb=2048:max_allocation_size_mb=2048:allocator_may_return_null=1";
+}
+#endif
+
 namespace {
 
 // Address space the reader may use, in bytes. A sound case scene needs a small part of it; a size
@@ -24,6 +33,12 @@ constexpr rlim_t maxAddressSpaceBytes = 2ULL * 1024 * 1024 * 1024;
 // Chunk in which standard input is read, in bytes.
 constexpr std::size_t readChunkBytes = 1024 * 1024;
 
+#ifdef __SANITIZE_ADDRESS__
+bool limitAddressSpace()
+{
+  return true;
+}
+#else
 bool limitAddressSpace()
 {
   rlimit limit{};
@@ -31,6 +46,7 @@ bool limitAddressSpace()
   limit.rlim_max = maxAddressSpaceBytes;
   return setrlimit(RLIMIT_AS, &limit) == 0;
 }
+#endif
 
 // All of standard input. Read in chunks through stdio: a stream iterator over std::cin goes byte
 // by byte and costs a noticeable part of the check on a large scene.

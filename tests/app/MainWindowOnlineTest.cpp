@@ -81,8 +81,9 @@ TEST_F(MainWindowOnlineTest, LoginRecordReachesTheServiceWithItsKeysInOrder)
     EXPECT_TRUE(
       record.value("body").toString().startsWith(QStringLiteral("appversion=2.8.0&machineid=")));
     EXPECT_FALSE(record.value("body").toString().endsWith(QLatin1Char('&')));
+    // The prompts go with their window.
+    EXPECT_TRUE(m_prompts->shown.isEmpty());
   }
-  EXPECT_TRUE(m_prompts->shown.isEmpty());
 }
 
 TEST_F(MainWindowOnlineTest, NoLoginRecordWithoutAnAddressAndNothingShown)

@@ -86,6 +86,6 @@ TEST(imageToQImage, flipsRowsSoTheTopComesFirst)
   osg::ref_ptr<osg::Image> rgb = new osg::Image;
   rgb->allocateImage(2, 2, 1, GL_RGB, GL_UNSIGNED_BYTE);
   EXPECT_TRUE(geometry::imageToQImage(rgb).isNull());
-  EXPECT_TRUE(geometry::imageToQImage(new osg::Image).isNull());
+  EXPECT_TRUE(geometry::imageToQImage(osg::ref_ptr<osg::Image>(new osg::Image)).isNull());
   EXPECT_TRUE(geometry::imageToQImage(nullptr).isNull());
 }

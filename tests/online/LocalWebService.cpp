@@ -11,6 +11,8 @@
 #include <QSaveFile>
 #include <QTcpServer>
 
+#include <cstdio>
+
 namespace {
 
 constexpr int startTimeoutMs = 10000;
@@ -25,14 +27,23 @@ QString filesPath(const QTemporaryDir& dir)
   return dir.filePath(QStringLiteral("files"));
 }
 
+QString errorsPath(const QTemporaryDir& dir)
+{
+  return dir.filePath(QStringLiteral("errors.txt"));
+}
+
 } // namespace
 
 LocalWebService::LocalWebService()
 {
-  m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  // The service ends when our end of its input closes, which happens however this process ends.
+  // It holds none of our output channels, so a test runner reading them sees their end when this
+  // process dies; what the service says on its error channel is passed on when it stops.
+  m_process.setStandardErrorFile(errorsPath(m_dir));
   m_process.start(QStringLiteral(SORVANE_PYTHON),
                   { QStringLiteral(SORVANE_LOCAL_SERVICE), QStringLiteral("--log"), logPath(m_dir),
-                    QStringLiteral("--files"), filesPath(m_dir) });
+                    QStringLiteral("--files"), filesPath(m_dir),
+                    QStringLiteral("--until-stdin-closes") });
   if (!m_process.waitForStarted(startTimeoutMs))
     return;
   QElapsedTimer clock;
@@ -46,6 +57,9 @@ LocalWebService::~LocalWebService()
 {
   m_process.kill();
   m_process.waitForFinished();
+  QFile errors(errorsPath(m_dir));
+  if (errors.open(QIODevice::ReadOnly) && errors.size() > 0)
+    std::fputs(errors.readAll().constData(), stderr);
 }
 
 QString LocalWebService::base(const QString& scenario) const

@@ -18,6 +18,7 @@ public:
   LocalWebService& operator=(const LocalWebService&) = delete;
 
   bool isRunning() const { return m_port != 0; }
+  qint64 processId() const { return m_process.processId(); }
   // The base address of a scenario, e.g. "http://127.0.0.1:PORT/ok/".
   QString base(const QString& scenario = QStringLiteral("ok")) const;
   // Makes `scenario` the program's service base address.

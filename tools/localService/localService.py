@@ -277,6 +277,12 @@ class Handler(BaseHTTPRequestHandler):
         self.wfile.write(data[split:])
 
 
+def exit_when_stdin_closes():
+    while sys.stdin.buffer.read(4096):
+        pass
+    os._exit(0)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--port", type=int, default=0)
@@ -284,7 +290,12 @@ def main():
     parser.add_argument("--files", default="", help="folder of files that tests offer")
     parser.add_argument("--hang-seconds", type=float, default=30.0,
                         help="how long a never-answering script keeps the connection")
+    parser.add_argument("--until-stdin-closes", action="store_true",
+                        help="end when standard input closes, as it does when the parent "
+                             "holding its other end ends, however it ends")
     args = parser.parse_args()
+    if args.until_stdin_closes:
+        threading.Thread(target=exit_when_stdin_closes, daemon=True).start()
 
     server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
     server.daemon_threads = True

@@ -91,7 +91,7 @@ TEST(PointRows, CopyAndReverse)
   EXPECT_NE(copy.get(), stored->getVertexArray());
   EXPECT_EQ(indicesOf(*copy), (std::vector<int>{ 0, 1, 2 }));
   EXPECT_EQ(indicesOf(*geometry::reversePoints(copy)), (std::vector<int>{ 2, 1, 0 }));
-  EXPECT_TRUE(geometry::reversePoints(new osg::Vec3dArray)->empty());
+  EXPECT_TRUE(geometry::reversePoints(osg::ref_ptr<osg::Vec3dArray>(new osg::Vec3dArray))->empty());
 
   osg::ref_ptr<osg::Geometry> drawn = new osg::Geometry;
   drawn->setVertexArray(new osg::Vec3Array(3));
