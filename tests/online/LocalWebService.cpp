@@ -32,7 +32,8 @@ LocalWebService::LocalWebService()
   m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   m_process.start(QStringLiteral(SORVANE_PYTHON),
                   { QStringLiteral(SORVANE_LOCAL_SERVICE), QStringLiteral("--log"), logPath(m_dir),
-                    QStringLiteral("--files"), filesPath(m_dir) });
+                    QStringLiteral("--files"), filesPath(m_dir), QStringLiteral("--drip-seconds"),
+                    QStringLiteral("0.2") });
   if (!m_process.waitForStarted(startTimeoutMs))
     return;
   QElapsedTimer clock;
