@@ -8,6 +8,12 @@
 #include <QNetworkReply>
 #include <QTextCodec>
 
+namespace {
+
+constexpr qint64 readAheadBytes = 256 * 1024;
+
+} // namespace
+
 namespace online {
 
 bool isGbkTextFile(const QString& fileName)
@@ -34,6 +40,9 @@ HttpDownLoad::HttpDownLoad(const QString& url, const QString& fileName,
              !m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
 
   m_reply = m_manager->get(online::getRequest(QUrl(url)));
+  // Every arrival goes to the file at once: the reply need not hold more than a little ahead,
+  // so a fast endless body cannot pile up in memory before its abort takes effect.
+  m_reply->setReadBufferSize(readAheadBytes);
   online::boundReply(m_reply, bounds);
   connect(m_reply, &QNetworkReply::readyRead, this, &HttpDownLoad::ReplyNewDataArrived);
   connect(m_reply, &QNetworkReply::finished, this, &HttpDownLoad::ReplyFinished);
