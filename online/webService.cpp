@@ -19,7 +19,8 @@ int g_requestDeadlineMs = defaultRequestDeadlineMs;
 
 constexpr qint64 answerBytes = 16 * 1024;
 constexpr qint64 manifestBytes = 2 * 1024 * 1024;
-// Rich text is laid out on the GUI thread; a page this size lays out in a moment.
+// Rich text is laid out on the GUI thread: with its tables kept shallow (servicePage.h), a page
+// this size lays out in a moment.
 constexpr qint64 pageBytes = 256 * 1024;
 // Set on a reply that passed its bounds, which may have finished before its abort took effect.
 const char* const passedBoundsProperty = "sorvanePassedBounds";
