@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr int startTimeoutMs = 10000;
+// Generous: on a busy machine starting the interpreter alone can take many seconds.
+constexpr int startTimeoutMs = 60000;
 
 QString logPath(const QTemporaryDir& dir)
 {
