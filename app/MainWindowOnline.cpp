@@ -43,6 +43,7 @@ void MainWindow::reportLogin()
     auto* manager = new QNetworkAccessManager(this);
     QNetworkReply* reply =
       manager->post(online::formRequest(QUrl(lookUp->answer)), online::encodeServiceForm(record));
+    online::boundReply(reply, online::answerBounds());
     // The reply, a child of the manager, goes with it.
     connect(reply, &QNetworkReply::finished, manager, &QObject::deleteLater);
   });

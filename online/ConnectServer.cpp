@@ -43,18 +43,21 @@ ConnectServer::ConnectServer(const QString& keyword, QObject* parent)
   , m_base(online::serviceBaseUrl())
 {
   const online::ServiceFields lookup = { { QStringLiteral("requestpar"), keyword } };
-  postRequest(QString::fromLatin1(online::encodeServiceForm(lookup)), online::directoryScriptUrl());
+  postRequest(QString::fromLatin1(online::encodeServiceForm(lookup)), online::directoryScriptUrl(),
+              online::answerBounds());
 }
 
-ConnectServer::ConnectServer(const QString& body, const QUrl& url, bool prefixBase, QObject* parent)
+ConnectServer::ConnectServer(const QString& body, const QUrl& url, bool prefixBase, QObject* parent,
+                             const online::ReplyBounds& bounds)
   : QObject(parent)
   , m_base(online::serviceBaseUrl())
   , m_prefixBase(prefixBase)
 {
-  postRequest(body, url);
+  postRequest(body, url, bounds);
 }
 
-void ConnectServer::postRequest(const QString& body, const QUrl& url)
+void ConnectServer::postRequest(const QString& body, const QUrl& url,
+                                const online::ReplyBounds& bounds)
 {
   qRegisterMetaType<QNetworkReply::NetworkError>();
   const QString scheme = url.scheme();
@@ -66,6 +69,7 @@ void ConnectServer::postRequest(const QString& body, const QUrl& url)
   }
   m_manager = new QNetworkAccessManager(this);
   m_reply = m_manager->post(online::formRequest(url), body.toUtf8());
+  online::boundReply(m_reply, bounds);
   connect(m_reply, &QNetworkReply::finished, this, &ConnectServer::requestFinished);
   connect(m_reply, &QNetworkReply::errorOccurred, this, &ConnectServer::requestFail);
 }
@@ -74,6 +78,10 @@ void ConnectServer::requestFinished()
 {
   if (m_reply->error() != QNetworkReply::NoError) {
     requestFail(m_reply->error());
+    return;
+  }
+  if (online::passedBounds(m_reply)) {
+    finish(QString());
     return;
   }
   // Manual redirects and other non-2xx answers carry no error of their own.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "online/webService.h"
+
 #include <QNetworkReply>
 #include <QObject>
 #include <QString>
@@ -10,7 +12,8 @@ class QNetworkAccessManager;
 // One request to the vendor's web service: a directory look-up of the script that serves a
 // service keyword, or a post of a form body to an address. The request starts at once;
 // `connectFinished` follows exactly once, always from the event loop (never inside the
-// constructor), and `answer` is final then: the cleaned reply, or empty on any failure.
+// constructor), and `answer` is final then: the cleaned reply, or empty on any failure. A reply
+// beyond its bounds (a few KB and the request deadline unless given) is such a failure.
 class ConnectServer : public QObject
 {
   Q_OBJECT
@@ -20,7 +23,8 @@ public:
   ConnectServer(const QString& keyword, QObject* parent);
   // Posts `body` to `url`. With `prefixBase` the reply is a path relative to the service base
   // and the answer its full address; otherwise the answer is the reply text unchanged.
-  ConnectServer(const QString& body, const QUrl& url, bool prefixBase, QObject* parent);
+  ConnectServer(const QString& body, const QUrl& url, bool prefixBase, QObject* parent,
+                const online::ReplyBounds& bounds = online::answerBounds());
 
   QString answer;
 
@@ -34,7 +38,7 @@ private slots:
   void requestFail(QNetworkReply::NetworkError error);
 
 private:
-  void postRequest(const QString& body, const QUrl& url);
+  void postRequest(const QString& body, const QUrl& url, const online::ReplyBounds& bounds);
   void finish(const QString& result);
 
   QNetworkAccessManager* m_manager = nullptr;

@@ -111,6 +111,7 @@ QByteArray FeedbackDialog::feedbackForm() const
 bool FeedbackDialog::post(const QString& address, const QByteArray& body)
 {
   QNetworkReply* reply = m_manager->post(online::formRequest(QUrl(address)), body);
+  online::boundReply(reply, online::answerBounds());
   QPointer<QNetworkReply> guard(reply);
   m_waiting = true;
   QEventLoop loop;

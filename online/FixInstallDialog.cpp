@@ -65,7 +65,8 @@ void FixInstallDialog::downloadFullPackage()
     return;
   }
   setRange(0, progressValue(m_expectedSize));
-  m_download = new HttpDownLoad(m_installerUrl, QStringLiteral("Sorvane_System_Setup.exe"), this);
+  m_download = new HttpDownLoad(m_installerUrl, QStringLiteral("Sorvane_System_Setup.exe"),
+                                online::packageBounds(m_expectedSize), this);
   connect(m_download, &HttpDownLoad::DownloadFinished, this,
           &FixInstallDialog::downloadUpdateFileSuccess);
   connect(m_download->reply(), &QNetworkReply::downloadProgress, this,

@@ -8,6 +8,12 @@
 #include <QNetworkReply>
 #include <QTextCodec>
 
+namespace {
+
+constexpr qint64 readAheadBytes = 256 * 1024;
+
+} // namespace
+
 namespace online {
 
 bool isGbkTextFile(const QString& fileName)
@@ -19,10 +25,12 @@ bool isGbkTextFile(const QString& fileName)
 
 } // namespace online
 
-HttpDownLoad::HttpDownLoad(const QString& url, const QString& fileName, QObject* parent)
+HttpDownLoad::HttpDownLoad(const QString& url, const QString& fileName,
+                           const online::ReplyBounds& bounds, QObject* parent)
   : QObject(parent)
   , m_manager(new QNetworkAccessManager(this))
   , m_filePath(m_folder.filePath(fileName))
+  , m_maxBytes(bounds.maxBytes)
 {
   if (online::isGbkTextFile(fileName))
     m_gbkDecoder.reset(QTextCodec::codecForName("GBK")->makeDecoder());
@@ -32,6 +40,10 @@ HttpDownLoad::HttpDownLoad(const QString& url, const QString& fileName, QObject*
              !m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
 
   m_reply = m_manager->get(online::getRequest(QUrl(url)));
+  // Every arrival goes to the file at once: the reply need not hold more than a little ahead,
+  // so a fast endless body cannot pile up in memory before its abort takes effect.
+  m_reply->setReadBufferSize(readAheadBytes);
+  online::boundReply(m_reply, bounds);
   connect(m_reply, &QNetworkReply::readyRead, this, &HttpDownLoad::ReplyNewDataArrived);
   connect(m_reply, &QNetworkReply::finished, this, &HttpDownLoad::ReplyFinished);
 }
@@ -41,7 +53,11 @@ HttpDownLoad::~HttpDownLoad() = default;
 void HttpDownLoad::ReplyNewDataArrived()
 {
   const QByteArray bytes = m_reply->readAll();
-  if (!m_file.isOpen())
+  // What arrives beyond the bounds before the abort takes effect is not stored.
+  m_received += bytes.size();
+  if (m_received > m_maxBytes)
+    m_failed = true;
+  if (!m_file.isOpen() || m_failed)
     return;
   // The decoder keeps a character split between two arrivals until its second byte comes.
   write(m_gbkDecoder ? m_gbkDecoder->toUnicode(bytes).toUtf8() : bytes);
@@ -61,6 +77,9 @@ void HttpDownLoad::ReplyFinished()
   if (m_reply->error() != QNetworkReply::NoError || status < 200 || status > 299 ||
       (m_gbkDecoder && m_gbkDecoder->needsMoreData()))
     m_failed = true;
+  // Only a file this download opened is ours to remove.
+  if (m_file.isOpen() && m_failed)
+    m_file.remove();
   m_file.close();
   emit DownloadFinished(m_filePath);
 }

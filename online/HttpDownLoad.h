@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFile>
+#include "online/webService.h"
+
 #include <QObject>
 #include <QString>
 #include <QTemporaryDir>
@@ -14,13 +16,15 @@ class QTextDecoder;
 // Fetches one file of the web service by GET and streams it into a private temporary folder
 // (mode 0700, new for every download, removed with this object). The service writes "xml" and
 // "html" files in GBK; those are stored as UTF-8. `DownloadFinished` follows every download,
-// failed ones included; readers check `failed()` first, so none acts on a partial file.
+// failed ones included; readers check `failed()` first, so none acts on a partial file. A
+// download beyond its bounds is aborted and fails; a failed download leaves no file behind.
 class HttpDownLoad : public QObject
 {
   Q_OBJECT
 
 public:
-  HttpDownLoad(const QString& url, const QString& fileName, QObject* parent);
+  HttpDownLoad(const QString& url, const QString& fileName, const online::ReplyBounds& bounds,
+               QObject* parent);
   ~HttpDownLoad() override;
 
   // The GET; callers bind its progress and error signals. Valid until this object goes.
@@ -49,6 +53,8 @@ private:
   QFile m_file;
   QString m_filePath;
   std::unique_ptr<QTextDecoder> m_gbkDecoder;
+  qint64 m_maxBytes = 0;
+  qint64 m_received = 0;
   bool m_failed = false;
 };
 

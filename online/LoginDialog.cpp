@@ -91,9 +91,9 @@ void LoginDialog::loginIfAutoLogin()
 
 void LoginDialog::setInputsEnabled(bool enabled)
 {
-  for (QWidget* widget :
-       std::initializer_list<QWidget*>{ m_ui->userName, m_ui->password, m_ui->login, m_ui->offLine,
-                                        m_ui->saveString, m_ui->autoLogin })
+  // "离线模式" stays usable: a login that waits for a slow service must never keep the user out.
+  for (QWidget* widget : std::initializer_list<QWidget*>{
+         m_ui->userName, m_ui->password, m_ui->login, m_ui->saveString, m_ui->autoLogin })
     widget->setEnabled(enabled);
 }
 
@@ -117,8 +117,15 @@ void LoginDialog::closeEvent(QCloseEvent* event)
     }
   }
   event->accept();
+  abandonLogin();
+}
+
+void LoginDialog::abandonLogin()
+{
   m_closed = true;
   delete m_lookup.data(); // a waiting login gives up at once
+  if (m_loginReply)
+    m_loginReply->abort();
 }
 
 void LoginDialog::on_login_clicked()
@@ -159,7 +166,8 @@ void LoginDialog::postLogin(const QString& scriptAddress)
     { QStringLiteral("password"), m_ui->password->text().trimmed() },
   };
   const QByteArray body = online::encodeServiceForm(loginForm);
-  m_manager->post(online::formRequest(QUrl(scriptAddress)), body);
+  m_loginReply = m_manager->post(online::formRequest(QUrl(scriptAddress)), body);
+  online::boundReply(m_loginReply, online::answerBounds());
 }
 
 void LoginDialog::getServerInfo(QNetworkReply* reply)
@@ -168,7 +176,8 @@ void LoginDialog::getServerInfo(QNetworkReply* reply)
   if (m_closed)
     return;
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  const auto answer = reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299
+  const auto answer = reply->error() == QNetworkReply::NoError && status >= 200 &&
+                          status <= 299 && !online::passedBounds(reply)
                         ? online::parseLoginReply(online::replyText(reply->readAll()))
                         : online::LoginReply();
   switch (answer.kind) {
@@ -203,6 +212,8 @@ void LoginDialog::rememberCredentials()
 
 void LoginDialog::on_offLine_clicked()
 {
+  abandonLogin();
+  m_ui->state->stop();
   accept();
 }
 

@@ -4,13 +4,13 @@
 #include "online/UserInfo.h"
 
 #include <QDialog>
+#include <QNetworkReply>
 #include <QPointer>
 
 #include <memory>
 
 class ConnectServer;
 class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace Ui {
 class LoginDialog;
@@ -36,8 +36,8 @@ public:
   void setArgument(const QString& argument);
   // Starts a login at once when "自动登录系统" is ticked.
   void loginIfAutoLogin();
-  // Enables or disables the inputs, both buttons and both boxes together; the close button
-  // always stays usable.
+  // Enables or disables the inputs, "登录系统" and both boxes together; "离线模式" and the close
+  // button always stay usable.
   void setInputsEnabled(bool enabled);
   // Ends a login that could not reach the service: inputs back, spinner stopped, a warning.
   void showConnectionFailed();
@@ -57,6 +57,8 @@ private slots:
 
 private:
   void readRememberedPassword();
+  // Ends a login under way without a word: its late steps leave the dialog alone.
+  void abandonLogin();
   void postLogin(const QString& scriptAddress);
   void rememberCredentials();
 
@@ -67,6 +69,8 @@ private:
   QNetworkAccessManager* m_manager = nullptr;
   // The script look-up a login waits for; closing the dialog ends it.
   QPointer<ConnectServer> m_lookup;
+  // The login post under way.
+  QPointer<QNetworkReply> m_loginReply;
   // Closed while a login was under way: its late steps must not act on the hidden dialog.
   bool m_closed = false;
 };

@@ -6,6 +6,7 @@
 #include "online/ZipExtractor.h"
 #include "online/downloadChecks.h"
 #include "online/fileSignature.h"
+#include "online/servicePage.h"
 #include "online/updateFiles.h"
 
 #include "ui_UpdateDialog.h"
@@ -113,6 +114,7 @@ QString UpdateDialog::fileAddress(const QString& keyword, bool* alive)
 }
 
 void UpdateDialog::fetch(const QString& keyword, const QString& fileName,
+                         const online::ReplyBounds& bounds,
                          void (UpdateDialog::*finished)(const QString&))
 {
   bool alive = false;
@@ -123,7 +125,7 @@ void UpdateDialog::fetch(const QString& keyword, const QString& fileName,
     checkUpdateFail(QNetworkReply::TimeoutError);
     return;
   }
-  m_textDownload = new HttpDownLoad(address, fileName, this);
+  m_textDownload = new HttpDownLoad(address, fileName, bounds, this);
   connect(m_textDownload, &HttpDownLoad::DownloadFinished, this, finished);
   connect(m_textDownload->reply(), &QNetworkReply::errorOccurred, this,
           &UpdateDialog::checkUpdateFail);
@@ -133,7 +135,7 @@ void UpdateDialog::checkUpdate()
 {
   m_localVersions = online::installedVersions();
   fetch(QStringLiteral("DOWNLOAD_UPDATE_VERSION"), QStringLiteral("version.xml"),
-        &UpdateDialog::readServerXml);
+        online::manifestBounds(), &UpdateDialog::readServerXml);
 }
 
 void UpdateDialog::readServerXml(const QString& serverFileName)
@@ -165,7 +167,7 @@ void UpdateDialog::compareVersions()
     return;
   }
   fetch(QStringLiteral("DOWNLOAD_UPDATE_LOG"), QStringLiteral("updateLog.html"),
-        &UpdateDialog::readUpdateLog);
+        online::pageBounds(), &UpdateDialog::readUpdateLog);
 }
 
 void UpdateDialog::readUpdateLog(const QString& logFileName)
@@ -180,7 +182,12 @@ void UpdateDialog::readUpdateLog(const QString& logFileName)
   }
   QTextStream stream(&file);
   stream.setCodec("UTF-8");
-  m_ui->updateLog->setHtml(stream.readAll());
+  const QString notes = stream.readAll();
+  if (!online::hasShallowTables(notes)) {
+    checkUpdateFail(QNetworkReply::UnknownContentError);
+    return;
+  }
+  m_ui->updateLog->setHtml(notes);
   showPage(NeedUpdatePage);
 }
 
@@ -208,8 +215,9 @@ bool UpdateDialog::showUpdateHistory()
   if (!self || address.isEmpty())
     return false;
   const QString history =
-    online::waitForAnswer(new ConnectServer(QStringLiteral("pos=5"), QUrl(address), false, this));
-  if (!self || history.isEmpty())
+    online::waitForAnswer(new ConnectServer(QStringLiteral("pos=5"), QUrl(address), false, this,
+                                            online::pageBounds()));
+  if (!self || history.isEmpty() || !online::hasShallowTables(history))
     return false;
   m_ui->versionHistory->setHtml(history);
   showPage(HistoryPage);
@@ -327,7 +335,8 @@ void UpdateDialog::downloadUpdate()
     return;
   }
   m_ui->applyProgress->setMaximum(progressValue(m_packageSize));
-  m_packageDownload = new HttpDownLoad(m_packageUrl, QStringLiteral("Update.zip"), this);
+  m_packageDownload = new HttpDownLoad(m_packageUrl, QStringLiteral("Update.zip"),
+                                       online::packageBounds(m_packageSize), this);
   connect(m_packageDownload, &HttpDownLoad::DownloadFinished, this,
           &UpdateDialog::downloadUpdateFileSuccess);
   connect(m_packageDownload->reply(), &QNetworkReply::downloadProgress, this,

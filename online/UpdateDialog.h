@@ -2,6 +2,7 @@
 
 #include "online/UpdateHooks.h"
 #include "online/updateVersions.h"
+#include "online/webService.h"
 
 #include <QDialog>
 #include <QNetworkReply>
@@ -73,8 +74,8 @@ private:
   // Looks up `keyword` and asks its script for the address of a file; empty on failure or when
   // the dialog went meanwhile (then `alive` is false).
   QString fileAddress(const QString& keyword, bool* alive);
-  // Starts fetching the file of `keyword` under `fileName` into `finished`.
-  void fetch(const QString& keyword, const QString& fileName,
+  // Starts fetching the file of `keyword` under `fileName`, within `bounds`, into `finished`.
+  void fetch(const QString& keyword, const QString& fileName, const online::ReplyBounds& bounds,
              void (UpdateDialog::*finished)(const QString&));
   void compareVersions();
   void showPage(int page);

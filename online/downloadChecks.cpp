@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
+#include <limits>
 #include <memory>
 
 namespace online {
@@ -36,6 +37,8 @@ qint64 announcedLength(const QString& url)
 {
   QNetworkAccessManager manager;
   std::unique_ptr<QNetworkReply> reply(manager.head(getRequest(QUrl(url))));
+  // A HEAD answer has no body; only its time is bounded.
+  boundReply(reply.get(), { std::numeric_limits<qint64>::max(), requestDeadlineMs() });
   waitFor(reply.get());
   if (!succeeded(reply.get()) || !reply->hasRawHeader("Content-Length"))
     return 0;
@@ -50,10 +53,7 @@ QByteArray fetchSignature(const QString& fileUrl)
   std::unique_ptr<QNetworkReply> reply(
     manager.get(getRequest(QUrl(fileUrl + QStringLiteral(".sig")))));
   QNetworkReply* raw = reply.get();
-  QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw] {
-    if (raw->bytesAvailable() > maximumSignatureSize)
-      raw->abort();
-  });
+  boundReply(raw, { maximumSignatureSize, requestDeadlineMs() });
   waitFor(raw);
   if (!succeeded(reply.get()) || reply->bytesAvailable() > maximumSignatureSize)
     return {};

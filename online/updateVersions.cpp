@@ -15,6 +15,9 @@ qint64 dotlessNumber(QString version)
   return version.remove(QLatin1Char('.')).toInt();
 }
 
+// A manifest is a flat list: "file" elements right under "filelist", nothing deeper.
+constexpr geometry::XmlLimits manifestLimits = { 2, 2 * 1024 * 1024 };
+
 qint64 floorTenth(qint64 value)
 {
   return value >= 0 ? value / 10 : -((-value + 9) / 10);
@@ -27,7 +30,8 @@ VersionList readVersionList(QIODevice* device)
   VersionList list;
   geometry::readXmlKeyValues(device, &list,
                              { QStringLiteral("filelist"), QStringLiteral("file"),
-                               QStringLiteral("name"), QStringLiteral("version") });
+                               QStringLiteral("name"), QStringLiteral("version") },
+                             manifestLimits);
   return list;
 }
 

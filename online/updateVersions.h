@@ -12,8 +12,9 @@ namespace online {
 
 using VersionList = QMap<QString, QString>;
 
-// File name to version text, read from a manifest; empty when the document does not parse or
-// its root is not "filelist". The device is closed afterwards.
+// File name to version text, read from a manifest; empty when the document does not parse, its
+// root is not "filelist", an element lies deeper than the "file" elements or it is longer than
+// a manifest can be. The device is closed afterwards.
 VersionList readVersionList(QIODevice* device);
 // The manifest compiled into the program.
 VersionList installedVersions();

@@ -30,7 +30,7 @@ TEST(readXmlKeyValues, fillsFromMatchingElementsAndAlwaysClosesTheDevice)
   const QStringList names = { "filelist", "file", "name", "version" };
   struct Case
   {
-    const char* xml;
+    QByteArray xml;
     QMap<QString, QString> expected;
   };
   const Case cases[] = {
@@ -40,6 +40,10 @@ TEST(readXmlKeyValues, fillsFromMatchingElementsAndAlwaysClosesTheDevice)
     { "<other><file name='a' version='1'/></other>", { { "old", "0" } } },
     { "<filelist><file name='a'", { { "old", "0" } } },
     { "", { { "old", "0" } } },
+    // Nothing of a well-formed document nested deeper than the limit.
+    { "<filelist><file name='a' version='1'/>" + QByteArray("<x>").repeated(40) +
+        QByteArray("</x>").repeated(40) + "</filelist>",
+      { { "old", "0" } } },
   };
   for (const Case& c : cases) {
     QByteArray bytes(c.xml);
@@ -47,8 +51,8 @@ TEST(readXmlKeyValues, fillsFromMatchingElementsAndAlwaysClosesTheDevice)
     ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
     QMap<QString, QString> map{ { "old", "0" } };
     geometry::readXmlKeyValues(&buffer, &map, names);
-    EXPECT_EQ(map, c.expected) << c.xml;
-    EXPECT_FALSE(buffer.isOpen()) << c.xml;
+    EXPECT_EQ(map, c.expected) << c.xml.constData();
+    EXPECT_FALSE(buffer.isOpen()) << c.xml.constData();
   }
 }
 

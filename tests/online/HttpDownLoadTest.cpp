@@ -46,7 +46,11 @@ protected:
   static void SetUpTestSuite() { s_service = std::make_unique<LocalWebService>(); }
   static void TearDownTestSuite() { s_service.reset(); }
   void SetUp() override { ASSERT_TRUE(s_service->isRunning()); }
-  void TearDown() override { online::setTransferTimeoutMs(30000); }
+  void TearDown() override
+  {
+    online::setTransferTimeoutMs(30000);
+    online::setRequestDeadlineMs(60000);
+  }
 
   // Runs one download to its end; the finished signal must come exactly once.
   static void finish(HttpDownLoad& download)
@@ -81,7 +85,7 @@ TEST_F(HttpDownLoadTest, GbkTextsAreStoredAsUtf8AndEverythingElseByteForByte)
     SCOPED_TRACE(c.file);
     QObject owner;
     HttpDownLoad download(s_service->base() + QStringLiteral("files/") + QLatin1String(c.file),
-                          QLatin1String(c.file), &owner);
+                          QLatin1String(c.file), online::manifestBounds(), &owner);
     finish(download);
     EXPECT_FALSE(download.failed());
     EXPECT_EQ(QFileInfo(download.filePath()).fileName(), QLatin1String(c.file));
@@ -94,10 +98,10 @@ TEST_F(HttpDownLoadTest, EachDownloadHasAPrivateFolderGoneWithIt)
   QString firstPath;
   {
     HttpDownLoad first(s_service->base() + QStringLiteral("files/version.xml"),
-                       QStringLiteral("version.xml"), nullptr);
+                       QStringLiteral("version.xml"), online::manifestBounds(), nullptr);
     finish(first);
     HttpDownLoad second(s_service->base() + QStringLiteral("files/version.xml"),
-                        QStringLiteral("version.xml"), nullptr);
+                        QStringLiteral("version.xml"), online::manifestBounds(), nullptr);
     finish(second);
     firstPath = first.filePath();
     EXPECT_NE(firstPath, second.filePath());
@@ -127,9 +131,34 @@ TEST_F(HttpDownLoadTest, BrokenTransfersReportFailure)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url.toStdString());
     QObject owner;
-    HttpDownLoad download(c.url, c.file, &owner);
+    HttpDownLoad download(c.url, c.file, online::manifestBounds(), &owner);
     finish(download);
     EXPECT_TRUE(download.failed());
+    EXPECT_FALSE(QFileInfo::exists(download.filePath())); // nothing partial is left behind
+  }
+}
+
+TEST_F(HttpDownLoadTest, DownloadsBeyondTheirBoundsAreAbortedAndLeaveNothing)
+{
+  online::setRequestDeadlineMs(1500);
+  const struct
+  {
+    const char* scenario;
+    online::ReplyBounds bounds;
+  } cases[] = {
+    { "huge-manifest", online::manifestBounds() }, // announces 300 MB
+    { "endless", online::manifestBounds() },       // announces nothing and never ends
+    { "ok", { 100, online::requestDeadlineMs() } }, // a package longer than announced
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    QObject owner;
+    HttpDownLoad download(s_service->base(c.scenario) + "files/version.xml", "version.xml",
+                          c.bounds, &owner);
+    finish(download);
+    EXPECT_TRUE(download.failed());
+    EXPECT_TRUE(online::passedBounds(download.reply()));
+    EXPECT_FALSE(QFileInfo::exists(download.filePath()));
   }
 }
 

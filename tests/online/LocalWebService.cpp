@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr int startTimeoutMs = 10000;
+// Generous: on a busy machine starting the interpreter alone can take many seconds.
+constexpr int startTimeoutMs = 60000;
 
 QString logPath(const QTemporaryDir& dir)
 {
@@ -42,8 +43,8 @@ LocalWebService::LocalWebService()
   m_process.setStandardErrorFile(errorsPath(m_dir));
   m_process.start(QStringLiteral(SORVANE_PYTHON),
                   { QStringLiteral(SORVANE_LOCAL_SERVICE), QStringLiteral("--log"), logPath(m_dir),
-                    QStringLiteral("--files"), filesPath(m_dir),
-                    QStringLiteral("--until-stdin-closes") });
+                    QStringLiteral("--files"), filesPath(m_dir), QStringLiteral("--drip-seconds"),
+                    QStringLiteral("0.2"), QStringLiteral("--until-stdin-closes") });
   if (!m_process.waitForStarted(startTimeoutMs))
     return;
   QElapsedTimer clock;

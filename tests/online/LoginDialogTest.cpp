@@ -239,7 +239,11 @@ protected:
     s_service->use();
     online::setTransferTimeoutMs(3000);
   }
-  void TearDown() override { online::setTransferTimeoutMs(30000); }
+  void TearDown() override
+  {
+    online::setTransferTimeoutMs(30000);
+    online::setRequestDeadlineMs(60000);
+  }
 
   // Types the credentials, presses "登录系统" and waits until the dialog closed or is ready again.
   static void logIn(LoginDialog& dialog, const QString& user, const QString& password)
@@ -351,6 +355,8 @@ TEST_F(OnlineLoginTest, RepliesOfTheLoginScript)
     { "login500", QStringLiteral("a"), QStringLiteral("b"), { connectionFailed }, {} },
     { "dir-empty", QStringLiteral("a"), QStringLiteral("b"), { connectionFailed }, {} },
     { "dir500", QStringLiteral("a"), QStringLiteral("b"), { connectionFailed }, {} },
+    // 300 MB announced for a record of a few fields.
+    { "huge-login", QStringLiteral("a"), QStringLiteral("b"), { connectionFailed }, {} },
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scenario);
@@ -463,6 +469,46 @@ TEST_F(OnlineLoginTest, ScrambledPasswordOfAnOlderVersionMovesToTheKeyring)
   EXPECT_EQ(passwordInput(dialog), QStringLiteral("old-pw"));
   EXPECT_EQ(m_keyring.password, QStringLiteral("old-pw"));
   EXPECT_FALSE(platform::appSettings()->contains(QStringLiteral("passWord")));
+}
+
+TEST_F(OnlineLoginTest, ADrippingServiceEndsAtTheDeadlineAndOfflineStaysUsableMeanwhile)
+{
+  // The service sends a byte every 0.2 s: the transfer time-out never passes, the deadline does.
+  s_service->use(QStringLiteral("drip"));
+  online::setRequestDeadlineMs(1500);
+  {
+    UserInfo info;
+    LoginDialog dialog(&info, nullptr, FakeKeyring::on(m_keyring));
+    dialog.show();
+    BoxResponder responder;
+    logIn(dialog, QStringLiteral("alice"), QStringLiteral("secret"));
+    EXPECT_EQ(responder.texts(), QStringList{ connectionFailed });
+    EXPECT_TRUE(dialog.isVisible());
+  }
+
+  // With automatic login ticked, "离线模式" takes the user in while the login still waits.
+  online::setRequestDeadlineMs(60000);
+  UserInfo info;
+  LoginDialog dialog(&info, nullptr, FakeKeyring::on(m_keyring));
+  tick(dialog, "autoLogin", true);
+  dialog.findChild<QLineEdit*>(QStringLiteral("userName"))->setText(QStringLiteral("alice"));
+  dialog.findChild<QLineEdit*>(QStringLiteral("password"))->setText(QStringLiteral("secret"));
+  dialog.show();
+  BoxResponder responder;
+  auto* offline = dialog.findChild<QPushButton*>(QStringLiteral("offLine"));
+  bool offlineUsable = false;
+  QTimer::singleShot(300, &dialog, [&] {
+    offlineUsable = offline->isEnabled();
+    offline->click();
+  });
+  QElapsedTimer clock;
+  clock.start();
+  dialog.loginIfAutoLogin(); // returns once the look-up it waits for has ended
+  EXPECT_LT(clock.elapsed(), 30000); // ended by the click, long before the deadline
+  EXPECT_TRUE(offlineUsable);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_TRUE(info.isEmpty());
+  EXPECT_TRUE(responder.texts().isEmpty());
 }
 
 TEST_F(OnlineLoginTest, ClosingDuringTheLookUpEndsTheLoginQuietly)

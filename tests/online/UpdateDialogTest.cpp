@@ -70,6 +70,7 @@ protected:
   void TearDown() override
   {
     online::setTransferTimeoutMs(30000);
+    online::setRequestDeadlineMs(60000);
     delete m_dialog;
   }
 
@@ -164,7 +165,11 @@ TEST_F(UpdateDialogTest, ATooLargeJumpAsksForTheFullInstaller)
 
 TEST_F(UpdateDialogTest, EveryDeadEndOfTheCheckShowsTheFailure)
 {
-  for (const char* scenario : { "dir-empty", "pos-empty", "wrong-root", "dir500" }) {
+  online::setRequestDeadlineMs(2000);
+  // The last four are hostile: a manifest nested 30,000 deep, one announcing 300 MB, one that
+  // never ends, and a directory answer that drips a byte at a time.
+  for (const char* scenario : { "dir-empty", "pos-empty", "wrong-root", "dir500", "deep-xml",
+                                "huge-manifest", "endless", "drip" }) {
     EXPECT_EQ(check(scenario, CheckingPage), QList<bool>{ false }) << scenario;
     EXPECT_EQ(child<QLabel>("updateInfo")->text(), failureText) << scenario;
     delete m_dialog;
@@ -205,6 +210,11 @@ TEST_F(UpdateDialogTest, MissingHistoryFailsAndTheHistoryButtonShowsIt)
 {
   EXPECT_FALSE(open(HistoryPage, "history-empty")->showUpdateHistory());
   delete m_dialog;
+  // Nor is a page too long, or with tables nested too deep, to lay out in a moment.
+  for (const char* scenario : { "huge-history", "deep-history" }) {
+    EXPECT_FALSE(open(HistoryPage, scenario)->showUpdateHistory()) << scenario;
+    delete m_dialog;
+  }
   check("ok", LatestPage);
   s_service->use("history-empty");
   child<QPushButton>("viewHistory")->click();

@@ -69,3 +69,31 @@ TEST(UpdateVersions, ManifestListsTheInstalledFiles)
   device.open(QIODevice::ReadOnly);
   EXPECT_TRUE(online::readVersionList(&device).isEmpty());
 }
+
+TEST(UpdateVersions, OnlyAFlatManifestOfBoundedSizeIsRead)
+{
+  const QByteArray entry("<file name=\"sorvane\" version=\"3\"/>");
+  const int depth = 30000; // deeper than a recursive reader's stack could follow
+  const struct
+  {
+    const char* what;
+    QByteArray xml;
+    int entries;
+  } cases[] = {
+    { "flat", "<filelist>" + entry + "</filelist>", 1 },
+    { "nested", "<filelist><dir>" + entry + "</dir></filelist>", 0 },
+    { "deep", "<filelist>" + QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth) +
+                "</filelist>",
+      0 },
+    { "endlessly deep", "<filelist>" + QByteArray("<a>").repeated(depth), 0 },
+    { "too long", "<filelist>" + entry.repeated(3 * 1024 * 1024 / entry.size()) + "</filelist>",
+      0 },
+  };
+  for (const auto& c : cases) {
+    QByteArray bytes = c.xml;
+    QBuffer buffer(&bytes);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    EXPECT_EQ(online::readVersionList(&buffer).size(), c.entries) << c.what;
+    EXPECT_FALSE(buffer.isOpen()) << c.what;
+  }
+}

@@ -104,6 +104,88 @@ FILES = {
 }
 
 
+# Hostile replies, by scenario: what a broken or malicious service may send. Each must end as a
+# failure on the client, soon and in bounded memory. "drip" sends its directory answer one byte
+# every --drip-seconds for ever; the others answer at full speed.
+HOSTILE_DEPTH = 30000
+HOSTILE_BYTES = 300 * 1024 * 1024
+HOSTILE_CHUNK = 64 * 1024
+
+
+def deep_manifest():
+    return (b"<filelist>" + b"<file>" * HOSTILE_DEPTH + b"</file>" * HOSTILE_DEPTH
+            + b"</filelist>")
+
+
+def nested_tables(size):
+    opening, closing = b"<table><tr><td>", b"</td></tr></table>"
+    depth = size // (len(opening) + len(closing))
+    return opening * depth + b"x" + closing * depth
+
+
+class HostileReplies:
+    """Answers the hostile scenarios; `answers` is false for every other request."""
+
+    def __init__(self, handler, scenario, script):
+        self.handler, self.scenario, self.script = handler, scenario, script
+
+    def answers(self):
+        if self.handler.command == "POST":
+            return self.post()
+        if self.handler.command == "GET" and self.script == "files/version.xml":
+            return self.manifest()
+        return False
+
+    def post(self):
+        directory = self.script == "software/serverconfig.php"
+        if self.scenario == "drip" and directory:
+            return self.stream(b"s", None, pause=self.handler.server.drip_seconds)
+        if self.scenario == "huge-login" and self.script == "svc/login.php":
+            return self.stream(b"Name|" * (HOSTILE_CHUNK // 5), HOSTILE_BYTES)
+        if self.scenario in ("huge-history", "deep-history") and self.script == "svc/history.php":
+            # 500 KB of nested tables, or a few hundred bytes nested 20 deep.
+            size = 500 * 1024 if self.scenario == "huge-history" else 20 * 33
+            self.handler.answer(200, nested_tables(size))
+            return True
+        return False
+
+    def manifest(self):
+        if self.scenario == "deep-xml":
+            self.handler.answer(200, deep_manifest(), "application/octet-stream")
+            return True
+        if self.scenario == "huge-manifest":
+            return self.stream(b'<file name="a" version="1"/>' * 2048, HOSTILE_BYTES,
+                               head=b"<filelist>")
+        if self.scenario == "endless":
+            return self.stream(b"<file/>" * 8192, None, head=b"<filelist>")
+        return False
+
+    def stream(self, chunk, length, head=b"", pause=0.0):
+        """Sends `head`, then `chunk` again and again: `length` bytes in all as announced, or,
+        without a length, until the client goes away."""
+        handler = self.handler
+        handler.send_response(200)
+        handler.send_header("Content-Type", "application/octet-stream")
+        if length is not None:
+            handler.send_header("Content-Length", str(length))
+        handler.end_headers()
+        handler.close_connection = True
+        sent = 0
+        try:
+            handler.wfile.write(head)
+            sent = len(head)
+            while length is None or sent < length:
+                piece = chunk if length is None else chunk[: length - sent]
+                handler.wfile.write(piece)
+                handler.wfile.flush()
+                sent += len(piece)
+                if pause:
+                    time.sleep(pause)
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+        return True
+
+
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "LocalService/1"
@@ -151,6 +233,8 @@ class Handler(BaseHTTPRequestHandler):
         body = self.rfile.read(length)
         self.record(body)
         scenario, script, _ = self.split_path()
+        if HostileReplies(self, scenario, script).answers():
+            return
         form = dict(urllib.parse.parse_qsl(body.decode("ascii", "replace"), keep_blank_values=True))
 
         if script == "software/serverconfig.php":
@@ -239,6 +323,8 @@ class Handler(BaseHTTPRequestHandler):
     def do_GET(self):
         self.record(b"")
         scenario, script, _ = self.split_path()
+        if HostileReplies(self, scenario, script).answers():
+            return
         if not script.startswith("files/"):
             return self.answer(404, "not found")
         name = script[len("files/"):]
@@ -293,6 +379,8 @@ def main():
     parser.add_argument("--until-stdin-closes", action="store_true",
                         help="end when standard input closes, as it does when the parent "
                              "holding its other end ends, however it ends")
+    parser.add_argument("--drip-seconds", type=float, default=20.0,
+                        help="the pause between two bytes of the dripping scenario")
     args = parser.parse_args()
     if args.until_stdin_closes:
         threading.Thread(target=exit_when_stdin_closes, daemon=True).start()
@@ -302,6 +390,7 @@ def main():
     server.log_path = args.log
     server.log_lock = threading.Lock()
     server.hang_seconds = args.hang_seconds
+    server.drip_seconds = args.drip_seconds
     server.files_folder = args.files
     print(server.server_address[1], flush=True)
     try:
