@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QLabel>
 #include <QMessageBox>
 
 OutputModelDialog::OutputModelDialog(OSGDesignModel* design, SurfaceText* upperLabel,
@@ -28,6 +29,11 @@ OutputModelDialog::OutputModelDialog(OSGDesignModel* design, SurfaceText* upperL
   setAutoReset(false);
   setMinimumDuration(0);
   setValue(0);
+  // The texts name the files written, below the case's folder: shown as written, never as
+  // markup.
+  auto* label = new QLabel(this);
+  label->setTextFormat(Qt::PlainText);
+  setLabel(label); // the dialog owns it from here
 }
 
 void OutputModelDialog::setRange(int maximum)
@@ -62,10 +68,14 @@ void OutputModelDialog::exportPrintFiles(const PrintStages& stages, const PrintR
 
   PrintExport exporter(*m_design, stages, m_upperLabel, m_lowerLabel, m_outputDir);
   const PrintExport::Result result = exporter.run(range, *this);
-  if (result == PrintExport::Result::WriteFailed)
-    QMessageBox::critical(this, QStringLiteral("错误"),
-                          (exporter.failedPath().isEmpty() ? m_outputDir : exporter.failedPath()) +
-                            QStringLiteral("保存失败，请检查磁盘状态"));
+  if (result == PrintExport::Result::WriteFailed) {
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"),
+                    (exporter.failedPath().isEmpty() ? m_outputDir : exporter.failedPath()) +
+                      QStringLiteral("保存失败，请检查磁盘状态"),
+                    QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+  }
   if (result == PrintExport::Result::Cancelled) {
     QMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("文件输出已取消"));
     emit outputEnd();
