@@ -3,6 +3,7 @@
 #include "online/ConnectServer.h"
 #include "online/FixInstallDialog.h"
 #include "online/HttpDownLoad.h"
+#include "online/ServiceTextBrowser.h"
 #include "online/ZipExtractor.h"
 #include "online/downloadChecks.h"
 #include "online/fileSignature.h"
@@ -14,7 +15,6 @@
 #include <QuaZip-Qt5-1.4/quazip/quazip.h>
 
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -48,16 +48,6 @@ qint64 uncompressedSize(QuaZip& archive)
 
 } // namespace
 
-namespace online {
-
-void openWebLink(const QUrl& url)
-{
-  if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
-    QDesktopServices::openUrl(url);
-}
-
-} // namespace online
-
 UpdateDialog::UpdateDialog(int page, QWidget* parent)
   : QDialog(parent)
   , m_ui(std::make_unique<Ui::UpdateDialog>())
@@ -73,9 +63,8 @@ UpdateDialog::UpdateDialog(int page, QWidget* parent)
     m_ui->updateProgress->setColor(QColor(QStringLiteral("#969696")));
     m_ui->updateProgress->start();
   }
-  // The service's pages are shown, not trusted: only web links leave the dialog.
-  connect(m_ui->updateLog, &QTextBrowser::anchorClicked, this, &online::openWebLink);
-  connect(m_ui->versionHistory, &QTextBrowser::anchorClicked, this, &online::openWebLink);
+  // The service's pages are shown, not trusted (their browsers see to it): only web links leave
+  // the dialog.
   connect(m_ui->fullHistory, &QLabel::linkActivated, this,
           [](const QString& link) { online::openWebLink(QUrl(link)); });
   setAttribute(Qt::WA_DeleteOnClose);

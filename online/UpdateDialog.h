@@ -12,7 +12,6 @@
 #include <memory>
 
 class HttpDownLoad;
-class QUrl;
 
 namespace Ui {
 class UpdateDialog;
@@ -102,10 +101,3 @@ private:
   // The private folder the package is unpacked in.
   std::unique_ptr<QTemporaryDir> m_workFolder;
 };
-
-namespace online {
-
-// Opens a link of the service's pages in the browser when it is a web address.
-void openWebLink(const QUrl& url);
-
-} // namespace online

@@ -97,7 +97,11 @@ void PDFDocDialog::on_saveDoc_clicked()
     emit showMessage(QStringLiteral("保存 %1 成功").arg(path), 0);
     m_skipSavePrompt = true;
   } else {
-    QMessageBox::critical(this, QStringLiteral("错误"), QStringLiteral("无法保存") + path);
+    // The path carries the patient's name: it is shown as written, never as markup.
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"), QStringLiteral("无法保存") + path,
+                    QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
   }
 }
 

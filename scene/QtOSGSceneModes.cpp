@@ -48,6 +48,7 @@ QMessageBox::StandardButton QtOSGScene::showMessageBox(QMessageBox::Icon icon, c
   // must stand in front of that change, not of the frame before it.
   update();
   QMessageBox box(icon, title, text, buttons, this);
+  box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(defaultButton);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
@@ -236,8 +237,15 @@ void StageManageWidget::recordDesignChange()
 
 void StageManageWidget::appendTab(const QString& name)
 {
-  const int index = addTab(new QWidget(), name);
-  setTabToolTip(index, name);
+  nameTab(addTab(new QWidget(), name), name);
+}
+
+void StageManageWidget::nameTab(int index, const QString& name)
+{
+  setTabText(index, name);
+  // A tool tip that looks like markup would be shown as markup, pictures of local files
+  // included; a name from a case file is shown as the text it is.
+  setTabToolTip(index, Qt::convertFromPlainText(name));
 }
 
 void StageManageWidget::applyWidthRule(int n, bool added)
@@ -284,8 +292,7 @@ void StageManageWidget::loadStages()
     for (int i = 0; i < keys.size(); ++i) {
       const QString name = stages::parseStageKey(keys[i]).name;
       if (i == 0) {
-        setTabText(0, name);
-        setTabToolTip(0, name);
+        nameTab(0, name);
       } else {
         applyWidthRule(count() + 1, true);
         appendTab(name);
@@ -450,8 +457,7 @@ void StageManageWidget::renameStep()
   const QString name = inputStageName(oldName);
   if (name.isEmpty())
     return;
-  setTabText(index, name);
-  setTabToolTip(index, name);
+  nameTab(index, name);
   if (!isLastTab(index)) {
     const QString oldKey = stages::stageKey(index + 1, oldName);
     const QString newKey = stages::stageKey(index + 1, name);

@@ -121,6 +121,8 @@ private:
   void recordDesignChange();
   // Appends a tab with an empty page titled and tipped `name`.
   void appendTab(const QString& name);
+  // Titles tab `index` with a stage name and gives it the name as its tool tip.
+  void nameTab(int index, const QString& name);
   // Selecting a tab shows its stage from now on (true) or changes nothing else (false).
   void setSwitching(bool on);
   // Selects tab `index` without showing its stage.

@@ -8,7 +8,21 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMessageBox>
+
+namespace {
+
+// Failures name files and attachments, which come from the case: shown as they are, never as
+// markup.
+void showFailure(QWidget* parent, const QString& text)
+{
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"), text, QMessageBox::Ok, parent);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+} // namespace
 
 OutputModelDialog::OutputModelDialog(OSGDesignModel* design, SurfaceText* upperLabel,
                                      SurfaceText* lowerLabel, QString outputDir, QWidget* parent)
@@ -26,6 +40,11 @@ OutputModelDialog::OutputModelDialog(OSGDesignModel* design, SurfaceText* upperL
   setAutoReset(false);
   setMinimumDuration(0);
   setValue(0);
+  // The texts name the files written, below the case's folder: shown as written, never as
+  // markup.
+  auto* label = new QLabel(this);
+  label->setTextFormat(Qt::PlainText);
+  setLabel(label); // the dialog owns it from here
 }
 
 void OutputModelDialog::setRange(int maximum)
@@ -59,9 +78,8 @@ void OutputModelDialog::exportPrintFiles(const PrintStages& stages, const PrintR
   const QStringList unclean = output::mergeAttachments(*m_design, [this] { advance(); });
   if (!unclean.isEmpty()) {
     // An attachment that is not one closed solid would not print as one.
-    QMessageBox::critical(this, QStringLiteral("错误"),
-                          QStringLiteral("附件预处理失败，未输出打印文件：") +
-                            unclean.join(QStringLiteral("、")));
+    showFailure(this, QStringLiteral("附件预处理失败，未输出打印文件：") +
+                        unclean.join(QStringLiteral("、")));
     emit outputEnd();
     return;
   }
@@ -76,7 +94,7 @@ void OutputModelDialog::exportPrintFiles(const PrintStages& stages, const PrintR
   }
   // A failure is told as what failed and is never a finished export.
   if (result != PrintExport::Result::Finished)
-    QMessageBox::critical(this, QStringLiteral("错误"), exporter.failureText());
+    showFailure(this, exporter.failureText());
   finished = result == PrintExport::Result::Finished;
   emit outputEnd();
 }

@@ -54,6 +54,18 @@ QSpinBox* stepBox(int value, bool enabled)
   return box;
 }
 
+// The output folder lies below the case's folder, whatever that is called: its path is shown as
+// written, never as markup.
+QMessageBox::StandardButton showFolderMessage(
+  QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+  QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton = QMessageBox::Ok)
+{
+  QMessageBox box(icon, title, text, buttons, parent);
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(defaultButton);
+  return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
 } // namespace
 
 PrintModelDialog::PrintModelDialog(Owner owner, const QString& caseFolder, int printSteps,
@@ -288,13 +300,13 @@ void PrintModelDialog::removeLabel(const QString& jaw)
 void PrintModelDialog::startOutput()
 {
   if (!QDir().mkpath(m_outputDir)) {
-    QMessageBox::critical(this, QStringLiteral("错误"),
-                          m_outputDir + QStringLiteral("保存失败，请检查磁盘状态"));
+    showFolderMessage(this, QMessageBox::Critical, QStringLiteral("错误"),
+                      m_outputDir + QStringLiteral("保存失败，请检查磁盘状态"), QMessageBox::Ok);
     return;
   }
   if (!QDir(m_outputDir).entryList(QDir::Files).isEmpty() &&
-      QMessageBox::question(
-        this, QStringLiteral("警告"),
+      showFolderMessage(
+        this, QMessageBox::Question, QStringLiteral("警告"),
         m_outputDir + QStringLiteral(" 不是空文件夹，继续输出可能导致已有文件丢失，是否继续?"),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
     return;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
@@ -114,12 +115,17 @@ bool LocalWebService::waitForRequest(const QString& script, int timeoutMs) const
 void LocalWebService::putFile(const QString& scenario, const QString& name,
                               const QByteArray& bytes) const
 {
-  const QString folder = QDir(filesPath(m_dir)).filePath(scenario);
-  QDir().mkpath(folder);
-  QSaveFile file(QDir(folder).filePath(name));
+  const QString path = filePath(scenario, name);
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QSaveFile file(path);
   if (file.open(QIODevice::WriteOnly))
     file.write(bytes);
   file.commit();
+}
+
+QString LocalWebService::filePath(const QString& scenario, const QString& name) const
+{
+  return QDir(QDir(filesPath(m_dir)).filePath(scenario)).filePath(name);
 }
 
 QString LocalWebService::closedPortBase()

@@ -35,6 +35,8 @@ public:
   // Offers `bytes` as files/`name` of `scenario` (of every scenario when it is empty), ahead of
   // the service's own files.
   void putFile(const QString& scenario, const QString& name, const QByteArray& bytes) const;
+  // Where putFile places `name` of `scenario`.
+  QString filePath(const QString& scenario, const QString& name) const;
 
   // A loopback base address where nothing listens.
   static QString closedPortBase();

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
 
 #include <limits>
 
@@ -40,7 +41,7 @@ TEST(StageManageWidget, aNewCaseHasOneTabAndNamesItsLastStageOnSave)
 
   widget->loadStages();
   EXPECT_EQ(tabTitles(*widget), QStringList{ "P1" });
-  EXPECT_EQ(widget->tabToolTip(0), "P1");
+  EXPECT_EQ(widget->tabToolTip(0), Qt::convertFromPlainText("P1"));
   EXPECT_FALSE(widget->removeButton()->isEnabled());
   EXPECT_FALSE(widget->editButton()->isEnabled());
   EXPECT_EQ(widget->lastStageKey(), "1-P1");
@@ -90,7 +91,7 @@ TEST(StageManageWidget, reopeningBuildsTheTabsInStageOrderWithoutThePlaceholder)
   widget.loadStages();
 
   EXPECT_EQ(tabTitles(widget), expected);
-  EXPECT_EQ(widget.tabToolTip(10), "a-b");
+  EXPECT_EQ(widget.tabToolTip(10), Qt::convertFromPlainText("a-b"));
   EXPECT_EQ(widget.currentIndex(), 10);
   EXPECT_EQ(widget.lastStageKey(), "11-a-b");
   EXPECT_TRUE(widget.removeButton()->isEnabled());

@@ -29,6 +29,7 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
+#include <QTextDocument>
 
 #include <deque>
 #include <functional>
@@ -301,7 +302,7 @@ TEST_F(StageTabs, namesMustBeGivenAndFreeAndRenamingMovesTheStoredStage)
                           "警告|阶段名称重复，请重新输入", "提示|请输入阶段名称|P3",
                           "警告|阶段名称重复，请重新输入", "提示|请输入阶段名称|P3" }));
   EXPECT_EQ(tabTitles(*m_tabs), (QStringList{ "P1", "P2", "末期" }));
-  EXPECT_EQ(m_tabs->tabToolTip(2), "末期");
+  EXPECT_EQ(m_tabs->tabToolTip(2), Qt::convertFromPlainText(QStringLiteral("末期")));
   EXPECT_EQ(m_tabs->lastStageKey(), "3-末期");
   EXPECT_EQ(m_matrices.keys(), (QStringList{ "1-P1", "2-P2" }));
   ASSERT_EQ(modified.size(), 1);

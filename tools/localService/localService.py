@@ -93,6 +93,7 @@ SCENARIO_FILES = {
     "newer": {"version.xml": version_list("2.8.1")},
     "full": {"version.xml": version_list("2.10.0")},
     "wrong-root": {"version.xml": b'<?xml version="1.0"?><files><file name="sorvane" version="9"/></files>'},
+    "rich-images": {"version.xml": version_list("2.8.1")},
 }
 
 FILES = {
@@ -185,6 +186,32 @@ class HostileReplies:
             pass
         return True
 
+# Scenario "rich-images": a newer version whose notes, the history and every field of any login
+# reply carry a picture of a local file and one of this service, in the markup, in a title and
+# as a style sheet. Whoever shows them as the data they are asks for neither. The local file is
+# "local-image" in the scenario's --files folder (a test makes it there), otherwise /dev/zero.
+RICH = "rich-images"
+
+
+def rich_pictures(server):
+    folder = server.files_folder
+    local = os.path.join(folder, RICH, "local-image") if folder else "/dev/zero"
+    remote = f"http://127.0.0.1:{server.server_address[1]}/{RICH}/files/remote-image.png"
+    return local, f'<img src="{local}"><img src="{remote}">'
+
+
+def rich_page(server):
+    local, pictures = rich_pictures(server)
+    return (f'<html><head><link rel="stylesheet" type="text/css" href="{local}"></head><body>'
+            f"<p>2.8.1 更新{pictures}</p><p title='{pictures}'>修复若干问题</p>"
+            f'<table><tr><td background="{local}">说明</td></tr></table></body></html>')
+
+
+def rich_login(server):
+    pictures = rich_pictures(server)[1]
+    return "|".join(f"{field}{pictures}" for field in ("Alice", "13800000000", "a@example.com",
+                                                       "Addr 1", "Clinic"))
+
 
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
@@ -245,6 +272,8 @@ class Handler(BaseHTTPRequestHandler):
             return self.answer(200)
         if script in ("svc/feedback.php", "svc/crash.php"):
             return self.report(scenario)
+        if script == "svc/history.php" and scenario == RICH:
+            return self.answer(200, rich_page(self.server))
         if script == "svc/history.php":
             return self.answer(200, "" if scenario == "history-empty" else HISTORY)
         if script in FILE_SCRIPTS:
@@ -270,6 +299,8 @@ class Handler(BaseHTTPRequestHandler):
             return self.answer(500, "login failed")
         if scenario == "login-hang":
             return self.hang()
+        if scenario == RICH:
+            return self.answer(200, rich_login(self.server))
         if scenario in LOGIN_REPLIES:
             return self.answer(200, LOGIN_REPLIES[scenario])
         account = ACCOUNTS.get(form.get("username", ""))
@@ -296,6 +327,8 @@ class Handler(BaseHTTPRequestHandler):
                 if os.path.isfile(path):
                     with open(path, "rb") as file:
                         return file.read()
+        if scenario == RICH and name == "updateLog.html":
+            return rich_page(self.server).encode("gbk")
         data = SCENARIO_FILES.get(scenario, {}).get(name)
         return data if data is not None else FILES.get(name)
 
