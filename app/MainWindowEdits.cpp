@@ -120,6 +120,7 @@ void MainWindow::curveDesignUndoStack(osg::MatrixTransform* geode, osg::Matrixd&
   connect(command, &CurveDesignCommand::updateNurbsSurface, model,
           &OSGDesignModel::updateNurbsSurface);
   connect(command, &CurveDesignCommand::updateCosine, this, &MainWindow::updateCosine);
+  connect(command, &CurveDesignCommand::updateDragMat, view, &QtOSGScene::updateDragMat);
   view->setModified(true);
 }
 

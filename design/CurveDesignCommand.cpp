@@ -41,6 +41,7 @@ void CurveDesignCommand::apply(const osg::Matrixd& boxMatrix, const osg::Matrixd
     m_tooth->setMatrix(toothMatrix);
     emitToothUpdates();
   }
+  emit updateDragMat();
 }
 
 void CurveDesignCommand::emitToothUpdates()

@@ -13,8 +13,8 @@
 // Made after the move: the present matrices of box and tooth are the new state, the given ones
 // the old. Box and tooth are held by counted references; either may be null and is then
 // skipped. The first redo only sets the text until `setSkipFirstRedo(false)`. Undo and redo put
-// the box back on the curve (`updateProjectCurve`, world centre of the box) and announce the
-// tooth's curve, gum and movement values.
+// the box back on the curve (`updateProjectCurve`, world centre of the box), announce the
+// tooth's curve, gum and movement values, and ask for the dragger to follow the box.
 class CurveDesignCommand
   : public QObject
   , public QUndoCommand
@@ -34,6 +34,7 @@ signals:
   void updateCosine(QString s, double m, double r);
   void updateGeneralCurve(osg::MatrixTransform* mt);
   void updateNurbsSurface(QString s, osg::Matrixd m);
+  void updateDragMat();
 
 private:
   void apply(const osg::Matrixd& boxMatrix, const osg::Matrixd& toothMatrix);

@@ -293,8 +293,10 @@ public:
                             osg::Matrixd jawFrame, double referenceHeight);
   // Places the teeth of one jaw between its two end teeth along the sampled arch by their
   // widths (scaled to the arch length), each turned along the arch and tilted by its tooth
-  // number's entry of `angleTable`. A tooth whose target the arch does not reach, and a locked
-  // tooth, keep their pose; the others keep their own targets.
+  // number's entry of `angleTable`, starting from the scan: every unlocked tooth of the jaw (the
+  // end teeth too) first returns to its scanned pose, so a tooth whose target the arch does not
+  // reach stays at its scan. A locked tooth keeps its pose; a jaw that cannot be arranged keeps
+  // every pose.
   void placeTeethAlongCurve(const osg::Vec3Array& curve, double widthLength,
                             const std::vector<BorderPointSet*>& borderSets,
                             const std::array<double, 12>& angleTable, bool upper);

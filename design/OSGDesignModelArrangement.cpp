@@ -190,7 +190,7 @@ void OSGDesignModel::placeTeethAlongCurve(const osg::Vec3Array& curve, double wi
   const auto scaledWidth = [scale](const osg::MatrixTransform* tooth) {
     return scale * design::descriptionNumber(tooth, widthEntry);
   };
-  // Each tooth keeps its own target: one the arch does not reach leaves only that tooth in place.
+  // Each tooth keeps its own target: one the arch does not reach leaves only that tooth out.
   std::vector<int> positions;
   double begin = 0.5 * scaledWidth(run.front());
   for (std::size_t i = 1; i + 1 < run.size(); ++i) {
@@ -198,6 +198,24 @@ void OSGDesignModel::placeTeethAlongCurve(const osg::Vec3Array& curve, double wi
     const double target = begin + 0.5 * width;
     positions.push_back(segmentReaching(lengths, target));
     begin = target + 0.5 * width;
+  }
+
+  // The arrangement discards the design and starts from the scan, so a tooth turned beforehand
+  // is not turned further. A locked tooth keeps its pose; the end teeth and a tooth the arch does
+  // not reach stay at their scan.
+  for (std::size_t i = 0; i < run.size(); ++i) {
+    osg::MatrixTransform* tooth = run[i];
+    const std::string& name = tooth->getName();
+    if (name.find("locked") != std::string::npos)
+      continue;
+    const bool wasMoved = !tooth->getMatrix().isIdentity();
+    tooth->setMatrix(osg::Matrixd::identity());
+    const bool placed = i > 0 && i + 1 < run.size() && positions[i - 1] >= 0;
+    if (wasMoved && !placed) {
+      const design::ToothMovement movement = design::toothMovement(*tooth);
+      emit updateCosine(QString::fromStdString(name), movement.distance, movement.angle);
+      updateGeneralCurve(tooth);
+    }
   }
 
   const int last = static_cast<int>(curve.size()) - 1;

@@ -4,16 +4,20 @@
 #include "geometry/maxAbsOfThree.h"
 #include "geometry/pointDistance.h"
 #include "geometry/quatToEuler.h"
+#include "scene/handleHitAtEvent.h"
 #include "scene/intersectAtEvent.h"
 
 #include <osgViewer/View>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr double nearLimitAxisMm = 4.0;
 constexpr double nearLimitAngleDeg = 40.0;
+// How far from a drawn handle part a press still grabs it (window pixels).
+constexpr double grabTolerancePx = 4.0;
 
 bool contains(const std::string& name, const char* part)
 {
@@ -120,48 +124,52 @@ bool BaseDragger::handle(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionAdapt
   return handled;
 }
 
+bool BaseDragger::drawnAt(const osg::Vec3d&, const osg::Matrixd&) const
+{
+  return true;
+}
+
 bool BaseDragger::press(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionAdapter& aa,
                         osg::Camera* camera)
 {
-  const auto hits = scene::intersectAtEvent(camera, ea, _intersectionMask);
+  const osg::Matrixd view = camera->getViewMatrix();
+  const auto hit = scene::handleHitAtEvent(
+    camera, ea, _intersectionMask, grabTolerancePx,
+    [this, &view](const osg::NodePath&, const osg::Vec3d& world) { return drawnAt(world, view); });
   _pointer.reset();
-  if (hits.empty())
+  if (!hit)
     return false;
-  for (const auto& hit : hits)
-    _pointer.addIntersection(hit.nodePath, hit.getLocalIntersectPoint());
+  _pointer.addIntersection(hit->nodePath, hit->localPoint);
 
-  const osg::NodePath& path = _pointer._hitList.front().first;
-  for (osg::Node* node : path) {
-    if (node != this)
-      continue;
-    osg::Camera* pointerCamera = camera;
-    for (auto it = path.rbegin(); it != path.rend(); ++it) {
-      auto* pathCamera = dynamic_cast<osg::Camera*>(*it);
-      if (pathCamera && (pathCamera->getReferenceFrame() != osg::Transform::RELATIVE_RF ||
-                         pathCamera->getParents().empty())) {
-        pointerCamera = pathCamera;
-        break;
-      }
+  const osg::NodePath& path = hit->nodePath;
+  if (std::find(path.begin(), path.end(), this) == path.end())
+    return false;
+  osg::Camera* pointerCamera = camera;
+  for (auto it = path.rbegin(); it != path.rend(); ++it) {
+    auto* pathCamera = dynamic_cast<osg::Camera*>(*it);
+    if (pathCamera && (pathCamera->getReferenceFrame() != osg::Transform::RELATIVE_RF ||
+                       pathCamera->getParents().empty())) {
+      pointerCamera = pathCamera;
+      break;
     }
-    _pointer.setCamera(pointerCamera);
-    const osg::Vec2d point = scene::eventWindowPoint(ea, *pointerCamera);
-    _pointer.setMousePosition(static_cast<float>(point.x()), static_cast<float>(point.y()));
-    if (!handle(_pointer, ea, aa))
-      return false;
-
-    setDraggerActive(true);
-    m_movedGeode = nullptr;
-    if (!_draggerCallbacks.empty()) {
-      auto* callback =
-        dynamic_cast<osgManipulator::DraggerTransformCallback*>(_draggerCallbacks.front().get());
-      if (callback && callback->getTransform()) {
-        m_movedGeode = callback->getTransform();
-        m_movedFromMatrix = callback->getTransform()->getMatrix();
-      }
-    }
-    return true;
   }
-  return false;
+  _pointer.setCamera(pointerCamera);
+  const osg::Vec2d point = scene::eventWindowPoint(ea, *pointerCamera);
+  _pointer.setMousePosition(static_cast<float>(point.x()), static_cast<float>(point.y()));
+  if (!handle(_pointer, ea, aa))
+    return false;
+
+  setDraggerActive(true);
+  m_movedGeode = nullptr;
+  if (!_draggerCallbacks.empty()) {
+    auto* callback =
+      dynamic_cast<osgManipulator::DraggerTransformCallback*>(_draggerCallbacks.front().get());
+    if (callback && callback->getTransform()) {
+      m_movedGeode = callback->getTransform();
+      m_movedFromMatrix = callback->getTransform()->getMatrix();
+    }
+  }
+  return true;
 }
 
 void BaseDragger::reportStep()

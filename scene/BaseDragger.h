@@ -65,6 +65,10 @@ signals:
 protected:
   ~BaseDragger() override;
 
+  // Whether the handle is drawn at the world point, seen through `view`; a handle that clips
+  // part of itself away refuses presses there.
+  virtual bool drawnAt(const osg::Vec3d& world, const osg::Matrixd& view) const;
+
 private:
   bool press(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionAdapter& aa, osg::Camera* camera);
   void reportStep();

@@ -81,6 +81,16 @@ public:
   }
 
 protected:
+  // Only the rings' near halves are drawn: the clip plane faces the screen through the centre.
+  bool drawnAt(const osg::Vec3d& world, const osg::Matrixd& view) const override
+  {
+    const osg::NodePathList paths = getParentalNodePaths();
+    const osg::Vec3d centre =
+      paths.empty() ? getMatrix().getTrans() : osg::computeLocalToWorld(paths.front()).getTrans();
+    const double ringRadius = (world - centre).length();
+    return (world * view).z() >= (centre * view).z() - clipOffset * ringRadius;
+  }
+
   ~TemplateRotateDragger() override
   {
     m_sphere = nullptr;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,40 @@ TEST(Arrangement, aLockedToothKeepsItsPoseAndItsNeighboursStillLeaveRoomForIt)
     const osg::Vec3d b = design::toothWorldCentre(*testcase::toothNamed(*free, name));
     EXPECT_LT((a - b).length(), 1e-6);
   }
+}
+
+TEST(Arrangement, startsFromTheScanWhateverTheDesignMovedAndOneUndoStepHasThoseMoves)
+{
+  const osg::ref_ptr<OSGDesignModel> clean =
+    testcase::loadedModel(testcase::caseScene("sample"), false);
+  const osg::ref_ptr<OSGDesignModel> designed =
+    testcase::loadedModel(testcase::caseScene("sample"), false);
+  ASSERT_NE(designed, nullptr);
+  // A twisted incisor and a shifted end tooth, as a design leaves them.
+  osg::MatrixTransform* incisor = testcase::toothNamed(*designed, "teeth_UR1");
+  osg::MatrixTransform* endTooth = testcase::toothNamed(*designed, "teeth_LL7");
+  const osg::Vec3d centre = design::toothWorldCentre(*incisor);
+  const osg::Matrixd twisted = osg::Matrixd::translate(-centre) *
+                               osg::Matrixd::rotate(osg::DegreesToRadians(25.0), osg::Y_AXIS) *
+                               osg::Matrixd::translate(centre);
+  incisor->setMatrix(twisted);
+  endTooth->setMatrix(osg::Matrixd::translate(1.5, 0.0, 0.5));
+
+  arrange(*clean);
+  const Arranged result = arrange(*designed);
+
+  for (std::size_t i = 0; i < designed->teeth().size(); ++i) {
+    SCOPED_TRACE(designed->teeth()[i]->getName());
+    EXPECT_TRUE(designed->teeth()[i]->getMatrix() == clean->teeth()[i]->getMatrix());
+  }
+  EXPECT_TRUE(result.reported.contains(QStringLiteral("teeth_LL7")));
+  const auto& teeth = designed->teeth();
+  const auto at = [&](const osg::MatrixTransform* tooth) {
+    return result.oldMatrices.at(static_cast<std::size_t>(
+      std::find(teeth.begin(), teeth.end(), tooth) - teeth.begin()));
+  };
+  EXPECT_EQ(at(incisor), twisted);
+  EXPECT_EQ(at(endTooth), osg::Matrixd::translate(1.5, 0.0, 0.5));
 }
 
 TEST(Arrangement, aJawWithoutWidthsKeepsItsTeethWhileTheOtherIsArranged)

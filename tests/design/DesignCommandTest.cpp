@@ -243,11 +243,17 @@ TEST(CurveDesignCommand, undoRestoresBoxAndToothAndARefusedToothMoveStaysPut)
                      EXPECT_EQ(s, QStringLiteral("curve_U4"));
                      boxCentres.push_back(point);
                    });
+  // The dragger follows the box, so it must be asked after the box is back in place.
+  std::vector<osg::Matrixd> boxAtDraggerRequest;
+  QObject::connect(command, &CurveDesignCommand::updateDragMat,
+                   [&] { boxAtDraggerRequest.push_back(box->getMatrix()); });
   pushCommand(stack, command, log);
   EXPECT_EQ(stack.undoText(), QStringLiteral("调整控制点"));
   EXPECT_TRUE(boxCentres.empty());
+  EXPECT_TRUE(boxAtDraggerRequest.empty());
 
   stack.undo();
+  EXPECT_EQ(boxAtDraggerRequest, std::vector<osg::Matrixd>{ oldBox });
   EXPECT_EQ(box->getMatrix(), oldBox);
   EXPECT_EQ(tooth->getMatrix(), oldTooth);
   ASSERT_EQ(boxCentres.size(), 1u);
@@ -257,6 +263,8 @@ TEST(CurveDesignCommand, undoRestoresBoxAndToothAndARefusedToothMoveStaysPut)
 
   stack.redo();
   EXPECT_NEAR((boxCentres[1] - osg::Vec3d(1, 0, 10)).length(), 0.0, 1e-5);
+  ASSERT_EQ(boxAtDraggerRequest.size(), 2u);
+  EXPECT_EQ(boxAtDraggerRequest[1], osg::Matrixd::translate(1, 0, 0));
 
   // Without a tooth only the box is re-placed.
   osg::Matrixd noTooth;

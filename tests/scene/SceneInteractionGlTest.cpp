@@ -6,6 +6,8 @@
 #include "scene/DraggerManager.h"
 #include "scene/OperateTip.h"
 #include "scene/PickNode.h"
+#include "scene/SceneViewer.h"
+#include "scene/draggerColours.h"
 
 #include <osg/Material>
 #include <osgUtil/IntersectionVisitor>
@@ -14,6 +16,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+
+#include <cmath>
+#include <string>
 
 namespace {
 
@@ -75,6 +80,20 @@ protected:
     }
     ADD_FAILURE() << "no X ring on screen";
     return { from, direction };
+  }
+
+  // The tooth drawn at the widget position; null when none.
+  const osg::MatrixTransform* toothAt(const QPointF& at) const
+  {
+    const double ratio = m_scene.devicePixelRatioF();
+    auto intersector =
+      osg::ref_ptr<osgUtil::LineSegmentIntersector>(new osgUtil::LineSegmentIntersector(
+        osgUtil::Intersector::WINDOW, at.x() * ratio, (viewHeight - at.y()) * ratio));
+    osgUtil::IntersectionVisitor visitor(intersector.get());
+    m_scene.viewer()->getCamera()->accept(visitor);
+    if (!intersector->containsIntersections())
+      return nullptr;
+    return PickNode::findPickedNode(intersector->getIntersections(), false);
   }
 
   // The sub-dragger of the shown dragger under the widget position; null when none.
@@ -243,6 +262,87 @@ TEST_F(SceneInteractionGlTest, TheRotateDraggerTurnsTheToothAboutItsCentre)
   EXPECT_NEAR((pivot * m_tooth->getMatrix() - pivot).length(), 0.0, 1e-3)
     << "about the dragger's centre";
   EXPECT_EQ(m_signals.back(), "turned");
+}
+
+// A press a few pixels off an arrow shaft grabs the arrow; a shaft is a line, which a pick ray
+// never meets exactly.
+TEST_F(SceneInteractionGlTest, AnArrowShaftGrabsAFewPixelsOffIt)
+{
+  selectAndShowMoveDragger();
+  osgManipulator::Dragger* dragger = m_scene.moveDragger();
+  const osg::Vec3d axis = dragger->getMatrix().getRotate() * osg::X_AXIS;
+  const QPointF origin = toWidget(dragger->getMatrix().getTrans());
+  const QPointF direction = xArrow().second;
+  const QPointF across(-direction.y(), direction.x());
+  // Halfway along the shaft, which runs from about a third of the arrow to its cone.
+  const QPointF start = origin + direction * (0.5 * scene::handleScalePx) + across * 3.0;
+  press(start);
+  for (int i = 1; i <= 5; ++i)
+    moveTo(start + direction * (6.0 * i), true);
+  release(start + direction * 30.0);
+
+  const osg::Vec3d shift = m_tooth->getMatrix().getTrans();
+  EXPECT_GT(shift.length(), 0.5);
+  EXPECT_NEAR(shift * axis, shift.length(), 1e-4 * shift.length());
+}
+
+// A ring of the rotate dragger where it lies over a neighbouring tooth turns the selected tooth,
+// also when pressed a little off the drawn line, and leaves the selection alone.
+TEST_F(SceneInteractionGlTest, ARingOverANeighbourTurnsTheSelectedTooth)
+{
+  selectAndShowMoveDragger();
+  m_scene.activateRotateDragger();
+  frame();
+  frame();
+  BaseDragger* dragger = m_scene.rotateDragger();
+  const osg::Vec3d centre = dragger->getMatrix().getTrans();
+  const osg::Matrixd view = m_scene.viewer()->getCamera()->getViewMatrix();
+  const osg::Vec3d axes[] = { osg::X_AXIS, osg::Y_AXIS, osg::Z_AXIS };
+
+  int tried = 0;
+  for (unsigned int ring = 0; ring < 3; ++ring) {
+    const osg::Matrixd toWorld =
+      osg::computeLocalToWorld(dragger->getDragger(ring)->getParentalNodePaths().front());
+    for (int degree = 0; degree < 360; degree += 3) {
+      const double a = osg::DegreesToRadians(static_cast<double>(degree));
+      const osg::Vec3d point = osg::Vec3d(std::cos(a), std::sin(a), 0.0) * toWorld;
+      const osg::Vec3d next =
+        osg::Vec3d(std::cos(a + 0.05), std::sin(a + 0.05), 0.0) * toWorld;
+      // Only the near half of a ring is drawn.
+      if ((point * view).z() < (centre * view).z())
+        continue;
+      const QPointF at = toWidget(point);
+      const osg::MatrixTransform* under = toothAt(at);
+      if (!under || under == m_tooth.get())
+        continue;
+      QPointF tangent = toWidget(next) - at;
+      const double length = std::hypot(tangent.x(), tangent.y());
+      if (length < 1.0)
+        continue; // seen edge-on here: the pointer would run along the axis
+      tangent /= length;
+      SCOPED_TRACE("ring " + std::to_string(ring) + " at " + std::to_string(degree));
+      ++tried;
+      const QPointF start = at + QPointF(-tangent.y(), tangent.x()) * 2.0;
+      press(start);
+      for (int i = 1; i <= 4; ++i)
+        moveTo(start + tangent * (5.0 * i), true);
+      release(start + tangent * 20.0);
+
+      double angle = 0.0;
+      osg::Vec3d about;
+      m_tooth->getMatrix().getRotate().getRotate(angle, about);
+      EXPECT_GT(angle, 0.02);
+      const osg::Vec3d ringAxis = dragger->getMatrix().getRotate() * axes[ring];
+      EXPECT_NEAR(std::abs(about * ringAxis), 1.0, 1e-2);
+      ASSERT_EQ(m_scene.pickNode()->pickedNodes().size(), 1u);
+      EXPECT_EQ(m_scene.pickNode()->pickedNodes().front().get(), m_tooth.get());
+      m_tooth->setMatrix(osg::Matrixd::identity());
+      m_scene.draggerManager()->setTargets(m_scene.pickNode()->pickedNodes());
+      frame();
+      break;
+    }
+  }
+  EXPECT_GT(tried, 0) << "no ring lies over a neighbour";
 }
 
 TEST_F(SceneInteractionGlTest, ADragPastTheLimitLeavesTheToothAtTheLastAllowedPlace)
