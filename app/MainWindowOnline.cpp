@@ -53,11 +53,12 @@ void MainWindow::on_actionDataBase_triggered()
 {
   if (m_openingAccountPage)
     return; // the last press still waits for the service
-  while (m_userInfo.isEmpty()) {
+  if (m_userInfo.isEmpty()) {
     m_prompts->warning(this, QStringLiteral("警告"), QStringLiteral("请先登录账号"));
     auto* login = new LoginDialog(&m_userInfo);
     login->setAttribute(Qt::WA_DeleteOnClose);
-    if (login->exec() != QDialog::Accepted)
+    // Choosing 离线模式 there accepts the dialog without a user: the command stops as well.
+    if (login->exec() != QDialog::Accepted || m_userInfo.isEmpty())
       return;
   }
 

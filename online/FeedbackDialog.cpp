@@ -84,8 +84,7 @@ void FeedbackDialog::on_submit_clicked()
                              QStringLiteral("请输入反馈信息！"), QMessageBox::Ok);
     return;
   }
-  m_ui->submitInfo->show();
-  m_ui->submitProgress->show();
+  showFeedbackPosting();
   const bool sent = post(address, feedbackForm());
   if (!self)
     return;
@@ -125,6 +124,15 @@ bool FeedbackDialog::post(const QString& address, const QByteArray& body)
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   return reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299 &&
          online::replyText(reply->readAll()) == QLatin1String("Success");
+}
+
+void FeedbackDialog::showFeedbackPosting()
+{
+  // A failed attempt left its own text and an empty bar behind.
+  m_ui->submitInfo->setText(QStringLiteral("正在提交反馈信息"));
+  m_ui->submitProgress->setRange(0, 0);
+  m_ui->submitInfo->show();
+  m_ui->submitProgress->show();
 }
 
 void FeedbackDialog::showFeedbackSent()

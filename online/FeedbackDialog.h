@@ -62,6 +62,7 @@ private:
   QByteArray feedbackForm() const;
   // Posts `body` to `address` and waits for the reply; true when it is exactly "Success".
   bool post(const QString& address, const QByteArray& body);
+  void showFeedbackPosting();
   void showFeedbackSent();
   void showFeedbackFailed();
   QWidget* messageParent();

@@ -78,9 +78,11 @@ void LoginDialog::setArgument(const QString& argument)
   m_argument = argument;
   // The first start after an update: the files it replaced are no longer needed. They lie in
   // the program's folder, wherever the program was started from.
-  if (argument == QLatin1String("update"))
+  if (argument == QLatin1String("update")) {
     online::removeReplacedFiles(QCoreApplication::applicationDirPath(),
                                 online::installedVersions().keys());
+    qInfo("过期文件清理完成");
+  }
 }
 
 void LoginDialog::loginIfAutoLogin()

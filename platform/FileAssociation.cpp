@@ -65,7 +65,32 @@ QString escapeDesktopValue(const QString& text)
   return escaped;
 }
 
+// The user's file holds the other default applications too: one we cannot read is never
+// replaced by our single line.
+bool readUserFile(const QString& path, QByteArray* content)
+{
+  content->clear();
+  if (!QFileInfo::exists(path))
+    return true;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return false;
+  *content = file.readAll();
+  return file.error() == QFileDevice::NoError;
+}
+
 } // namespace
+
+bool FileAssociation::registerDefaultHandler(const QString& mimeApps)
+{
+  QByteArray content;
+  if (!readUserFile(mimeApps, &content)) {
+    qWarning("文件关联失败：无法读取 %s，未作更改", qPrintable(mimeApps));
+    return false;
+  }
+  return writeIfDifferent(mimeApps, withDefaultHandler(content, QLatin1String(mimeType()),
+                                                       QLatin1String(desktopFileName())));
+}
 
 FileAssociation::FileAssociation(QString programPath, QByteArray iconPng)
   : m_programPath(std::move(programPath))
@@ -181,10 +206,7 @@ bool FileAssociation::registerAssociation() const
     iconChanged = writeIfDifferent(dataHome + QStringLiteral("/icons/hicolor/256x256/apps/") +
                                      iconName + QStringLiteral(".png"),
                                    m_iconPng);
-  const QString mimeApps = configHome + QStringLiteral("/mimeapps.list");
-  const bool handlerChanged =
-    writeIfDifferent(mimeApps, withDefaultHandler(readAll(mimeApps), QLatin1String(mimeType()),
-                                                  QLatin1String(desktopFileName())));
+  const bool handlerChanged = registerDefaultHandler(configHome + QStringLiteral("/mimeapps.list"));
 
   if (mimeChanged)
     runCacheTool(QStringLiteral("update-mime-database"), { mimeFolder });

@@ -15,8 +15,9 @@ public:
   FileAssociation(QString programPath, QByteArray iconPng);
 
   // Writes whatever differs from the wanted state and, when something changed, has the
-  // desktop's caches rebuilt. Files that cannot be written are left as they are, silently: the
-  // association then stays as it was. True when something was written.
+  // desktop's caches rebuilt. Files that cannot be written are left as they are: the association
+  // then stays as it was. A user's default-application list that exists but cannot be read is
+  // never replaced; that is logged. True when something was written.
   bool registerAssociation() const;
 
   // The desktop entry's Exec value: the program path quoted and escaped by the rules of
@@ -36,6 +37,9 @@ public:
   QByteArray desktopEntry() const;
 
 private:
+  // Sets our default handler in the user's `mimeApps` file; true when it was written.
+  static bool registerDefaultHandler(const QString& mimeApps);
+
   QString m_programPath;
   QByteArray m_iconPng;
 };

@@ -9,6 +9,8 @@
 #include "scene/QtOSGScene.h"
 #include "scene/QtOSGTree.h"
 
+#include "LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <osg/Group>
@@ -211,35 +213,6 @@ private:
   int m_oldMax;
   bool m_open = false;
 };
-
-// Collects the program's log messages while it lives.
-class LogCapture
-{
-public:
-  LogCapture()
-  {
-    s_lines = &m_lines;
-    m_previous = qInstallMessageHandler(&LogCapture::collect);
-  }
-  ~LogCapture()
-  {
-    qInstallMessageHandler(m_previous);
-    s_lines = nullptr;
-  }
-  const QStringList& lines() const { return m_lines; }
-
-private:
-  static void collect(QtMsgType, const QMessageLogContext&, const QString& message)
-  {
-    if (s_lines)
-      *s_lines << message;
-  }
-
-  static QStringList* s_lines;
-  QStringList m_lines;
-  QtMessageHandler m_previous = nullptr;
-};
-QStringList* LogCapture::s_lines = nullptr;
 
 class MainWindowFilesTest : public ::testing::Test
 {

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPushButton>
 #include <QSysInfo>
 #include <QTest>
 #include <QTimer>
@@ -121,23 +122,32 @@ TEST_F(MainWindowOnlineTest, AccountPageWithoutTheServiceWarns)
   EXPECT_TRUE(m_opened.isEmpty());
 }
 
+// Closing the login or choosing 离线模式 in it both end the command after one warning.
 TEST_F(MainWindowOnlineTest, AccountPageOfflineAsksForALoginFirst)
 {
-  auto window = makeWindow({});
-  bool loginShown = false;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (auto* login = qobject_cast<LoginDialog*>(QApplication::activeModalWidget())) {
-      loginShown = true;
-      login->close();
-    }
-  });
-  poll.start(20);
-  trigger(*window, "actionDataBase");
-  EXPECT_TRUE(loginShown);
-  EXPECT_EQ(m_prompts->shown, QStringList{ QStringLiteral("警告|请先登录账号") });
-  EXPECT_TRUE(m_opened.isEmpty());
-  EXPECT_TRUE(window->userInfo().isEmpty());
+  for (const bool offline : { false, true }) {
+    SCOPED_TRACE(offline ? "offline" : "closed");
+    auto window = makeWindow({});
+    int loginsShown = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* login = qobject_cast<LoginDialog*>(QApplication::activeModalWidget());
+      if (!login || login->property("answered").toBool())
+        return;
+      login->setProperty("answered", true);
+      ++loginsShown;
+      if (offline)
+        login->findChild<QPushButton*>(QStringLiteral("offLine"))->click();
+      else
+        login->close();
+    });
+    poll.start(20);
+    trigger(*window, "actionDataBase");
+    EXPECT_EQ(loginsShown, 1);
+    EXPECT_EQ(m_prompts->shown, QStringList{ QStringLiteral("警告|请先登录账号") });
+    EXPECT_TRUE(m_opened.isEmpty());
+    EXPECT_TRUE(window->userInfo().isEmpty());
+  }
 }
 
 TEST_F(MainWindowOnlineTest, FeedbackOpensTheFeedbackForm)

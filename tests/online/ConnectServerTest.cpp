@@ -157,6 +157,19 @@ TEST(ServiceAddressTest, RepliesStayOnTheBase)
       << c.base.toStdString() << c.path.toStdString();
 }
 
+// Credentials travel encrypted unless an address is configured with plain http, which a peer
+// may need and which is kept as it is.
+TEST(ServiceAddressTest, TheBuiltInBaseIsEncryptedAndAConfiguredOneIsKept)
+{
+  const auto settings = platform::appSettings();
+  settings->remove(QStringLiteral("serviceBaseUrl"));
+  EXPECT_TRUE(online::serviceBaseUrl().startsWith(QStringLiteral("https://")))
+    << online::serviceBaseUrl().toStdString();
+  settings->setValue(QStringLiteral("serviceBaseUrl"), QStringLiteral("http://127.0.0.1:1/x/"));
+  EXPECT_EQ(online::serviceBaseUrl(), QStringLiteral("http://127.0.0.1:1/x/"));
+  settings->remove(QStringLiteral("serviceBaseUrl"));
+}
+
 TEST(ServiceAddressTest, ReplyTextEndsAtTheFirstZeroByte)
 {
   EXPECT_EQ(online::replyText(QByteArray("svc/a.php\0junk", 14)), QStringLiteral("svc/a.php"));

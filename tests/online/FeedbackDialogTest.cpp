@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QSysInfo>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -145,6 +146,31 @@ TEST_F(FeedbackDialogTest, TheServiceIsAskedBeforeTheInputIsChecked)
   EXPECT_EQ(submit(), QStringList{ QStringLiteral("请输入反馈信息！") });
   EXPECT_EQ(feedbackPosts(), before);
   EXPECT_FALSE(child<QLabel>("submitInfo")->isVisible());
+}
+
+TEST_F(FeedbackDialogTest, ARetryAfterAFailureShowsThatItPostsAgain)
+{
+  s_service->use(QStringLiteral("feedback-fail"));
+  fill("bug", QStringLiteral("again"));
+  EXPECT_EQ(submit(), QStringList{ networkFailure });
+  s_service->use(QStringLiteral("feedback-slow"));
+  // Looked at once the service holds the post, which it answers only after a while.
+  const int before = feedbackPosts();
+  QString textWhilePosting;
+  int barMaximumWhilePosting = -1;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (textWhilePosting.isEmpty() && feedbackPosts() > before) {
+      textWhilePosting = child<QLabel>("submitInfo")->text();
+      barMaximumWhilePosting = child<QProgressBar>("submitProgress")->maximum();
+    }
+  });
+  look.start(20);
+  EXPECT_TRUE(submit().isEmpty());
+  look.stop();
+  EXPECT_EQ(textWhilePosting, QStringLiteral("正在提交反馈信息"));
+  EXPECT_EQ(barMaximumWhilePosting, 0); // busy
+  EXPECT_EQ(child<QLabel>("submitInfo")->text(), QStringLiteral("反馈信息提交成功"));
 }
 
 TEST_F(FeedbackDialogTest, ClosingWhileTheReportIsOnItsWayIsRefused)

@@ -10,6 +10,8 @@
 #include "LocalWebService.h"
 #include "QtPrinters.h"
 
+#include "LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -545,7 +547,9 @@ TEST_F(LoginDialogTest, TheFirstStartAfterAnUpdateRemovesTheFilesItKeptAside)
   UserInfo info;
   LoginDialog(&info, nullptr, FakeKeyring::on(m_keyring)).setArgument("reset");
   EXPECT_TRUE(QFileInfo::exists(keptAside));
+  const LogCapture log;
   LoginDialog(&info, nullptr, FakeKeyring::on(m_keyring)).setArgument("update");
   EXPECT_FALSE(QFileInfo::exists(keptAside));
+  EXPECT_TRUE(log.lines().contains(QStringLiteral("过期文件清理完成")));
   EXPECT_TRUE(QFile::remove(unlisted));
 }

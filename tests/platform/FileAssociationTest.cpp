@@ -12,6 +12,10 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <functional>
+
+#include <unistd.h>
+
 namespace {
 
 QByteArray readFile(const QString& path)
@@ -76,6 +80,50 @@ TEST_F(FileAssociationTest, ChangedProgramPathRewritesOnlyTheDesktopEntry)
   EXPECT_TRUE(readFile(data("applications/sorvane.desktop")).contains("Exec=\"/new/sorvane\" %f"));
   EXPECT_EQ(QFileInfo(data("mime/packages/sorvane-ivex.xml")).lastModified(), mimeWritten);
   EXPECT_FALSE(QFile::exists(data("icons/hicolor/256x256/apps/sorvane.png")));
+}
+
+// Whatever keeps the user's list from being read, it stays as it is and the rest is registered.
+TEST_F(FileAssociationTest, AnUnreadableDefaultApplicationsListIsNeverReplaced)
+{
+  const QString list = config("mimeapps.list");
+  const struct
+  {
+    const char* name;
+    bool applies;
+    std::function<void()> makeUnreadable;
+  } cases[] = {
+    // A read that fails after the open, which also stands for any read error of the disk.
+    { "read fails", true, [&] { QFile::link(QStringLiteral("/proc/self/mem"), list); } },
+    // Root reads a file whatever its permissions say.
+    { "no permission", ::geteuid() != 0, [&] {
+       QFile file(list);
+       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+       file.write("[Default Applications]\ntext/plain=editor.desktop\n");
+       file.close();
+       QFile::setPermissions(list, QFileDevice::Permissions());
+     } },
+  };
+  for (const auto& c : cases) {
+    if (!c.applies)
+      continue;
+    SCOPED_TRACE(c.name);
+    QDir().mkpath(config(QString()));
+    QFile::remove(list);
+    QFile::remove(data("applications/sorvane.desktop"));
+    c.makeUnreadable();
+    const QFileInfo before(list);
+    const QString target = before.symLinkTarget();
+    const qint64 size = before.size();
+
+    EXPECT_TRUE(FileAssociation(QStringLiteral("/opt/sorvane/bin/sorvane"), QByteArray())
+                  .registerAssociation());
+    const QFileInfo after(list);
+    EXPECT_EQ(after.symLinkTarget(), target);
+    EXPECT_EQ(after.size(), size);
+    EXPECT_TRUE(QFileInfo::exists(data("applications/sorvane.desktop")));
+    QFile::setPermissions(list, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::remove(list);
+  }
 }
 
 TEST(FileAssociation, ExecLineQuotesAndEscapesThePath)
