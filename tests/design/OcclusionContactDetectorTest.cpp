@@ -134,5 +134,6 @@ TEST(osgbCollision, matricesAndTrianglesMapBothWays)
     EXPECT_NEAR(std::abs(v.x()), 1, 1e-6);
     EXPECT_NEAR(v.z(), v.z() > 10 ? 11 : 9, 1e-6);
   }
-  EXPECT_EQ(osgbCollision::triangleMeshFromNode(new osg::Group), nullptr);
+  const osg::ref_ptr<osg::Group> empty = new osg::Group;
+  EXPECT_EQ(osgbCollision::triangleMeshFromNode(empty), nullptr);
 }
