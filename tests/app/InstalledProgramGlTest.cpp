@@ -108,9 +108,9 @@ TEST_F(InstalledProgramTest, StartsFromItsLauncherOpensTheSampleOfflineAndQuitsW
   ASSERT_TRUE(QTest::qWaitFor([&] { return (login = display.findWindow(QStringLiteral("系统登录"))) != 0; },
                               startTimeoutMs))
     << program.readAllStandardError().toStdString();
-  // A user at the keyboard, once the dialog is up: the offline button is seventh in its focus
-  // chain. Keys sent while the window is still being mapped would be lost.
-  QTest::qWait(2000);
+  // A user at the keyboard, once the dialog has it: the offline button is seventh in its focus
+  // chain.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return display.hasInputFocus(login); }, startTimeoutMs));
   for (int press = 0; press < 7; ++press)
     display.typeKey(login, XK_Tab);
   display.typeKey(login, XK_space);

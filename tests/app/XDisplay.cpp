@@ -56,6 +56,14 @@ void XDisplay::requestClose(Window window)
   XFlush(m_display);
 }
 
+bool XDisplay::hasInputFocus(Window window)
+{
+  Window focused = 0;
+  int revertTo = 0;
+  XGetInputFocus(m_display, &focused, &revertTo);
+  return focused == window;
+}
+
 void XDisplay::typeKey(Window window, KeySym keySym)
 {
   XEvent event = {};

@@ -20,6 +20,8 @@ public:
   Window findWindow(const QString& title);
   // Asks the window to close as a window manager's close button would.
   void requestClose(Window window);
+  // True once the program has given the window the keyboard: keys sent before are lost.
+  bool hasInputFocus(Window window);
   // Presses and releases the key `keySym` in the window, as a user at the keyboard would.
   void typeKey(Window window, KeySym keySym);
 
