@@ -158,13 +158,17 @@ MainWindow::MainWindow(UserInfo userInfo, QWidget* parent)
   connect(view->pickNode(), &PickNode::pickObject, this, &MainWindow::handlePick);
   connect(view->pickTriangle(), &PickTriangle::setAttachEditable, this,
           &MainWindow::setAttachEditable);
+  connect(view->pickTriangle(), &PickTriangle::setAttachEditable, this, [this] {
+    const osg::MatrixTransform* tooth = m_ui->sceneView->pickTriangle()->pickedTooth();
+    m_ui->treeView->showTooth(tooth ? QString::fromStdString(tooth->getName()) : QString());
+  });
   connect(ui.treeView, &QtOSGTree::updateProperty, ui.propertyTable,
           [table = ui.propertyTable](osg::Object* object) { table->updateProperty(object); });
   connect(ui.player, &AnimationWidget::clearDisplayTools, this, &MainWindow::clearDisplayTools);
   installAnimationPort();
   connect(view, &QtOSGScene::changeDisplayMode, this, &MainWindow::changeDisplayMode);
   connect(view, &QtOSGScene::jawsShown, this, &MainWindow::jawsShown);
-  setWindowTitle(appTitle() + QLatin1Char(' ') + appVersion());
+  setWindowTitle(windowTitleFor(QString()));
 
   {
     const auto settings = platform::appSettings();
@@ -257,6 +261,12 @@ QString MainWindow::appTitle()
 QString MainWindow::appVersion()
 {
   return dialogs::productVersion();
+}
+
+QString MainWindow::windowTitleFor(const QString& caseName)
+{
+  const QString title = appTitle() + QLatin1Char(' ') + appVersion();
+  return caseName.isEmpty() ? title : title + QStringLiteral(" - ") + caseName;
 }
 
 void MainWindow::setupToolButtons()
@@ -398,6 +408,8 @@ void MainWindow::setDesignMode(int mode)
     default:
       break;
   }
+  // Every mode starts without a pick; a row left highlighted would claim one.
+  ui.treeView->showTooth(QString());
 }
 
 void MainWindow::on_actionMove_triggered()
@@ -496,5 +508,6 @@ void MainWindow::closeCase()
   m_caseInfo.clear();
   m_caseImages.clear();
   m_screenshotNumber = 1;
+  setWindowTitle(windowTitleFor(QString()));
   setDesignMode(0);
 }

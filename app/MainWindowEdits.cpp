@@ -13,7 +13,6 @@
 #include "design/OSGAttachmentModel.h"
 #include "design/OSGDesignModel.h"
 #include "design/caseAnalysis.h"
-#include "geometry/toothPositionText.h"
 #include "platform/appSettings.h"
 #include "scene/DraggerManager.h"
 #include "scene/PickNode.h"
@@ -270,21 +269,16 @@ void MainWindow::handlePick(MatrixTransformList* list)
   const QString name = QString::fromStdString(first ? first->getName() : std::string());
   const bool attachment = name.contains(QLatin1String("attach"));
   const bool curve = name.contains(QLatin1String("curve"));
-  if (!attachment && !curve) {
-    QtOSGTree* tree = m_ui->treeView;
-    const QString position = geometry::toothPositionText(name);
-    for (int row = 0; row < tree->topLevelItemCount(); ++row) {
-      QTreeWidgetItem* item = tree->topLevelItem(row);
-      if (item->text(0) == position) {
-        tree->scrollToItem(item);
-        tree->setCurrentItem(item);
-      }
-    }
-  }
+  auto* model = attachment ? dynamic_cast<OSGAttachmentModel*>(first) : nullptr;
+  // The tree shows the tooth the pick is about: the tooth, or the one an attachment sits on
+  // (whose name an attachment's name begins with).
+  QString toothName = curve ? QString() : name;
+  if (model && model->ownerTooth())
+    toothName = QString::fromStdString(model->ownerTooth()->getName());
+  m_ui->treeView->showTooth(toothName);
   if (curve)
     view->draggerManager()->selectDragger("plane");
   if (attachment) {
-    auto* model = dynamic_cast<OSGAttachmentModel*>(first);
     m_attachEditAction->setEnabled(model != nullptr);
     if (model)
       m_attachmentMenu->setAttachment(model);

@@ -276,8 +276,7 @@ void MainWindow::readNodesFinished()
   const QString done = QStringLiteral("加载 '%1'' 完成...").arg(filename);
   m_ui->statusBar->showMessage(done);
   qInfo().noquote() << done;
-  setWindowTitle(appTitle() + QLatin1Char(' ') + appVersion() + QStringLiteral(" - ") +
-                 file.baseName());
+  setWindowTitle(windowTitleFor(file.baseName()));
   setActionsEnabled(true);
 }
 

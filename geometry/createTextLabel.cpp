@@ -20,7 +20,19 @@ const osgDB::Options* fontCacheOptions()
   return options.get();
 }
 
+const osg::Vec4 labelTextColour(0.14f, 0.15f, 0.16f, 1.0f);
+const osg::Vec4 labelBoxColour(1.0f, 1.0f, 1.0f, 0.85f);
+// Room between the text and its box, as a share of the character height.
+constexpr float boxMarginShare = 0.25f;
+
 } // namespace
+
+osgText::Text::DrawModeMask labelDrawMode(bool boxed)
+{
+  const unsigned int mode = osgText::Text::TEXT | osgText::Text::FILLEDBOUNDINGBOX |
+                            (boxed ? osgText::Text::BOUNDINGBOX : 0u);
+  return static_cast<osgText::Text::DrawModeMask>(mode);
+}
 
 osg::ref_ptr<osgText::Text> createTextLabel(const osg::Vec3d& position, const QString& text,
                                             bool boxed)
@@ -29,21 +41,27 @@ osg::ref_ptr<osgText::Text> createTextLabel(const osg::Vec3d& position, const QS
   const QString fontFile = platform::fontFilePath(platform::FontFace::Latin);
   if (!fontFile.isEmpty())
     label->setFont(osgText::readRefFontFile(fontFile.toStdString(), fontCacheOptions()));
-  label->setColor(osg::Vec4(0.0f, 0.0f, 0.6f, 1.0f));
+  label->setColor(labelTextColour);
+  label->setBoundingBoxColor(labelBoxColour);
+  label->setBoundingBoxMargin(labelHeightPx * boxMarginShare);
   label->setAlignment(osgText::Text::CENTER_CENTER);
   label->setAxisAlignment(osgText::Text::SCREEN);
   label->setAutoRotateToScreen(true);
-  label->setCharacterSize(1.0f);
+  // A read-out the user zooms away from must stay readable, and one zoomed into must not cover
+  // the teeth.
+  label->setCharacterSizeMode(osgText::Text::SCREEN_COORDS);
+  label->setCharacterSize(labelHeightPx);
   label->setFontResolution(32, 32);
+  // The box is laid out with the text: the draw mode comes first.
+  label->setDrawMode(labelDrawMode(boxed));
   label->setText(text.toStdString(), osgText::String::ENCODING_UTF8);
   label->setPosition(position);
-  label->setDrawMode(boxed ? osgText::Text::TEXT | osgText::Text::BOUNDINGBOX
-                           : osgText::Text::TEXT);
 
   osg::StateSet* state = label->getOrCreateStateSet();
   state->setMode(GL_LIGHTING, osg::StateAttribute::OFF);
   state->setMode(GL_DEPTH_TEST, osg::StateAttribute::OFF);
   state->setAttributeAndModes(new osg::BlendFunc, osg::StateAttribute::ON);
+  state->setRenderBinDetails(labelRenderBin, "RenderBin");
   return label;
 }
 

@@ -15,9 +15,11 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QScreen>
 
 namespace {
 
@@ -26,6 +28,15 @@ constexpr int spinnerTickMs = 40;
 void writeFlag(const char* name, bool checked)
 {
   platform::appSettings()->setValue(QLatin1String(name), QString::number(checked ? 1 : 0));
+}
+
+// Where the dialog sits: centred on the free area of the primary screen.
+QRect homeGeometry(const QSize& size)
+{
+  QRect home(QPoint(), size);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    home.moveCenter(screen->availableGeometry().center());
+  return home;
 }
 
 } // namespace
@@ -42,6 +53,8 @@ LoginDialog::LoginDialog(UserInfo* userInfo, QWidget* parent,
   m_ui->setupUi(this);
   setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
   setAttribute(Qt::WA_TranslucentBackground);
+  // Placed by the program, not the window manager: its boxes are centred on this place.
+  move(homeGeometry(size()).topLeft());
 
   m_ui->userName->setText(platform::appSettings()->value(QStringLiteral("userName")).toString());
   readRememberedPassword();
@@ -103,16 +116,34 @@ void LoginDialog::showConnectionFailed()
 {
   m_ui->state->stop();
   setInputsEnabled(true);
-  QMessageBox::warning(this, QStringLiteral("警告"),
-                       QStringLiteral("连接失败，请检查网络或使用离线模式"), QMessageBox::Ok);
+  showBox(QMessageBox::Warning, QStringLiteral("警告"),
+          QStringLiteral("连接失败，请检查网络或使用离线模式"), QMessageBox::Ok);
+}
+
+QMessageBox::StandardButton LoginDialog::showBox(QMessageBox::Icon icon, const QString& title,
+                                                 const QString& text,
+                                                 QMessageBox::StandardButtons buttons,
+                                                 QMessageBox::StandardButton defaultButton)
+{
+  QMessageBox box(icon, title, text, buttons, this);
+  if (defaultButton != QMessageBox::NoButton)
+    box.setDefaultButton(defaultButton);
+  // Qt centres a box on the position the window manager reports for its parent, and for this
+  // frameless dialog openbox at times reports the screen's origin: the box then opened in the
+  // top-left corner. It is centred on the place the dialog was put instead.
+  box.adjustSize();
+  QRect place(QPoint(), box.size());
+  place.moveCenter(homeGeometry(size()).center());
+  box.move(place.topLeft());
+  return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
 void LoginDialog::closeEvent(QCloseEvent* event)
 {
   if (m_argument == QLatin1String("recovery")) {
-    const auto answer = QMessageBox::question(this, QStringLiteral("警告：文件正在恢复"),
-                                              QStringLiteral("关闭此窗口将丢失文件,是否关闭?"),
-                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    const auto answer = showBox(QMessageBox::Question, QStringLiteral("警告：文件正在恢复"),
+                                QStringLiteral("关闭此窗口将丢失文件,是否关闭?"),
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes) {
       event->ignore();
       return;
@@ -135,13 +166,13 @@ void LoginDialog::on_login_clicked()
   const QString userName = m_ui->userName->text().trimmed();
   const QString password = m_ui->password->text().trimmed();
   if (userName.isEmpty()) {
-    QMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("请输入用户名！"),
-                             QMessageBox::Ok);
+    showBox(QMessageBox::Information, QStringLiteral("提示"), QStringLiteral("请输入用户名！"),
+            QMessageBox::Ok);
     return;
   }
   if (password.isEmpty()) {
-    QMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("请输入密码！"),
-                             QMessageBox::Ok);
+    showBox(QMessageBox::Information, QStringLiteral("提示"), QStringLiteral("请输入密码！"),
+            QMessageBox::Ok);
     return;
   }
   m_ui->state->start();
@@ -190,8 +221,8 @@ void LoginDialog::getServerInfo(QNetworkReply* reply)
       m_ui->password->clear();
       m_ui->state->stop();
       setInputsEnabled(true);
-      QMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("用户名或密码错误！"),
-                               QMessageBox::Ok);
+      showBox(QMessageBox::Information, QStringLiteral("提示"),
+              QStringLiteral("用户名或密码错误！"), QMessageBox::Ok);
       return;
     case online::LoginReply::Kind::UserRecord:
       break;

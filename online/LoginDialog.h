@@ -4,6 +4,7 @@
 #include "online/UserInfo.h"
 
 #include <QDialog>
+#include <QMessageBox>
 #include <QNetworkReply>
 #include <QPointer>
 
@@ -56,6 +57,11 @@ private slots:
   void on_autoLogin_toggled(bool checked);
 
 private:
+  // A modal message box over the dialog, centred on it; returns the button chosen.
+  QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString& title,
+                                      const QString& text, QMessageBox::StandardButtons buttons,
+                                      QMessageBox::StandardButton defaultButton =
+                                        QMessageBox::NoButton);
   void readRememberedPassword();
   // Ends a login under way without a word: its late steps leave the dialog alone.
   void abandonLogin();

@@ -28,7 +28,11 @@ osg::ref_ptr<osg::ShapeDrawable> createBall(const osg::Vec3& centre, const osg::
   auto ball =
     osg::ref_ptr<osg::ShapeDrawable>(new osg::ShapeDrawable(new osg::Sphere(centre, ballRadiusMm)));
   ball->setColor(colour);
-  geometry::setColorMaterial(ball->getOrCreateStateSet());
+  osg::StateSet* state = ball->getOrCreateStateSet();
+  geometry::setColorMaterial(state);
+  // Over the models, like the line; only its front half, or its back shows through.
+  state->setMode(GL_DEPTH_TEST, osg::StateAttribute::OFF);
+  state->setMode(GL_CULL_FACE, osg::StateAttribute::ON);
   return ball;
 }
 
@@ -64,10 +68,15 @@ osg::ref_ptr<osg::Geode> LinearMeasure::createMeasureLineGeode(const osg::Vec3& 
   osg::StateSet* lineState = line->getOrCreateStateSet();
   lineState->setAttributeAndModes(new osg::LineWidth(lineWidthPx));
   geometry::setColorMaterial(lineState);
+  // A measurement between two teeth runs through them: its line is drawn over the models.
+  lineState->setMode(GL_DEPTH_TEST, osg::StateAttribute::OFF);
 
   auto geode = osg::ref_ptr<osg::Geode>(new osg::Geode);
   geode->addDrawable(line.get());
   geode->addDrawable(createBall(p1, firstBallColour).get());
+  // After the teeth; the label's own bin of the same number nests inside this one, so it is
+  // drawn after the line and the balls.
+  geode->getOrCreateStateSet()->setRenderBinDetails(geometry::labelRenderBin, "RenderBin");
   return geode;
 }
 

@@ -35,7 +35,8 @@ public:
   const std::vector<osg::ref_ptr<osg::Geode>>& measurements() const { return m_measurements; }
   osg::Geode* preview() const { return m_preview.get(); }
 
-  // The yellow line from p1 to p2 with the red ball at p1 (world coordinates, mm).
+  // The yellow line from p1 to p2 with the red ball at p1 (world coordinates, mm), drawn over
+  // the models.
   static osg::ref_ptr<osg::Geode> createMeasureLineGeode(const osg::Vec3& p1, const osg::Vec3& p2);
 
 protected:

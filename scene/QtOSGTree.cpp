@@ -99,6 +99,21 @@ void QtOSGTree::updateCosine(QString s, double m, double r)
   }
 }
 
+void QtOSGTree::showTooth(const QString& nodeName)
+{
+  const QString text = nodeName.isEmpty() ? QString() : geometry::toothPositionText(nodeName);
+  for (int row = 0; row < topLevelItemCount() && !text.isEmpty(); ++row) {
+    QTreeWidgetItem* item = topLevelItem(row);
+    if (item->text(0) == text) {
+      scrollToItem(item);
+      setCurrentItem(item);
+      return;
+    }
+  }
+  setCurrentItem(nullptr);
+  clearSelection();
+}
+
 void QtOSGTree::clearCosine(QString s)
 {
   const QString text = geometry::toothPositionText(s);

@@ -34,6 +34,9 @@ public:
   void updateCosine(QString s, double m, double r);
   // Empties columns 4 and 5 of the tooth named `s`.
   void clearCosine(QString s);
+  // Makes the row of the tooth node named `nodeName` the current, highlighted one, scrolled into
+  // view; with an empty name or one of no row, no row is highlighted.
+  void showTooth(const QString& nodeName);
 
   // The live row models, one per row (for checks of their lifetime).
   std::size_t rowModelCount() const { return m_rowModels.size(); }

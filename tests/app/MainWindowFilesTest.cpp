@@ -6,6 +6,8 @@
 #include "design/OSGDesignModel.h"
 #include "platform/appSettings.h"
 #include "resources/registerResources.h"
+#include "scene/PickNode.h"
+#include "scene/PickTriangle.h"
 #include "scene/QtOSGScene.h"
 #include "scene/QtOSGTree.h"
 
@@ -324,6 +326,7 @@ TEST_F(MainWindowFilesTest, SceneBytesRoundTripAndHostileBytesGiveNoScene)
 
 TEST_F(MainWindowFilesTest, OpeningTheSampleListsItsTeethAndEnablesTheCase)
 {
+  const QString titleWithoutCase = window->windowTitle();
   action("actionOpenSample")->trigger();
   waitIdle();
   EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join('\n').toStdString();
@@ -345,6 +348,12 @@ TEST_F(MainWindowFilesTest, OpeningTheSampleListsItsTeethAndEnablesTheCase)
   EXPECT_EQ(sink->events,
             (std::vector<std::string>{ "load", "hide " + text + " on", "lock " + text + " on",
                                        "alone " + text + " on", "lock " + text + " off" }));
+
+  // A closed case leaves no name in the title.
+  prompts->answers = { Button::No };
+  action("actionClose")->trigger();
+  EXPECT_FALSE(sink->hasCase());
+  EXPECT_EQ(window->windowTitle(), titleWithoutCase);
 }
 
 // While a case is open the design model's attachment drags and resets become undo steps.
@@ -369,6 +378,43 @@ TEST_F(MainWindowFilesTest, AttachmentEditsOfTheDesignModelAreRecordedOnlyWhileT
   window->closeCase();
   emit model->attachEdited(attachment.get(), old, par);
   EXPECT_EQ(stack->count(), 0);
+}
+
+// The tree highlights the tooth of the latest pick, an attachment's tooth for an attachment, and
+// no tooth once a change of mode has dropped the pick.
+TEST_F(MainWindowFilesTest, TheTreeFollowsThePickAcrossModes)
+{
+  action("actionOpenSample")->trigger();
+  waitIdle();
+  auto* tree = window->findChild<QtOSGTree*>();
+  QtOSGScene* view = window->findChild<QtOSGScene*>();
+  const auto highlighted = [tree] {
+    const QTreeWidgetItem* item = tree->currentItem();
+    return item && item->isSelected() ? item->text(0) : QString();
+  };
+  osg::ref_ptr<osg::MatrixTransform> upper = new osg::MatrixTransform;
+  upper->setName("teeth_UR1");
+  osg::ref_ptr<osg::MatrixTransform> lower = new osg::MatrixTransform;
+  lower->setName("teeth_LL2");
+  osg::ref_ptr<OSGAttachmentModel> attachment = new OSGAttachmentModel(lower.get(), 1);
+  attachment->setName("teeth_LL2_attach1");
+
+  MatrixTransformList picked{ upper };
+  emit view->pickNode()->pickObject(&picked);
+  EXPECT_EQ(highlighted(), QStringLiteral("上左1"));
+  window->setDesignMode(2);
+  EXPECT_EQ(highlighted(), QString());
+
+  picked = { attachment };
+  emit view->pickNode()->pickObject(&picked);
+  EXPECT_EQ(highlighted(), QStringLiteral("下右2"));
+
+  // A click on a tooth's surface in attachment mode chooses that tooth.
+  view->pickTriangle()->selectTooth(upper.get());
+  emit view->pickTriangle()->setAttachEditable(true);
+  EXPECT_EQ(highlighted(), QStringLiteral("上左1"));
+  window->setDesignMode(0);
+  EXPECT_EQ(highlighted(), QString());
 }
 
 // Files that are not cases, or whose scene cannot be read, are refused with the load failure and

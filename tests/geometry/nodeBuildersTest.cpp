@@ -113,10 +113,16 @@ TEST(nodeBuilders, sphereMarkerAndLabel)
 
   auto label = geometry::createTextLabel({ 0, 0, 5 }, QStringLiteral("0.3mm 上左3"), true);
   EXPECT_EQ(label->getText().createUTF8EncodedString(), "0.3mm 上左3");
-  EXPECT_EQ(label->getDrawMode(), osgText::Text::TEXT | osgText::Text::BOUNDINGBOX);
+  EXPECT_EQ(label->getDrawMode(), osgText::Text::TEXT | osgText::Text::FILLEDBOUNDINGBOX |
+                                   osgText::Text::BOUNDINGBOX);
   EXPECT_EQ(label->getPosition(), osg::Vec3(0, 0, 5));
+  // Read-outs lie over the teeth: no depth test, and drawn after the transparent teeth.
   EXPECT_EQ(label->getStateSet()->getMode(GL_DEPTH_TEST), osg::StateAttribute::OFF);
+  EXPECT_EQ(label->getStateSet()->getRenderBinMode(), osg::StateSet::USE_RENDERBIN_DETAILS);
+  EXPECT_GT(label->getStateSet()->getBinNumber(), 10);
+  EXPECT_EQ(label->getCharacterSizeMode(), osgText::Text::SCREEN_COORDS);
   ASSERT_TRUE(label->getFont());
   EXPECT_NE(label->getFont()->getFileName().find("LiberationSans"), std::string::npos);
-  EXPECT_EQ(geometry::createTextLabel({}, "x", false)->getDrawMode(), osgText::Text::TEXT);
+  EXPECT_EQ(geometry::createTextLabel({}, "x", false)->getDrawMode(),
+            osgText::Text::TEXT | osgText::Text::FILLEDBOUNDINGBOX);
 }

@@ -19,10 +19,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
@@ -181,7 +183,21 @@ TEST_F(LoginDialogTest, LoginWithoutTheServiceEndsReadyWithTheConnectionWarning)
   BoxResponder responder(QMessageBox::Ok);
   dialog.findChild<QPushButton*>(QStringLiteral("login"))->click();
   EXPECT_EQ(responder.texts(), QStringList{ QStringLiteral("连接失败，请检查网络或使用离线模式") });
+  // The box stands over the dialog, centred on it, never in a corner of the screen.
+  ASSERT_EQ(responder.places().size(), 1);
+  EXPECT_EQ(responder.parents().front(), &dialog);
+  const QPoint offCentre = responder.places().front().center() - dialog.frameGeometry().center();
+  EXPECT_LE(offCentre.manhattanLength(), 4) << offCentre.x() << ", " << offCentre.y();
   EXPECT_TRUE(info.isEmpty());
+
+  // A window manager may report the frameless dialog at the screen's origin (openbox does at
+  // times): the box still opens where the dialog was put, centred on the screen's free area.
+  const QPoint home = dialog.frameGeometry().center();
+  ASSERT_EQ(home, QGuiApplication::primaryScreen()->availableGeometry().center());
+  dialog.move(0, 0);
+  dialog.findChild<QPushButton*>(QStringLiteral("login"))->click();
+  ASSERT_EQ(responder.places().size(), 2);
+  EXPECT_LE((responder.places().back().center() - home).manhattanLength(), 4);
   EXPECT_TRUE(dialog.findChild<QPushButton*>(QStringLiteral("offLine"))->isEnabled());
   EXPECT_FALSE(dialog.findChild<ProgressIndicator*>(QStringLiteral("state"))->isRunning());
 }

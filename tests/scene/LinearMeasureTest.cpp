@@ -76,6 +76,15 @@ TEST_F(LinearMeasureTest, TwoClicksLeaveALabelledMeasurement)
     // Line, red ball, label, green ball.
     EXPECT_EQ(geode.getNumDrawables(), 4u);
     EXPECT_TRUE(m_root->containsNode(m_measure->measurements().back().get()));
+    // Between two teeth the line runs through them: every part is drawn over the (transparent)
+    // teeth, whatever its colour material turns on.
+    ASSERT_TRUE(geode.getStateSet());
+    EXPECT_GT(geode.getStateSet()->getBinNumber(), 10);
+    for (unsigned int i = 0; i < geode.getNumDrawables(); ++i) {
+      const osg::StateSet* state = geode.getDrawable(i)->getStateSet();
+      ASSERT_TRUE(state);
+      EXPECT_EQ(state->getMode(GL_DEPTH_TEST), osg::StateAttribute::OFF) << "drawable " << i;
+    }
   }
   EXPECT_EQ(m_root->getNumChildren(), 4u);
   m_measure->clearMeasurements();

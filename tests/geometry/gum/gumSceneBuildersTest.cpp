@@ -4,6 +4,7 @@
 #include "geometry/gum/createStrippingLabels.h"
 #include "geometry/gum/createToothNumberLabel.h"
 #include "geometry/gum/createToothNumberLabels.h"
+#include "geometry/updateStrippingLabel.h"
 #include "gumFixtures.h"
 
 #include <osg/Geode>
@@ -76,7 +77,7 @@ TEST(StrippingLabels, OneAlignedLabelPerValueShownFromTheThreshold)
   EXPECT_EQ(labels[1]->getPosition(), osg::Vec3(0, 0, 0));
   EXPECT_EQ(labels[2]->getText().createUTF8EncodedString(), "0.3mm");
   const osg::Vec3d mid(6, 0, 8);
-  const osg::Vec3d expected = mid + mid / mid.length() * 2.0;
+  const osg::Vec3d expected = mid + geometry::strippingLabelOffset(mid);
   EXPECT_NEAR((osg::Vec3d(labels[2]->getPosition()) - expected).length(), 0.0, 1e-5);
   EXPECT_TRUE(labels[2]->getDrawMode() & osgText::Text::BOUNDINGBOX);
   // Value 2 has no second point: hidden instead of reading past the row.

@@ -101,12 +101,12 @@ TEST(PointRows, CopyAndReverse)
 
 TEST(UpdateStrippingLabel, ShowsHalfTheAmountFromThreshold)
 {
-  // Curve points (0, 0, 10) and (2, 0, 10): midpoint (1, 0, 10), 2 mm further from the origin.
+  // Curve points (0, 4, 10) and (2, 4, 10) of an upper arch: midpoint (1, 4, 10).
   osg::ref_ptr<osg::Vec3dArray> points = new osg::Vec3dArray;
-  points->push_back({ 0, 0, 10 });
-  points->push_back({ 2, 0, 10 });
-  const osg::Vec3d middle(1, 0, 10);
-  const osg::Vec3d shown = middle + middle / middle.length() * 2.0;
+  points->push_back({ 0, 4, 10 });
+  points->push_back({ 2, 4, 10 });
+  const osg::Vec3d middle(1, 4, 10);
+  const osg::Vec3d shown = middle + geometry::strippingLabelOffset(middle);
 
   struct Case
   {
@@ -132,6 +132,25 @@ TEST(UpdateStrippingLabel, ShowsHalfTheAmountFromThreshold)
   for (int index : { -1, 1, 2 }) {
     geometry::updateStrippingLabel(index, points, labels, { 0.8, 0.8 });
     EXPECT_EQ(labels[1]->getText().createUTF8EncodedString(), "kept");
+  }
+}
+
+// A label beside its gap covered both crowns: it goes out of the arch and onto the gum.
+TEST(UpdateStrippingLabel, TheLabelGoesBeyondBothCrowns)
+{
+  const struct
+  {
+    const char* gap;
+    osg::Vec3d middle, offset;
+  } cases[] = {
+    { "upper incisors, out along +Z and up", { 0, 4, 20 }, { 0, 7, 6 } },
+    { "lower molars, out in XZ and down", { 18, -3, -24 }, { 3.6, -7, -4.8 } },
+    { "on the occlusal plane, out only", { -3, 0, 4 }, { -3.6, 0, 4.8 } },
+    { "at the origin, nowhere to go", { 0, 0, 0 }, { 0, 0, 0 } },
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.gap);
+    EXPECT_NEAR((geometry::strippingLabelOffset(c.middle) - c.offset).length(), 0.0, 1e-9);
   }
 }
 
