@@ -508,6 +508,5 @@ void MainWindow::closeCase()
   m_caseInfo.clear();
   m_caseImages.clear();
   m_screenshotNumber = 1;
-  setWindowTitle(windowTitleFor(QString()));
   setDesignMode(0);
 }

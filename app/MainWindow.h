@@ -93,7 +93,7 @@ public:
 
   static QString appTitle();
   static QString appVersion();
-  // The window title: program and version, then " - " and `caseName` when a case is open.
+  // The window title: program and version, then " - " and `caseName` when there is one.
   static QString windowTitleFor(const QString& caseName);
   const UserInfo& userInfo() const { return m_userInfo; }
   // Default folder for the user's files: the setting "userDirPath", or the program's folder.
@@ -122,8 +122,8 @@ public:
   // `reset`. Nothing happens when the view gives no scene to store.
   void saveFile(const QString& path, bool reset);
   // Empties the window of the case: view, stage tabs, tree, property table, checked view
-  // commands, undo history, case information and the case's name in the title; back to general
-  // design mode.
+  // commands, undo history and case information; back to general design mode. The title keeps
+  // the last case's name.
   void closeCase();
   // Reads the case file at `path` into the case information, pictures and stage maps and starts
   // reading its scene. A file that cannot be opened is ignored silently; a damaged or foreign
