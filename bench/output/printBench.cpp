@@ -66,7 +66,8 @@ PrintRange sampleRange()
 constexpr int benchStep = 5;
 
 // One upper jaw-step as the export makes it, on the calling thread: pose, gum, label, repair,
-// bytes and the checked write.
+// bytes and the checked write. Each iteration is the first step of a fresh export, so it also
+// sets up the gum workshop and builds the pieces every step of the jaw shares.
 void BM_PrintJawStep(benchmark::State& state)
 {
   LabelledCase& loaded = sample();
@@ -75,12 +76,33 @@ void BM_PrintJawStep(benchmark::State& state)
     return;
   }
   QTemporaryDir folder;
-  std::unique_ptr<PrintExport> exporter = loaded.exporter(folder.path());
   const QString path = folder.filePath("U05.stl");
-  for (auto _ : state)
+  for (auto _ : state) {
+    std::unique_ptr<PrintExport> exporter = loaded.exporter(folder.path());
     output::writeFileChecked(path, exporter->jawStepBytes(benchStep, true, sampleRange()));
+  }
 }
 BENCHMARK(BM_PrintJawStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Upper jaw-steps 1 to 6 one after the other, each after the one before it on the same export:
+// what each further file of an export costs on one thread. Every iteration is a step not built
+// before, as in an export.
+void BM_PrintJawStepAfterAnother(benchmark::State& state)
+{
+  LabelledCase& loaded = sample();
+  if (!loaded.printed.model) {
+    state.SkipWithError("sample not readable");
+    return;
+  }
+  QTemporaryDir folder;
+  std::unique_ptr<PrintExport> exporter = loaded.exporter(folder.path());
+  exporter->jawStepBytes(0, true, sampleRange());
+  const QString path = folder.filePath("U.stl");
+  int step = 0;
+  for (auto _ : state)
+    output::writeFileChecked(path, exporter->jawStepBytes(++step, true, sampleRange()));
+}
+BENCHMARK(BM_PrintJawStepAfterAnother)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 
 // The baseline: the same triangles through OpenMesh's plain binary STL writer.
 void BM_PlainBinaryStlWrite(benchmark::State& state)
@@ -100,9 +122,11 @@ void BM_PlainBinaryStlWrite(benchmark::State& state)
 BENCHMARK(BM_PlainBinaryStlWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The whole export of the staged fixture (both jaws, steps 0-10) on the worker threads;
-// "per_jaw_step" is the wall time divided by the 22 files.
+// "per_jaw_step" is the wall time divided by the 22 files. With SORVANE_PRINT_BENCH_FOLDER set,
+// the files are written there and kept, to compare the files of two builds.
 void BM_PrintExportStaged(benchmark::State& state)
 {
+  const QString keptFolder = qEnvironmentVariable("SORVANE_PRINT_BENCH_FOLDER");
   static LabelledCase staged(STAGED_CASE_FILE, { 4, 4, 2 });
   if (!staged.printed.model) {
     state.SkipWithError("staged fixture not readable");
@@ -113,7 +137,8 @@ void BM_PrintExportStaged(benchmark::State& state)
   for (auto _ : state) {
     QTemporaryDir folder;
     SilentProgress progress;
-    if (staged.exporter(folder.path())->run(range, progress) != PrintExport::Result::Finished)
+    const QString path = keptFolder.isEmpty() ? folder.path() : keptFolder;
+    if (staged.exporter(path)->run(range, progress) != PrintExport::Result::Finished)
       state.SkipWithError("export failed");
   }
   state.counters["per_jaw_step"] =

@@ -68,15 +68,20 @@ void appendGeometry(osg::Geometry& geometry, const osg::Matrixd& matrix, PolyMes
 PolyMesh nodeToPolyMesh(osg::Node* node, const osg::Matrixd& matrix)
 {
   PolyMesh mesh;
+  appendNodeToPolyMesh(mesh, node, matrix);
+  return mesh;
+}
+
+void appendNodeToPolyMesh(PolyMesh& mesh, osg::Node* node, const osg::Matrixd& matrix)
+{
   if (!node)
-    return mesh;
+    return;
   FindNodeVisitor finder("Geometry");
   // Hidden parts belong to the model too.
   finder.setNodeMaskOverride(~0u);
   node->accept(finder);
   for (const osg::ref_ptr<osg::Geometry>& geometry : finder.foundGeometries())
     appendGeometry(*geometry, matrix, mesh);
-  return mesh;
 }
 
 } // namespace geometry

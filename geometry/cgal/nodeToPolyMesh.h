@@ -18,4 +18,9 @@ namespace geometry {
 // note on OpenMesh's error stream. A null or empty node gives an empty mesh.
 PolyMesh nodeToPolyMesh(osg::Node* node, const osg::Matrixd& matrix);
 
+// The same triangles appended to `mesh` as shells of their own (no vertex is shared with what is
+// there): the mesh comes out as appending `nodeToPolyMesh` of the node would leave it, without
+// building that mesh first.
+void appendNodeToPolyMesh(PolyMesh& mesh, osg::Node* node, const osg::Matrixd& matrix);
+
 } // namespace geometry

@@ -4,6 +4,7 @@
 #include "geometry/descriptionPoint.h"
 #include "geometry/gum/BorderPointSet.h"
 #include "geometry/gum/GumMesh.h"
+#include "geometry/gum/PrintPieceStore.h"
 #include "geometry/gum/capCutPlane.h"
 #include "geometry/gum/capSectionPolyline.h"
 #include "geometry/gum/chordAndCurve.h"
@@ -420,6 +421,7 @@ SurfaceArrayUpdate::SurfaceArrayUpdate(const std::vector<BorderPointSet*>& borde
                                        osg::Group* surfaceGroup, geometry::PieceMap* pieceMap)
   : m_surfaceGroup(surfaceGroup)
   , m_pieceMap(pieceMap)
+  , m_printPieceStore(std::make_shared<geometry::PrintPieceStore>())
   , m_boundaryCurves(std::make_unique<geometry::BoundaryCurveCache>())
 {
   std::copy_if(borderSets.begin(), borderSets.end(), std::back_inserter(m_borderSets), usable);
@@ -498,6 +500,12 @@ void SurfaceArrayUpdate::setPrintBase(double h, double d)
 {
   m_printOffset = osg::Vec3d(0.0, h, 0.0);
   m_crestHeight = d;
+}
+
+void SurfaceArrayUpdate::setPrintPieceStore(std::shared_ptr<geometry::PrintPieceStore> store)
+{
+  if (store)
+    m_printPieceStore = std::move(store);
 }
 
 void SurfaceArrayUpdate::update()
@@ -800,18 +808,13 @@ void SurfaceArrayUpdate::placePrintPiece(const QString& name, const BoundaryList
     });
     return;
   }
-  PrintPiece wanted{ boundaryPoints(boundaries), cuts, nullptr };
-  const auto built = m_printPieces.find(name);
-  if (built != m_printPieces.end() && built->second.boundaries == wanted.boundaries &&
-      built->second.cuts == wanted.cuts) {
-    geometry::replaceNamedChild(name, built->second.node.get(), m_surfaceGroup);
-    return;
-  }
-  m_printPieces.erase(name);
   guarded(name, [&] {
-    wanted.node = geometry::createPrintGumSurface(boundaries, cuts, m_boundaryCurves.get());
-    geometry::replaceNamedChild(name, wanted.node.get(), m_surfaceGroup);
-    m_printPieces.emplace(name, std::move(wanted));
+    const osg::ref_ptr<osg::Node> piece =
+      m_printPieceStore->piece(name, boundaryPoints(boundaries), cuts, [&] {
+        return osg::ref_ptr<osg::Node>(
+          geometry::createPrintGumSurface(boundaries, cuts, m_boundaryCurves.get()));
+      });
+    geometry::replaceNamedChild(name, piece.get(), m_surfaceGroup);
   });
 }
 

@@ -12,7 +12,6 @@
 #include <QString>
 
 #include <array>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -21,6 +20,7 @@ class GumMesh;
 
 namespace geometry {
 class BoundaryCurveCache;
+class PrintPieceStore;
 }
 
 namespace osg {
@@ -73,6 +73,9 @@ public:
   // For printable gums: every border point is moved by (0, h, 0), and the middle of each top
   // piece is raised by d towards the teeth (both mm). No effect in the other modes.
   void setPrintBase(double h, double d);
+  // Printable gums take their bottoms and base fills from this store, which updaters printing
+  // the same jaw on other threads may share; by default each updater has a store of its own.
+  void setPrintPieceStore(std::shared_ptr<geometry::PrintPieceStore> store);
 
   // Deforms the gum wall to the present border sets and builds the pieces of the current mode.
   // Kernel, CGAL and range errors are caught and logged here: a failure while deforming leaves
@@ -149,14 +152,6 @@ private:
   void placePrintPiece(const QString& name, const geometry::BoundaryList& boundaries,
                        const std::vector<osg::Vec4f>& cuts, bool overFixedCurves = false);
 
-  // A printable piece as the last mode-3 update built it, and what it was built from.
-  struct PrintPiece
-  {
-    std::vector<std::vector<osg::Vec3d>> boundaries;
-    std::vector<osg::Vec4f> cuts;
-    osg::ref_ptr<osg::Node> node;
-  };
-
   osg::ref_ptr<osg::Vec3dArray> m_frontBaseCurve;
   osg::ref_ptr<osg::Vec3dArray> m_backBaseCurve;
   std::vector<int> m_frontBaseIndices;
@@ -191,10 +186,9 @@ private:
   osg::observer_ptr<osg::Group> m_loadedGroup;
   // Each set's working rows as that design update (or the construction) found them.
   std::vector<std::array<std::vector<osg::Vec3d>, 4>> m_placedRows;
-  // The bottoms and base fills by name. They span only the fixed base and cap curves, so every
-  // printable gum has them alike: building one again from the very same points and cuts would
-  // give the very same piece, and building them was a good part of an update.
-  std::map<QString, PrintPiece> m_printPieces;
+  // The bottoms and base fills. They span only the fixed base and cap curves, so every printable
+  // gum has them alike, and building them was a good part of an update.
+  std::shared_ptr<geometry::PrintPieceStore> m_printPieceStore;
   // Many rows come back unchanged from update to update; pieces are spanned on worker threads.
   std::unique_ptr<geometry::BoundaryCurveCache> m_boundaryCurves;
 };

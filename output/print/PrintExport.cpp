@@ -11,6 +11,7 @@
 #include "geometry/cgal/meshRepair.h"
 #include "geometry/cgal/nodeToPolyMesh.h"
 #include "geometry/gum/BorderPointSet.h"
+#include "geometry/gum/PrintPieceStore.h"
 #include "platform/usableCores.h"
 #include "stages/storedPose.h"
 
@@ -138,6 +139,8 @@ PrintExport::PrintExport(OSGDesignModel& design, PrintStages stages, SurfaceText
   , m_upperLabel(upperLabel)
   , m_lowerLabel(lowerLabel)
   , m_outputDir(std::move(outputDir))
+  , m_upperPieces(std::make_shared<geometry::PrintPieceStore>())
+  , m_lowerPieces(std::make_shared<geometry::PrintPieceStore>())
 {}
 
 PrintExport::~PrintExport() = default;
@@ -175,7 +178,8 @@ void PrintExport::prepare(const PrintRange& range)
 std::unique_ptr<PrintWorkshop> PrintExport::makeWorkshop(const PrintRange& range) const
 {
   return std::make_unique<PrintWorkshop>(m_design, m_upperDistance - range.modelHeight,
-                                         range.modelHeight - m_lowerDistance, range.fixHeight);
+                                         range.modelHeight - m_lowerDistance, range.fixHeight,
+                                         PrintWorkshop::PieceStores{ m_upperPieces, m_lowerPieces });
 }
 
 PrintExport::StepPose PrintExport::stepPose(int step) const
@@ -357,7 +361,8 @@ PrintExport::Result PrintExport::run(const PrintRange& range, PrintProgress& pro
   std::atomic<int> nextPart{ 0 };
   WorkerThreads workers;
   // Which worker builds which step varies from run to run; the files do not, as a workshop builds
-  // every step as if it were its first. A worker whose workshop cannot be set up fails the parts
+  // every step as if it were its first, and the pieces the workshops share are the same whoever
+  // builds them. A worker whose workshop cannot be set up fails the parts
   // it takes, so the run stops at the first of them and never waits for it.
   const auto work = [&] {
     std::unique_ptr<PrintWorkshop> workshop;

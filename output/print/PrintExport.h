@@ -19,6 +19,10 @@ class OSGDesignModel;
 class PrintWorkshop;
 class SurfaceText;
 
+namespace geometry {
+class PrintPieceStore;
+}
+
 // What the export reports while it works, and how it learns of a cancel request.
 class PrintProgress
 {
@@ -135,4 +139,7 @@ private:
   int m_preparedCount = -1;
   // For jawStepMesh, kept between calls of one range.
   std::unique_ptr<PrintWorkshop> m_workshop;
+  // The pieces every step of a jaw has alike, built once for all workshops.
+  std::shared_ptr<geometry::PrintPieceStore> m_upperPieces;
+  std::shared_ptr<geometry::PrintPieceStore> m_lowerPieces;
 };

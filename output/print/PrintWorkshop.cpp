@@ -4,16 +4,17 @@
 #include "geometry/gum/SurfaceArrayUpdate.h"
 
 PrintWorkshop::PrintWorkshop(const OSGDesignModel& design, double upperPrintBase,
-                             double lowerPrintBase, double fixHeight)
+                             double lowerPrintBase, double fixHeight, const PieceStores& stores)
 {
-  setUp(m_upper, design, true, upperPrintBase, fixHeight);
-  setUp(m_lower, design, false, lowerPrintBase, fixHeight);
+  setUp(m_upper, design, true, upperPrintBase, fixHeight, stores.upper);
+  setUp(m_lower, design, false, lowerPrintBase, fixHeight, stores.lower);
 }
 
 PrintWorkshop::~PrintWorkshop() = default;
 
 void PrintWorkshop::setUp(Jaw& jaw, const OSGDesignModel& design, bool upper, double printBase,
-                          double fixHeight)
+                          double fixHeight,
+                          const std::shared_ptr<geometry::PrintPieceStore>& store)
 {
   const JawDesign& source = upper ? design.upperJaw() : design.lowerJaw();
   if (!source.gumUpdater)
@@ -39,6 +40,7 @@ void PrintWorkshop::setUp(Jaw& jaw, const OSGDesignModel& design, bool upper, do
   jaw.updater = std::make_unique<SurfaceArrayUpdate>(pointers, jaw.group.get(), &jaw.pieces);
   jaw.updater->setUpdateMode(SurfaceArrayUpdate::ModelOutput);
   jaw.updater->setPrintBase(printBase, fixHeight);
+  jaw.updater->setPrintPieceStore(store);
 }
 
 osg::Group* PrintWorkshop::buildGum(bool upper, const std::vector<osg::Matrixd>& poses)

@@ -13,15 +13,28 @@
 class OSGDesignModel;
 class SurfaceArrayUpdate;
 
+namespace geometry {
+class PrintPieceStore;
+}
+
 // The printable gums of one thread's print steps, built apart from the design: per jaw, copies
 // of the design's border sets and a gum updater of its own over them, in model-output mode at
-// the jaw's print base. The design is only read, so workshops on several threads never meet.
+// the jaw's print base. The design is only read, so workshops on several threads never meet but
+// in the stores of the pieces every step of a jaw has alike, which they may share.
 class PrintWorkshop
 {
 public:
+  // The pieces shared per jaw (see `SurfaceArrayUpdate::setPrintPieceStore`); null: the
+  // workshop's own.
+  struct PieceStores
+  {
+    std::shared_ptr<geometry::PrintPieceStore> upper;
+    std::shared_ptr<geometry::PrintPieceStore> lower;
+  };
+
   // `printBase` per jaw as the gum updater takes it (see `SurfaceArrayUpdate::setPrintBase`).
   PrintWorkshop(const OSGDesignModel& design, double upperPrintBase, double lowerPrintBase,
-                double fixHeight);
+                double fixHeight, const PieceStores& stores = {});
   ~PrintWorkshop();
   PrintWorkshop(const PrintWorkshop&) = delete;
   PrintWorkshop& operator=(const PrintWorkshop&) = delete;
@@ -42,7 +55,7 @@ private:
   };
 
   static void setUp(Jaw& jaw, const OSGDesignModel& design, bool upper, double printBase,
-                    double fixHeight);
+                    double fixHeight, const std::shared_ptr<geometry::PrintPieceStore>& store);
 
   Jaw m_upper;
   Jaw m_lower;

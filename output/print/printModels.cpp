@@ -188,7 +188,7 @@ void appendPosedTooth(PolyMesh& mesh, osg::MatrixTransform& tooth, const osg::Ma
 {
   if (tooth.getNumChildren() == 0)
     return;
-  appendMesh(mesh, geometry::nodeToPolyMesh(tooth.getChild(0), pose * frame));
+  geometry::appendNodeToPolyMesh(mesh, tooth.getChild(0), pose * frame);
   for (unsigned int i = 1; i < tooth.getNumChildren(); ++i) {
     osg::MatrixTransform* child = tooth.getChild(i)->asTransform()
                                     ? tooth.getChild(i)->asTransform()->asMatrixTransform()
@@ -197,8 +197,7 @@ void appendPosedTooth(PolyMesh& mesh, osg::MatrixTransform& tooth, const osg::Ma
       continue;
     // The child itself may be hidden in the design; its contents are what the step carries.
     for (unsigned int j = 0; j < child->getNumChildren(); ++j)
-      appendMesh(mesh,
-                 geometry::nodeToPolyMesh(child->getChild(j), child->getMatrix() * pose * frame));
+      geometry::appendNodeToPolyMesh(mesh, child->getChild(j), child->getMatrix() * pose * frame);
   }
 }
 

@@ -181,8 +181,9 @@ TEST_F(PrintExportTest, everyFileOfAFullExportIsPrintable)
   }
 }
 
-// Workers take steps in whatever order they come free: a step's file must come out the same
-// whichever steps its worker built before.
+// Workers take steps in whatever order they come free, and share the pieces every step of a jaw
+// has alike: a step's file must come out the same whichever steps its worker or the others
+// built before.
 TEST_F(PrintExportTest, aStepComesOutTheSameAfterAnyOtherStep)
 {
   PrintRange range;
@@ -193,6 +194,16 @@ TEST_F(PrintExportTest, aStepComesOutTheSameAfterAnyOtherStep)
   used.jawStepBytes(10, false, range);
   // Compared whole, not printed: the files are large.
   EXPECT_TRUE(used.jawStepBytes(6, false, range) == alone);
+
+  PrintExport run(*staged.model, staged.stages, upperLabel.get(), lowerLabel.get(), dir.path());
+  CountingProgress progress;
+  PrintRange steps = range;
+  steps.startStep = 5;
+  steps.endStep = 6;
+  ASSERT_EQ(run.run(steps, progress), PrintExport::Result::Finished);
+  const QStringList files = QDir(dir.path()).entryList({ "*L06.stl" }, QDir::Files);
+  ASSERT_EQ(files.size(), 1);
+  EXPECT_TRUE(fileBytes(dir.filePath(files.first())) == alone);
 }
 
 TEST_F(PrintExportTest, cancelKeepsWholeFilesAndAReadOnlyFolderFails)
