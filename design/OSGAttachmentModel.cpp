@@ -110,8 +110,7 @@ class StoredNormalsFiller : public osg::NodeVisitor
 public:
   StoredNormalsFiller()
     : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN)
-  {
-  }
+  {}
   void apply(osg::Geometry& mesh) override
   {
     if (!hasVertexNormals(mesh))

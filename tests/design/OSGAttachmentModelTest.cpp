@@ -542,9 +542,9 @@ TEST(AttachmentStoredBody, IsLitWithSharpOutwardNormalsWhereItHasNone)
 {
   const osg::ref_ptr<osg::Vec3Array> overall = upNormals(1, osg::Array::BIND_OVERALL);
   const osg::ref_ptr<osg::Vec3Array> tooFew = upNormals(3, osg::Array::BIND_PER_VERTEX);
-  const std::pair<const char*, osg::Array*> cases[] = {
-    { "none", nullptr }, { "one for all", overall.get() }, { "too few", tooFew.get() }
-  };
+  const std::pair<const char*, osg::Array*> cases[] = { { "none", nullptr },
+                                                        { "one for all", overall.get() },
+                                                        { "too few", tooFew.get() } };
   for (const auto& [what, normals] : cases) {
     SCOPED_TRACE(what);
     const osg::ref_ptr<osg::Group> body = storedBoxBody(normals);
@@ -568,8 +568,8 @@ TEST(AttachmentStoredBody, IsLitWithSharpOutwardNormalsWhereItHasNone)
     const osg::Vec3 centre(0, 0, 0.5f);
     for (std::size_t t = 0; t < corners.indices.size(); t += 3) {
       const osg::Vec3& a = (*vertices)[corners.indices[t]];
-      osg::Vec3 face = ((*vertices)[corners.indices[t + 1]] - a) ^
-                       ((*vertices)[corners.indices[t + 2]] - a);
+      osg::Vec3 face =
+        ((*vertices)[corners.indices[t + 1]] - a) ^ ((*vertices)[corners.indices[t + 2]] - a);
       face.normalize();
       ASSERT_GT(face * (a - centre), 0.0f);
       for (std::size_t k = t; k < t + 3; ++k)
