@@ -15,6 +15,7 @@
 #include <osg/Geode>
 #include <osg/Geometry>
 #include <osg/LightModel>
+#include <osg/NodeVisitor>
 #include <osg/StateSet>
 #include <osg/TriangleFunctor>
 #include <osgUtil/SmoothingVisitor>
@@ -67,6 +68,9 @@ constexpr double patchSampleStepMm = 0.1;
 constexpr double maxExtentPerDepth = 2.0;
 
 const osg::Vec4 bodyAmbient(0.1f, 0.1f, 0.1f, 1.0f);
+// A stored mesh that comes without normals gets smooth ones over gentle bends (a fillet, a
+// curved base) and sharp ones along the edges of the outline and the top.
+constexpr double storedCreaseAngle = M_PI / 4.0;
 constexpr unsigned int visibleMask = 1;
 
 // Two decimals, as the stored name writes them, so a default reads back exactly.
@@ -75,16 +79,44 @@ double roundToStoredText(double value)
   return QString::number(value, 'f', 2).toDouble();
 }
 
-osg::ref_ptr<osg::Group> createBodyNode()
+void setBodyLighting(osg::Node& body)
 {
   osg::ref_ptr<osg::LightModel> lightModel = new osg::LightModel;
   lightModel->setTwoSided(true);
   lightModel->setColorControl(osg::LightModel::SINGLE_COLOR);
   lightModel->setAmbientIntensity(bodyAmbient);
+  body.getOrCreateStateSet()->setAttributeAndModes(lightModel.get(), osg::StateAttribute::ON);
+}
+
+osg::ref_ptr<osg::Group> createBodyNode()
+{
   osg::ref_ptr<osg::Group> body = new osg::Group;
-  body->getOrCreateStateSet()->setAttributeAndModes(lightModel.get(), osg::StateAttribute::ON);
+  setBodyLighting(*body);
   return body;
 }
+
+bool hasVertexNormals(const osg::Geometry& mesh)
+{
+  const osg::Array* normals = mesh.getNormalArray();
+  const osg::Array* vertices = mesh.getVertexArray();
+  return normals && vertices && normals->getBinding() == osg::Array::BIND_PER_VERTEX &&
+         normals->getNumElements() == vertices->getNumElements();
+}
+
+// Gives every mesh below a node that has no normal per vertex smoothed ones, kept sharp across
+// edges where the faces meet at more than `storedCreaseAngle`.
+class StoredNormalsFiller : public osg::NodeVisitor
+{
+public:
+  StoredNormalsFiller()
+    : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN)
+  {}
+  void apply(osg::Geometry& mesh) override
+  {
+    if (!hasVertexNormals(mesh))
+      osgUtil::SmoothingVisitor::smooth(mesh, storedCreaseAngle);
+  }
+};
 
 // Whether the meshed body stays within `maxExtentPerDepth` depths along the attachment's Z.
 bool fitsDepth(osg::Geode& mesh, double depth)
@@ -271,6 +303,13 @@ void OSGAttachmentModel::defaultParameters(AttachmentModelPar& par, int shapeCod
     default:
       break;
   }
+}
+
+void OSGAttachmentModel::lightStoredBody(osg::Node& body)
+{
+  setBodyLighting(body);
+  StoredNormalsFiller filler;
+  body.accept(filler);
 }
 
 bool OSGAttachmentModel::rebuild(const AttachmentModelPar& par, const osg::Matrixd& matrix,

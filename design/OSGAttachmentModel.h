@@ -60,6 +60,11 @@ public:
   bool rebuild(const AttachmentModelPar& par, const osg::Matrixd& matrix, bool allowShrink,
                bool optimise);
 
+  // Lights a body node read from a case file as a built one is lit: the two-sided light model of
+  // `buildGeometry`, and a normal per vertex on every mesh that lacks them. A case file need not
+  // carry either, and a mesh without normals draws flat, black from most directions.
+  static void lightStoredBody(osg::Node& body);
+
   // Puts a body node made by `buildGeometry` in place of the current child, keeping that
   // child's material. The building may run on a worker thread; this belongs on the thread that
   // owns the scene.

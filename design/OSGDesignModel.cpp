@@ -282,7 +282,9 @@ void OSGDesignModel::rebuildAttachments(osg::MatrixTransform* tooth)
       // Names come from the case file: one that does not read back stays a plain transform.
       if (fields.size() > 1 && design::isAttachmentParameterName(fields)) {
         osg::ref_ptr<OSGAttachmentModel> attachment = new OSGAttachmentModel(tooth, fields);
-        attachment->addChild(static_cast<osg::Node*>(body->clone(osg::CopyOp::DEEP_COPY_ALL)));
+        const osg::ref_ptr<osg::Node> copy = osg::clone(body, osg::CopyOp::DEEP_COPY_ALL);
+        OSGAttachmentModel::lightStoredBody(*copy);
+        attachment->addChild(copy.get());
         attachment->setName(stored->getName());
         attachment->setMatrix(stored->getMatrix());
         attachment->setNodeMask(stored->getNodeMask());

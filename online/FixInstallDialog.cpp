@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
 
 #include <climits>
 
@@ -77,7 +80,8 @@ void FixInstallDialog::downloadFullPackage()
 
 void FixInstallDialog::ReplyDownloadProgress(qint64 progress, qint64 /*total*/)
 {
-  setValue(progressValue(progress));
+  if (!m_failed)
+    setValue(progressValue(progress));
 }
 
 void FixInstallDialog::downloadUpdateFileSuccess(const QString& updateFileName)
@@ -105,10 +109,10 @@ void FixInstallDialog::downloadUpdateFileSuccess(const QString& updateFileName)
 
 void FixInstallDialog::downloadUpdateFileFail(QNetworkReply::NetworkError error)
 {
-  if (error == QNetworkReply::NoError)
+  if (error == QNetworkReply::NoError || m_failed)
     return;
-  setLabelText(QStringLiteral("网络连接失败"));
   m_failed = true;
+  showFailed();
   QMessageBox::warning(messageOwner(), QStringLiteral("错误"),
                        QStringLiteral("文件传输中断，请检查网络连接"), QMessageBox::Ok);
 }
@@ -118,6 +122,24 @@ QWidget* FixInstallDialog::messageOwner()
   // The dialog may be closed, and so deleted, while a failure box is still open; a box that is
   // its child would be deleted with it from under its own event loop.
   return parentWidget() ? parentWidget() : this;
+}
+
+void FixInstallDialog::showFailed()
+{
+  setLabelText(QStringLiteral("网络连接失败"));
+  // A bar left full, part way or busy reads as done or still working; what is left to do is
+  // to close the dialog.
+  if (auto* bar = findChild<QProgressBar*>())
+    bar->hide();
+  auto* closeButton = new QPushButton(QStringLiteral("关闭"), this);
+  setCancelButton(closeButton);
+  // A progress dialog's button and its Escape shortcut only hide it; closing lets the owner
+  // delete it, and Escape then closes it as any dialog's does.
+  closeButton->disconnect(this);
+  qDeleteAll(findChildren<QShortcut*>(QString(), Qt::FindDirectChildrenOnly));
+  connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+  closeButton->setFocus();
+  setFixedSize(width(), qMax(height(), sizeHint().height()));
 }
 
 void FixInstallDialog::showStartFailure()

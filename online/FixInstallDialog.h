@@ -31,6 +31,8 @@ private slots:
   void ReplyDownloadProgress(qint64 progress, qint64 total);
 
 private:
+  // The failed state: says so, drops the bar and offers closing.
+  void showFailed();
   void showStartFailure();
   QWidget* messageOwner();
   // Drops the running download and its connections.

@@ -9,11 +9,13 @@
 #include <osg/Geometry>
 #include <osg/LightModel>
 #include <osg/Material>
+#include <osg/TriangleIndexFunctor>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -489,4 +491,97 @@ TEST(AttachmentShrink, ShrinksToTheFirstSizeThatFits)
     expectSameParameters(rectangle->parameters(), sizes(c.stored, c.stored, scale, par.depth));
     EXPECT_EQ(rectangle->getChild(0)->getName(), c.name);
   }
+}
+
+namespace {
+
+// A stored body as a case file may hold it: a group with one geode whose box mesh (|x| ≤ 1.5,
+// |y| ≤ 1, 0 ≤ z ≤ 1) shares its eight corners between the faces and carries `normals`.
+osg::ref_ptr<osg::Group> storedBoxBody(osg::Array* normals)
+{
+  osg::ref_ptr<osg::Vec3Array> corners = new osg::Vec3Array;
+  for (int i = 0; i < 8; ++i)
+    corners->push_back(osg::Vec3((i & 1) ? 1.5f : -1.5f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1 : 0));
+  const GLuint faces[] = { 0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                           2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5 };
+  osg::ref_ptr<osg::Geometry> mesh = new osg::Geometry;
+  mesh->setVertexArray(corners);
+  mesh->addPrimitiveSet(
+    new osg::DrawElementsUInt(GL_TRIANGLES, static_cast<unsigned int>(std::size(faces)), faces));
+  if (normals)
+    mesh->setNormalArray(normals);
+  osg::ref_ptr<osg::Geode> geode = new osg::Geode;
+  geode->addDrawable(mesh);
+  osg::ref_ptr<osg::Group> body = new osg::Group;
+  body->setName("TRAPEZIUM_1.50_1.50_1.00_1.00_0.50_0.50_1");
+  body->addChild(geode);
+  return body;
+}
+
+struct CornerIndices
+{
+  std::vector<unsigned int> indices;
+  void operator()(unsigned int a, unsigned int b, unsigned int c)
+  {
+    indices.insert(indices.end(), { a, b, c });
+  }
+};
+
+osg::ref_ptr<osg::Vec3Array> upNormals(unsigned int count, osg::Array::Binding binding)
+{
+  osg::ref_ptr<osg::Vec3Array> normals = new osg::Vec3Array(binding, count);
+  std::fill(normals->begin(), normals->end(), osg::Vec3(0, 0, 1));
+  return normals;
+}
+
+} // namespace
+
+// A body read from a case file of another installation may come without normals (or with one
+// for the whole mesh): it would draw flat and black from below. It is lit like a built body.
+TEST(AttachmentStoredBody, IsLitWithSharpOutwardNormalsWhereItHasNone)
+{
+  const osg::ref_ptr<osg::Vec3Array> overall = upNormals(1, osg::Array::BIND_OVERALL);
+  const osg::ref_ptr<osg::Vec3Array> tooFew = upNormals(3, osg::Array::BIND_PER_VERTEX);
+  const std::pair<const char*, osg::Array*> cases[] = { { "none", nullptr },
+                                                        { "one for all", overall.get() },
+                                                        { "too few", tooFew.get() } };
+  for (const auto& [what, normals] : cases) {
+    SCOPED_TRACE(what);
+    const osg::ref_ptr<osg::Group> body = storedBoxBody(normals);
+    OSGAttachmentModel::lightStoredBody(*body);
+    const auto* light = dynamic_cast<const osg::LightModel*>(
+      body->getStateSet()->getAttribute(osg::StateAttribute::LIGHTMODEL));
+    ASSERT_NE(light, nullptr);
+    EXPECT_TRUE(light->getTwoSided());
+
+    const osg::Geometry* mesh = body->getChild(0)->asGeode()->getDrawable(0)->asGeometry();
+    const auto* vertices = dynamic_cast<const osg::Vec3Array*>(mesh->getVertexArray());
+    const auto* lit = dynamic_cast<const osg::Vec3Array*>(mesh->getNormalArray());
+    ASSERT_NE(lit, nullptr);
+    ASSERT_EQ(lit->getBinding(), osg::Array::BIND_PER_VERTEX);
+    ASSERT_EQ(lit->size(), vertices->size());
+    // Every corner of every triangle has the normal of the box face it lies in (sharp at the
+    // box's edges), pointing out of the box.
+    osg::TriangleIndexFunctor<CornerIndices> corners;
+    mesh->accept(corners);
+    ASSERT_EQ(corners.indices.size(), 36u);
+    const osg::Vec3 centre(0, 0, 0.5f);
+    for (std::size_t t = 0; t < corners.indices.size(); t += 3) {
+      const osg::Vec3& a = (*vertices)[corners.indices[t]];
+      osg::Vec3 face =
+        ((*vertices)[corners.indices[t + 1]] - a) ^ ((*vertices)[corners.indices[t + 2]] - a);
+      face.normalize();
+      ASSERT_GT(face * (a - centre), 0.0f);
+      for (std::size_t k = t; k < t + 3; ++k)
+        EXPECT_LT(((*lit)[corners.indices[k]] - face).length(), 1e-4f) << "triangle " << t / 3;
+    }
+  }
+
+  // Normals stored with the body (as this program saves them) stay as they are.
+  const osg::ref_ptr<osg::Vec3Array> stored = upNormals(8, osg::Array::BIND_PER_VERTEX);
+  const osg::ref_ptr<osg::Group> saved = storedBoxBody(stored.get());
+  OSGAttachmentModel::lightStoredBody(*saved);
+  EXPECT_EQ(saved->getChild(0)->asGeode()->getDrawable(0)->asGeometry()->getNormalArray(),
+            stored.get());
+  EXPECT_EQ(stored->size(), 8u);
 }

@@ -39,6 +39,19 @@ osg::Vec4 diffuseOf(osg::Node* node)
   return material ? material->getDiffuse(osg::Material::FRONT) : osg::Vec4(-1, -1, -1, -1);
 }
 
+// Whether every mesh below the node has a normal per vertex.
+bool hasVertexNormals(osg::Node& node)
+{
+  FindNodeVisitor finder("Geometry");
+  node.accept(finder);
+  const FindNodeVisitor::GeometryList& meshes = finder.foundGeometries();
+  return !meshes.empty() && std::all_of(meshes.begin(), meshes.end(), [](const auto& mesh) {
+    const osg::Array* normals = mesh->getNormalArray();
+    return normals && normals->getBinding() == osg::Array::BIND_PER_VERTEX &&
+           normals->getNumElements() == mesh->getVertexArray()->getNumElements();
+  });
+}
+
 QStringList pieceNames(const osg::Group& group)
 {
   QStringList list;
@@ -274,6 +287,8 @@ TEST(OSGDesignModelLoad, rebuildsAttachmentsAndTheGumOfMovedTeeth)
       auto* attachment = dynamic_cast<OSGAttachmentModel*>(tooth->getChild(i));
       ASSERT_NE(attachment, nullptr) << tooth->getChild(i)->getName();
       EXPECT_EQ(attachment->ownerTooth(), tooth.get());
+      // The fixture stores its bodies without normals, as another installation may.
+      EXPECT_TRUE(hasVertexNormals(*attachment->getChild(0))) << attachment->getName();
       attachments[attachment->getName()] = attachment;
     }
   }

@@ -1,5 +1,6 @@
 #include "online/FixInstallDialog.h"
 #include "online/webService.h"
+#include "platform/appSettings.h"
 #include "resources/registerResources.h"
 
 #include "BoxResponder.h"
@@ -13,6 +14,8 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -128,6 +131,47 @@ TEST_F(FixInstallDialogTest, TransferProblemsAreReportedOnceAndStartNothing)
   }
   EXPECT_TRUE(m_recorder.started.isEmpty());
   EXPECT_TRUE(m_recorder.quits.isEmpty());
+}
+
+// However the attempt ended, the dialog reads as failed: no bar left busy, full or part way,
+// the failure in its label and a button that closes it; the button and Escape close it, so that
+// the window deletes it.
+TEST_F(FixInstallDialogTest, AFailureDropsTheBarAndOffersClosing)
+{
+  const std::pair<QString, bool> cases[] = { { LocalWebService::closedPortBase(), true },
+                                             { s_service->base("cut"), false } };
+  for (const auto& [base, byButton] : cases) {
+    SCOPED_TRACE(base.toStdString());
+    platform::appSettings()->setValue(QStringLiteral("serviceBaseUrl"), base);
+    BoxResponder responder(QMessageBox::Ok);
+    QPointer<FixInstallDialog> dialog = new FixInstallDialog;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setHooks(m_recorder.hooks(m_program.path(), s_key->publicKey()));
+    dialog->show();
+    dialog->downloadFullPackage();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !responder.texts().isEmpty(); }, 10000));
+    QTest::qWait(100);
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_EQ(responder.texts(), QStringList{ transferFailed });
+    EXPECT_EQ(dialog->labelText(), QStringLiteral("网络连接失败"));
+    EXPECT_FALSE(dialog->findChild<QProgressBar*>()->isVisible());
+    auto* closeButton = dialog->findChild<QPushButton*>();
+    ASSERT_NE(closeButton, nullptr);
+    EXPECT_TRUE(closeButton->isVisible());
+    EXPECT_EQ(closeButton->text(), QStringLiteral("关闭"));
+    const QRect dialogArea = dialog->rect();
+    EXPECT_TRUE(dialogArea.contains(closeButton->geometry())) << "the button fits the dialog";
+    if (byButton)
+      closeButton->click();
+    else {
+      // Escape reaches the window's shortcuts only while it is active.
+      dialog->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+      QTest::keyClick(dialog, Qt::Key_Escape);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 5000));
+  }
+  EXPECT_TRUE(m_recorder.started.isEmpty());
 }
 
 TEST_F(FixInstallDialogTest, ClosingAfterAFailureNeedsNoQuestion)
