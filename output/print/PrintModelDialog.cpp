@@ -28,6 +28,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const QString added = QStringLiteral("已添加");
@@ -91,6 +93,22 @@ void PrintModelDialog::buildForm()
                    "QPushButton{Border-radius: 3px;Background:rgba(70%,70%,70%,80%);padding:4px;}"
                    "QPushButton:hover{background-color:rgba(80%,80%,80%,60%);}"
                    "QAbstractSpinBox{ border: 1px solid #555;}"
+                   // A styled frame leaves the arrows to the sheet: drawn as solid arrows on
+                   // buttons of their own, not as the faint native ones.
+                   "QAbstractSpinBox::up-button,QAbstractSpinBox::down-button{"
+                   "subcontrol-origin:border;width:16px;border-left:1px solid #555;}"
+                   "QAbstractSpinBox::up-button{subcontrol-position:top right;}"
+                   "QAbstractSpinBox::down-button{subcontrol-position:bottom right;}"
+                   "QAbstractSpinBox::up-button:hover,QAbstractSpinBox::down-button:hover{"
+                   "background-color:rgba(80%,80%,80%,60%);}"
+                   "QAbstractSpinBox::up-arrow{image:url(:/Resources/button-arrow-up.svg);"
+                   "width:10px;height:6px;}"
+                   "QAbstractSpinBox::down-arrow{image:url(:/Resources/button-arrow-down.svg);"
+                   "width:10px;height:6px;}"
+                   "QAbstractSpinBox::up-arrow:disabled,QAbstractSpinBox::up-arrow:off{"
+                   "image:url(:/Resources/button-arrow-up-gray.svg);}"
+                   "QAbstractSpinBox::down-arrow:disabled,QAbstractSpinBox::down-arrow:off{"
+                   "image:url(:/Resources/button-arrow-down-gray.svg);}"
                    "QGroupBox,QLabel{background:rgba(100%,100%,100%,0%);}"
                    "QGroupBox{font: bold 10pt \"微软雅黑\";}"
                    "QPushButton#close{background:rgba(100%,100%,100%,0%);}"));
@@ -180,6 +198,20 @@ void PrintModelDialog::buildForm()
   auto* previewButton =
     new QPushButton(QIcon(":/Resources/button-preview.svg"), QStringLiteral("模型预览"));
   previewButton->setObjectName(QStringLiteral("preview"));
+  // The form's inputs go by their names, for style sheets and tests alike.
+  const std::pair<QWidget*, const char*> names[] = {
+    { m_labelHeight, "labelheight" },         { m_labelSize, "labelsize" },
+    { m_addUpperLabel, "addupperlabel" },     { m_deleteUpperLabel, "deleteupperlabel" },
+    { m_upperLabelInfo, "upperlabelinfo" },   { m_addLowerLabel, "addlowerlabel" },
+    { m_deleteLowerLabel, "deletelowerlabel" }, { m_lowerLabelInfo, "lowerlabelinfo" },
+    { m_modelHeight, "modelheight" },         { m_fixHeight, "fixheight" },
+    { m_printStep, "printstep" },             { m_unlockStep, "unlockstep" },
+    { m_beginStep, "beginstep" },             { m_endStep, "endstep" },
+    { m_printUpper, "printupper" },           { m_printLower, "printlower" },
+    { m_defaultPrint, "defaultprint" },       { m_customPrint, "customprint" },
+  };
+  for (const auto& [widget, name] : names)
+    widget->setObjectName(QLatin1String(name));
   previewButton->setFixedSize(100, 30);
   auto* finish = new QPushButton(QIcon(":/Resources/checked.svg"), QStringLiteral("开始输出"));
   finish->setObjectName(QStringLiteral("finish"));
@@ -220,6 +252,8 @@ void PrintModelDialog::buildForm()
 
 void PrintModelDialog::startLabelPick(const QString& jaw)
 {
+  if (!m_restoreView && m_owner.keepView)
+    m_restoreView = m_owner.keepView();
   auto* overlay = new FrameSelectWidget(this, m_scene);
   overlay->resize(m_scene->size());
   overlay->move(0, 0);
@@ -357,7 +391,14 @@ void PrintModelDialog::startOutput()
   } else {
     removeLabel("U");
     removeLabel("L");
+    restoreView();
   }
+}
+
+void PrintModelDialog::restoreView()
+{
+  if (const std::function<void()> restore = std::exchange(m_restoreView, nullptr))
+    restore();
 }
 
 void PrintModelDialog::preview()
@@ -384,10 +425,20 @@ void PrintModelDialog::closeEvent(QCloseEvent* event)
 {
   removeLabel("U");
   removeLabel("L");
-  if (m_exportDone && QMessageBox::question(this, QStringLiteral("提示"),
-                                            QStringLiteral("文件输出完成，是否前往输出文件夹?"),
-                                            QMessageBox::Yes | QMessageBox::No,
-                                            QMessageBox::No) == QMessageBox::Yes)
-    QDesktopServices::openUrl(QUrl::fromLocalFile(m_outputDir));
+  restoreView();
+  if (m_exportDone)
+    offerOutputFolder();
   event->accept();
+}
+
+void PrintModelDialog::offerOutputFolder()
+{
+  if (QMessageBox::question(this, QStringLiteral("提示"),
+                            QStringLiteral("文件输出完成，是否前往输出文件夹?"),
+                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+    return;
+  // Without a file manager registered for folders the desktop opens nothing: the user is told,
+  // rather than left waiting for a window.
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(m_outputDir)))
+    QMessageBox::warning(this, QStringLiteral("错误"), QStringLiteral("无法调用默认文件管理器"));
 }

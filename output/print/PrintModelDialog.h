@@ -26,12 +26,15 @@ class PrintModelDialog : public QDialog
   Q_OBJECT
 
 public:
-  // How the panel reaches the window: switching its panels while a label is picked, and the
-  // stages of the open case.
+  // How the panel reaches the window: switching its panels while a label is picked, the
+  // stages of the open case, and keeping the view as the user sees it now: the function
+  // returned puts it back. A label pick turns the view; the panel puts it back as the user had
+  // it when it closes and when an export ends unfinished.
   struct Owner
   {
     std::function<void(bool)> setPanelsEnabled;
     std::function<PrintStages()> printStages;
+    std::function<std::function<void()>()> keepView;
   };
 
   PrintModelDialog(Owner owner, const QString& caseFolder, int printSteps, QtOSGScene* scene);
@@ -55,11 +58,14 @@ private:
   void startLabelPick(const QString& jaw);
   void startOutput();
   void preview();
+  void restoreView();
+  void offerOutputFolder();
 
   Owner m_owner;
   QtOSGScene* m_scene = nullptr;
   QString m_outputDir;
   QString m_pickJaw;
+  std::function<void()> m_restoreView; // set while a label pick has turned the view
   bool m_exportDone = false;
   osg::ref_ptr<osg::MatrixTransform> m_upperLabelTooth;
   osg::ref_ptr<osg::MatrixTransform> m_lowerLabelTooth;
