@@ -5,6 +5,7 @@
 #include "output/print/PrintPreviewDialog.h"
 #include "output/print/PrintStages.h"
 #include "output/print/SurfaceText.h"
+#include "output/print/frameCaseBeside.h"
 
 #include "design/OSGDesignModel.h"
 #include "scene/PickNode.h"
@@ -89,9 +90,12 @@ void PrintModelDialog::buildForm()
 {
   setObjectName(QStringLiteral("PrintModelDialog"));
   setStyleSheet(
-    QStringLiteral("QWidget#panel{background:rgba(100%,100%,100%,60%);border-radius: 5px;}"
+    // Nearly opaque, and greyed texts dark enough, so that every text reads over the teeth too.
+    QStringLiteral("QWidget#panel{background:rgba(100%,100%,100%,88%);border-radius: 5px;}"
+                   "QWidget:disabled{color:#858585;}"
                    "QPushButton{Border-radius: 3px;Background:rgba(70%,70%,70%,80%);padding:4px;}"
                    "QPushButton:hover{background-color:rgba(80%,80%,80%,60%);}"
+                   "QPushButton:disabled{background:rgba(86%,86%,86%,80%);}"
                    "QAbstractSpinBox{ border: 1px solid #555;}"
                    // A styled frame leaves the arrows to the sheet: drawn as solid arrows on
                    // buttons of their own, not as the faint native ones.
@@ -252,8 +256,6 @@ void PrintModelDialog::buildForm()
 
 void PrintModelDialog::startLabelPick(const QString& jaw)
 {
-  if (!m_restoreView && m_owner.keepView)
-    m_restoreView = m_owner.keepView();
   auto* overlay = new FrameSelectWidget(this, m_scene);
   overlay->resize(m_scene->size());
   overlay->move(0, 0);
@@ -268,6 +270,7 @@ void PrintModelDialog::startLabelPick(const QString& jaw)
   else
     m_scene->showLowerJaw();
   m_scene->manipulator()->setView(jaw == "U" ? 4 : 5);
+  frameCase();
 }
 
 void PrintModelDialog::setInputsEnabled(bool enable)
@@ -392,13 +395,28 @@ void PrintModelDialog::startOutput()
     removeLabel("U");
     removeLabel("L");
     restoreView();
+    frameCase();
   }
 }
 
 void PrintModelDialog::restoreView()
 {
-  if (const std::function<void()> restore = std::exchange(m_restoreView, nullptr))
-    restore();
+  if (m_restoreView)
+    m_restoreView();
+}
+
+void PrintModelDialog::frameCase()
+{
+  const int gap = 8;
+  output::frameCaseBeside(*m_scene, geometry().right() + 1 + gap);
+}
+
+void PrintModelDialog::showEvent(QShowEvent* event)
+{
+  QDialog::showEvent(event);
+  if (!m_restoreView && m_owner.keepView)
+    m_restoreView = m_owner.keepView();
+  frameCase();
 }
 
 void PrintModelDialog::preview()
@@ -426,6 +444,7 @@ void PrintModelDialog::closeEvent(QCloseEvent* event)
   removeLabel("U");
   removeLabel("L");
   restoreView();
+  m_restoreView = nullptr;
   if (m_exportDone)
     offerOutputFolder();
   event->accept();

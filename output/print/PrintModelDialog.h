@@ -28,8 +28,9 @@ class PrintModelDialog : public QDialog
 public:
   // How the panel reaches the window: switching its panels while a label is picked, the
   // stages of the open case, and keeping the view as the user sees it now: the function
-  // returned puts it back. A label pick turns the view; the panel puts it back as the user had
-  // it when it closes and when an export ends unfinished.
+  // returned puts it back. The panel moves the case beside itself and a label pick turns the
+  // view; the jaws, the camera and the picked tooth the user had come back when the panel
+  // closes, and (the case framed beside the panel again) when an export ends unfinished.
   struct Owner
   {
     std::function<void(bool)> setPanelsEnabled;
@@ -51,6 +52,7 @@ public:
   const QString& outputDir() const { return m_outputDir; }
 
 protected:
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -59,13 +61,14 @@ private:
   void startOutput();
   void preview();
   void restoreView();
+  void frameCase();
   void offerOutputFolder();
 
   Owner m_owner;
   QtOSGScene* m_scene = nullptr;
   QString m_outputDir;
   QString m_pickJaw;
-  std::function<void()> m_restoreView; // set while a label pick has turned the view
+  std::function<void()> m_restoreView; // the view as the user had it when the panel showed
   bool m_exportDone = false;
   osg::ref_ptr<osg::MatrixTransform> m_upperLabelTooth;
   osg::ref_ptr<osg::MatrixTransform> m_lowerLabelTooth;

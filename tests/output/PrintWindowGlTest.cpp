@@ -1,6 +1,7 @@
-// The print panel through the window over the staged fixture: after the labels turned the view,
-// an export, a cancelled export or a report leave the view as the user had it; a finished export
-// offers its folder and says so when nothing can open it.
+// The print panel through the window over the staged fixture: the case shown beside the panel,
+// never under it; after the labels turned the view, an export, a cancelled export or a report
+// leave the view as the user had it; a finished export offers its folder and says so when
+// nothing can open it.
 #include "../app/SampleWindowTest.h"
 #include "../dialogs/ModalResponder.h"
 
@@ -14,6 +15,8 @@
 #include "scene/QtOSGScene.h"
 #include "scene/SceneManipulator.h"
 #include "scene/SceneViewer.h"
+
+#include <osg/ComputeBoundsVisitor>
 
 #include <QAction>
 #include <QCheckBox>
@@ -68,16 +71,28 @@ bool sameCamera(const osg::Matrixd& a, const osg::Matrixd& b)
   return true;
 }
 
-// Where the centre of the node's bound shows in the widget.
-QPoint widgetPoint(QtOSGScene* scene, const osg::Node* node)
+// Where the world point shows in the widget.
+QPoint widgetPoint(QtOSGScene* scene, const osg::Vec3d& point)
 {
   osg::Camera* camera = scene->viewer()->getCamera();
-  const osg::Vec3d window = osg::Vec3d(node->getBound().center()) *
-                            scene->manipulator()->getInverseMatrix() *
+  const osg::Vec3d window = point * scene->manipulator()->getInverseMatrix() *
                             camera->getProjectionMatrix() *
                             camera->getViewport()->computeWindowMatrix();
   const double ratio = double(camera->getViewport()->height()) / scene->height();
   return QPoint(qRound(window.x() / ratio), scene->height() - qRound(window.y() / ratio));
+}
+
+// Whether the shown part of the case lies in the view beside the panel, uncovered.
+bool besidePanel(QtOSGScene* scene, const PrintModelDialog* panel)
+{
+  osg::ComputeBoundsVisitor bounds;
+  scene->designModel()->accept(bounds);
+  const QRect free(QPoint(panel->geometry().right() + 1, 0), scene->rect().bottomRight());
+  for (unsigned int i = 0; i < 8; ++i) {
+    if (!free.contains(widgetPoint(scene, bounds.getBoundingBox().corner(i))))
+      return false;
+  }
+  return true;
 }
 
 class PrintWindowGlTest : public SampleWindowTest
@@ -101,14 +116,17 @@ protected:
     auto* panel = window->findChild<PrintModelDialog*>();
     if (!panel)
       return nullptr;
+    EXPECT_TRUE(besidePanel(scene, panel));
     QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("addupperlabel")),
                       Qt::LeftButton);
     auto* overlay = scene->findChild<FrameSelectWidget*>();
     if (!overlay || scene->designModel()->displayMode() != UpperJawOnly)
       return nullptr;
     capture(); // the front view is drawn once before it is clicked in
-    QTest::mouseClick(overlay, Qt::LeftButton, {},
-                      widgetPoint(scene, toothOfCode(scene->designModel(), "UR1")));
+    EXPECT_TRUE(besidePanel(scene, panel));
+    QTest::mouseClick(
+      overlay, Qt::LeftButton, {},
+      widgetPoint(scene, toothOfCode(scene->designModel(), "UR1")->getBound().center()));
     if (!QTest::qWaitFor([&] { return panel->isEnabled(); }, 10000))
       return nullptr;
     panel->findChild<QRadioButton*>(QStringLiteral("customprint"))->click();
@@ -123,7 +141,11 @@ protected:
 
 TEST_F(PrintWindowGlTest, anExportACancelAndAReportLeaveTheViewAsTheUserHadIt)
 {
+  // The side bar narrows the view on a small screen, so that a panel at its left meets the
+  // teeth.
+  window->resize(1366, 700);
   ASSERT_TRUE(openCopy());
+  window->findChild<QAction*>(QStringLiteral("actionSideBar"))->trigger();
   OSGDesignModel* model = scene->designModel();
   osg::MatrixTransform* chosen = toothOfCode(model, "LL3");
   ASSERT_TRUE(chosen && toothOfCode(model, "UR1"));
@@ -178,10 +200,11 @@ TEST_F(PrintWindowGlTest, anExportACancelAndAReportLeaveTheViewAsTheUserHadIt)
         EXPECT_TRUE(panel->isVisible()); // and ready for another try, without labels
         EXPECT_EQ(panel->findChild<QLabel*>(QStringLiteral("upperlabelinfo"))->text(),
                   QStringLiteral("未添加"));
+        // The case the user had, framed beside the panel again.
         const ViewSeen after = viewSeen(scene);
         EXPECT_EQ(after.jaws, before.jaws);
-        EXPECT_TRUE(sameCamera(after.camera, before.camera));
         EXPECT_EQ(after.picked, before.picked);
+        EXPECT_TRUE(besidePanel(scene, panel));
         panel->close();
       },
       { QString(folder + QStringLiteral(" 不是空文件夹，继续输出可能导致已有文件丢失，是否继续?")),
