@@ -65,8 +65,8 @@ void MainWindow::on_actionPrint_triggered()
   }
   closePrintDialog();
   PrintModelDialog::Owner owner;
-  // Picking a label shows one jaw from the front and picks its tooth; the panel puts the view
-  // back when it is done.
+  // The panel moves the case beside itself, and picking a label shows one jaw from the front and
+  // picks its tooth; the panel puts the view back when it is done.
   owner.keepView = [view] {
     return std::function<void()>([shown = SceneViewState(*view)] { shown.restore(); });
   };

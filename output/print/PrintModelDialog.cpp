@@ -198,24 +198,34 @@ void PrintModelDialog::buildForm()
   form->addRow(modeRow);
   layout->addWidget(optionGroup);
 
+  // The form's inputs go by their names, for style sheets and tests alike.
+  const std::pair<QWidget*, const char*> names[] = {
+    { m_labelHeight, "labelheight" },
+    { m_labelSize, "labelsize" },
+    { m_addUpperLabel, "addupperlabel" },
+    { m_deleteUpperLabel, "deleteupperlabel" },
+    { m_upperLabelInfo, "upperlabelinfo" },
+    { m_addLowerLabel, "addlowerlabel" },
+    { m_deleteLowerLabel, "deletelowerlabel" },
+    { m_lowerLabelInfo, "lowerlabelinfo" },
+    { m_modelHeight, "modelheight" },
+    { m_fixHeight, "fixheight" },
+    { m_printStep, "printstep" },
+    { m_unlockStep, "unlockstep" },
+    { m_beginStep, "beginstep" },
+    { m_endStep, "endstep" },
+    { m_printUpper, "printupper" },
+    { m_printLower, "printlower" },
+    { m_defaultPrint, "defaultprint" },
+    { m_customPrint, "customprint" },
+  };
+  for (const auto& [widget, name] : names)
+    widget->setObjectName(QLatin1String(name));
+
   auto* buttons = new QHBoxLayout;
   auto* previewButton =
     new QPushButton(QIcon(":/Resources/button-preview.svg"), QStringLiteral("模型预览"));
   previewButton->setObjectName(QStringLiteral("preview"));
-  // The form's inputs go by their names, for style sheets and tests alike.
-  const std::pair<QWidget*, const char*> names[] = {
-    { m_labelHeight, "labelheight" },         { m_labelSize, "labelsize" },
-    { m_addUpperLabel, "addupperlabel" },     { m_deleteUpperLabel, "deleteupperlabel" },
-    { m_upperLabelInfo, "upperlabelinfo" },   { m_addLowerLabel, "addlowerlabel" },
-    { m_deleteLowerLabel, "deletelowerlabel" }, { m_lowerLabelInfo, "lowerlabelinfo" },
-    { m_modelHeight, "modelheight" },         { m_fixHeight, "fixheight" },
-    { m_printStep, "printstep" },             { m_unlockStep, "unlockstep" },
-    { m_beginStep, "beginstep" },             { m_endStep, "endstep" },
-    { m_printUpper, "printupper" },           { m_printLower, "printlower" },
-    { m_defaultPrint, "defaultprint" },       { m_customPrint, "customprint" },
-  };
-  for (const auto& [widget, name] : names)
-    widget->setObjectName(QLatin1String(name));
   previewButton->setFixedSize(100, 30);
   auto* finish = new QPushButton(QIcon(":/Resources/checked.svg"), QStringLiteral("开始输出"));
   finish->setObjectName(QStringLiteral("finish"));
@@ -452,9 +462,9 @@ void PrintModelDialog::closeEvent(QCloseEvent* event)
 
 void PrintModelDialog::offerOutputFolder()
 {
-  if (QMessageBox::question(this, QStringLiteral("提示"),
-                            QStringLiteral("文件输出完成，是否前往输出文件夹?"),
-                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+  if (QMessageBox::question(
+        this, QStringLiteral("提示"), QStringLiteral("文件输出完成，是否前往输出文件夹?"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
     return;
   // Without a file manager registered for folders the desktop opens nothing: the user is told,
   // rather than left waiting for a window.
