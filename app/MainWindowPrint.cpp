@@ -1,5 +1,6 @@
 // The 3D-print command and the panels it switches while a label is picked.
 #include "app/MainWindow.h"
+#include "app/SceneViewState.h"
 #include "app/UserPrompts.h"
 #include "ui_MainWindow.h"
 
@@ -14,6 +15,7 @@
 #include <QToolBar>
 
 #include <cmath>
+#include <functional>
 
 void MainWindow::setPanelsEnabled(bool enable)
 {
@@ -63,6 +65,11 @@ void MainWindow::on_actionPrint_triggered()
   }
   closePrintDialog();
   PrintModelDialog::Owner owner;
+  // The panel moves the case beside itself, and picking a label shows one jaw from the front and
+  // picks its tooth; the panel puts the view back when it is done.
+  owner.keepView = [view] {
+    return std::function<void()>([shown = SceneViewState(*view)] { shown.restore(); });
+  };
   owner.setPanelsEnabled = [this](bool enable) { setPanelsEnabled(enable); };
   owner.printStages = [this] {
     StageManageWidget* widget = stageWidget();

@@ -1,5 +1,6 @@
 // The window's case report command.
 #include "app/MainWindow.h"
+#include "app/SceneViewState.h"
 
 #include "app/UserPrompts.h"
 
@@ -25,6 +26,8 @@ void MainWindow::on_actionViewReport_triggered()
   }
 
   QtOSGScene* view = m_ui->sceneView;
+  // The report draws the case in views of its own; the user's view is left as it is now.
+  const SceneViewState shown(*view);
   view->setContinuousUpdate(false);
   auto* dialog = new PDFDocDialog(this);
   connect(dialog, &PDFDocDialog::showMessage, statusBar(), &QStatusBar::showMessage);
@@ -49,7 +52,9 @@ void MainWindow::on_actionViewReport_triggered()
   reportCase.stageAttachments = &m_stageAttachments;
   if (!dialog->createReport(options, reportCase)) {
     dialog->close();
+    shown.restore();
     return;
   }
   dialog->exec();
+  shown.restore();
 }

@@ -5,6 +5,7 @@
 #include "output/print/PrintPreviewDialog.h"
 #include "output/print/PrintStages.h"
 #include "output/print/SurfaceText.h"
+#include "output/print/frameCaseBeside.h"
 
 #include "design/OSGDesignModel.h"
 #include "scene/PickNode.h"
@@ -27,6 +28,8 @@
 #include <QSpinBox>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -87,10 +90,29 @@ void PrintModelDialog::buildForm()
 {
   setObjectName(QStringLiteral("PrintModelDialog"));
   setStyleSheet(
-    QStringLiteral("QWidget#panel{background:rgba(100%,100%,100%,60%);border-radius: 5px;}"
+    // Nearly opaque, and greyed texts dark enough, so that every text reads over the teeth too.
+    QStringLiteral("QWidget#panel{background:rgba(100%,100%,100%,88%);border-radius: 5px;}"
+                   "QWidget:disabled{color:#858585;}"
                    "QPushButton{Border-radius: 3px;Background:rgba(70%,70%,70%,80%);padding:4px;}"
                    "QPushButton:hover{background-color:rgba(80%,80%,80%,60%);}"
+                   "QPushButton:disabled{background:rgba(86%,86%,86%,80%);}"
                    "QAbstractSpinBox{ border: 1px solid #555;}"
+                   // A styled frame leaves the arrows to the sheet: drawn as solid arrows on
+                   // buttons of their own, not as the faint native ones.
+                   "QAbstractSpinBox::up-button,QAbstractSpinBox::down-button{"
+                   "subcontrol-origin:border;width:16px;border-left:1px solid #555;}"
+                   "QAbstractSpinBox::up-button{subcontrol-position:top right;}"
+                   "QAbstractSpinBox::down-button{subcontrol-position:bottom right;}"
+                   "QAbstractSpinBox::up-button:hover,QAbstractSpinBox::down-button:hover{"
+                   "background-color:rgba(80%,80%,80%,60%);}"
+                   "QAbstractSpinBox::up-arrow{image:url(:/Resources/button-arrow-up.svg);"
+                   "width:10px;height:6px;}"
+                   "QAbstractSpinBox::down-arrow{image:url(:/Resources/button-arrow-down.svg);"
+                   "width:10px;height:6px;}"
+                   "QAbstractSpinBox::up-arrow:disabled,QAbstractSpinBox::up-arrow:off{"
+                   "image:url(:/Resources/button-arrow-up-gray.svg);}"
+                   "QAbstractSpinBox::down-arrow:disabled,QAbstractSpinBox::down-arrow:off{"
+                   "image:url(:/Resources/button-arrow-down-gray.svg);}"
                    "QGroupBox,QLabel{background:rgba(100%,100%,100%,0%);}"
                    "QGroupBox{font: bold 10pt \"微软雅黑\";}"
                    "QPushButton#close{background:rgba(100%,100%,100%,0%);}"));
@@ -176,6 +198,30 @@ void PrintModelDialog::buildForm()
   form->addRow(modeRow);
   layout->addWidget(optionGroup);
 
+  // The form's inputs go by their names, for style sheets and tests alike.
+  const std::pair<QWidget*, const char*> names[] = {
+    { m_labelHeight, "labelheight" },
+    { m_labelSize, "labelsize" },
+    { m_addUpperLabel, "addupperlabel" },
+    { m_deleteUpperLabel, "deleteupperlabel" },
+    { m_upperLabelInfo, "upperlabelinfo" },
+    { m_addLowerLabel, "addlowerlabel" },
+    { m_deleteLowerLabel, "deletelowerlabel" },
+    { m_lowerLabelInfo, "lowerlabelinfo" },
+    { m_modelHeight, "modelheight" },
+    { m_fixHeight, "fixheight" },
+    { m_printStep, "printstep" },
+    { m_unlockStep, "unlockstep" },
+    { m_beginStep, "beginstep" },
+    { m_endStep, "endstep" },
+    { m_printUpper, "printupper" },
+    { m_printLower, "printlower" },
+    { m_defaultPrint, "defaultprint" },
+    { m_customPrint, "customprint" },
+  };
+  for (const auto& [widget, name] : names)
+    widget->setObjectName(QLatin1String(name));
+
   auto* buttons = new QHBoxLayout;
   auto* previewButton =
     new QPushButton(QIcon(":/Resources/button-preview.svg"), QStringLiteral("模型预览"));
@@ -234,6 +280,7 @@ void PrintModelDialog::startLabelPick(const QString& jaw)
   else
     m_scene->showLowerJaw();
   m_scene->manipulator()->setView(jaw == "U" ? 4 : 5);
+  frameCase();
 }
 
 void PrintModelDialog::setInputsEnabled(bool enable)
@@ -357,7 +404,29 @@ void PrintModelDialog::startOutput()
   } else {
     removeLabel("U");
     removeLabel("L");
+    restoreView();
+    frameCase();
   }
+}
+
+void PrintModelDialog::restoreView()
+{
+  if (m_restoreView)
+    m_restoreView();
+}
+
+void PrintModelDialog::frameCase()
+{
+  const int gap = 8;
+  output::frameCaseBeside(*m_scene, geometry().right() + 1 + gap);
+}
+
+void PrintModelDialog::showEvent(QShowEvent* event)
+{
+  QDialog::showEvent(event);
+  if (!m_restoreView && m_owner.keepView)
+    m_restoreView = m_owner.keepView();
+  frameCase();
 }
 
 void PrintModelDialog::preview()
@@ -384,10 +453,21 @@ void PrintModelDialog::closeEvent(QCloseEvent* event)
 {
   removeLabel("U");
   removeLabel("L");
-  if (m_exportDone && QMessageBox::question(this, QStringLiteral("提示"),
-                                            QStringLiteral("文件输出完成，是否前往输出文件夹?"),
-                                            QMessageBox::Yes | QMessageBox::No,
-                                            QMessageBox::No) == QMessageBox::Yes)
-    QDesktopServices::openUrl(QUrl::fromLocalFile(m_outputDir));
+  restoreView();
+  m_restoreView = nullptr;
+  if (m_exportDone)
+    offerOutputFolder();
   event->accept();
+}
+
+void PrintModelDialog::offerOutputFolder()
+{
+  if (QMessageBox::question(
+        this, QStringLiteral("提示"), QStringLiteral("文件输出完成，是否前往输出文件夹?"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+    return;
+  // Without a file manager registered for folders the desktop opens nothing: the user is told,
+  // rather than left waiting for a window.
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(m_outputDir)))
+    QMessageBox::warning(this, QStringLiteral("错误"), QStringLiteral("无法调用默认文件管理器"));
 }

@@ -26,12 +26,16 @@ class PrintModelDialog : public QDialog
   Q_OBJECT
 
 public:
-  // How the panel reaches the window: switching its panels while a label is picked, and the
-  // stages of the open case.
+  // How the panel reaches the window: switching its panels while a label is picked, the
+  // stages of the open case, and keeping the view as the user sees it now: the function
+  // returned puts it back. The panel moves the case beside itself and a label pick turns the
+  // view; the jaws, the camera and the picked tooth the user had come back when the panel
+  // closes, and (the case framed beside the panel again) when an export ends unfinished.
   struct Owner
   {
     std::function<void(bool)> setPanelsEnabled;
     std::function<PrintStages()> printStages;
+    std::function<std::function<void()>()> keepView;
   };
 
   PrintModelDialog(Owner owner, const QString& caseFolder, int printSteps, QtOSGScene* scene);
@@ -48,6 +52,7 @@ public:
   const QString& outputDir() const { return m_outputDir; }
 
 protected:
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -55,11 +60,15 @@ private:
   void startLabelPick(const QString& jaw);
   void startOutput();
   void preview();
+  void restoreView();
+  void frameCase();
+  void offerOutputFolder();
 
   Owner m_owner;
   QtOSGScene* m_scene = nullptr;
   QString m_outputDir;
   QString m_pickJaw;
+  std::function<void()> m_restoreView; // the view as the user had it when the panel showed
   bool m_exportDone = false;
   osg::ref_ptr<osg::MatrixTransform> m_upperLabelTooth;
   osg::ref_ptr<osg::MatrixTransform> m_lowerLabelTooth;

@@ -4,12 +4,17 @@
 
 #include "geometry/materials.h"
 #include "scene/QtOSGScene.h"
+#include "scene/SceneManipulator.h"
+#include "scene/SceneViewer.h"
 
 #include <osg/LightModel>
 #include <osgFX/SpecularHighlights>
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 PrintPreviewDialog::PrintPreviewDialog(QtOSGScene* mainView)
   : QDialog(mainView, Qt::Dialog)
@@ -31,8 +36,10 @@ PrintPreviewDialog::PrintPreviewDialog(QtOSGScene* mainView)
 
 void PrintPreviewDialog::setModels(osg::Node* upper, osg::Node* lower)
 {
-  m_upperView->setPreviewModel(wrapModel(output::printFrame(true), upper).get());
-  m_lowerView->setPreviewModel(wrapModel(output::printFrame(false), lower).get());
+  m_upperModel = wrapModel(output::printFrame(true), upper);
+  m_lowerModel = wrapModel(output::printFrame(false), lower);
+  m_upperView->setPreviewModel(m_upperModel.get());
+  m_lowerView->setPreviewModel(m_lowerModel.get());
   m_upperView->setContinuousUpdate(true);
   m_lowerView->setContinuousUpdate(true);
 }
@@ -64,6 +71,33 @@ osg::ref_ptr<osg::MatrixTransform> PrintPreviewDialog::wrapModel(const osg::Matr
   const osg::Vec3d base = osg::Vec3d(centre.x(), basePlane, centre.z()) * rotation;
   wrapped->setMatrix(rotation * osg::Matrixd::translate(-base));
   return wrapped;
+}
+
+void PrintPreviewDialog::frameModel(QtOSGScene* view, const osg::Node* model)
+{
+  const osg::BoundingSphere bound = model ? model->getBound() : osg::BoundingSphere();
+  if (!bound.valid() || bound.radius() <= 0.0f || view->width() <= 0 || view->height() <= 0)
+    return;
+  double fovy = 0.0, aspect = 0.0, zNear = 0.0, zFar = 0.0;
+  if (!view->viewer()->getCamera()->getProjectionMatrixAsPerspective(fovy, aspect, zNear, zFar))
+    return;
+  // The view keeps its vertical angle when it is resized: its width is what the widget has now.
+  aspect = double(view->width()) / view->height();
+  const double halfHeight = osg::DegreesToRadians(fovy) / 2.0;
+  const double halfWidth = std::atan(std::tan(halfHeight) * aspect);
+  const double margin = 1.05;
+  SceneManipulator* camera = view->manipulator();
+  camera->setCenter(bound.center());
+  camera->setDistance(margin * bound.radius() / std::sin(std::min(halfHeight, halfWidth)));
+  view->update();
+}
+
+void PrintPreviewDialog::showEvent(QShowEvent* event)
+{
+  QDialog::showEvent(event);
+  // The panes have their sizes from the layout once the dialog is shown.
+  frameModel(m_upperView, m_upperModel.get());
+  frameModel(m_lowerView, m_lowerModel.get());
 }
 
 void PrintPreviewDialog::reject()

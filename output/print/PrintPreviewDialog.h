@@ -17,7 +17,8 @@ class PrintPreviewDialog : public QDialog
 public:
   explicit PrintPreviewDialog(QtOSGScene* mainView);
 
-  // Shows `upper` in the left view and `lower` in the right one (see `wrapModel`).
+  // Shows `upper` in the left view and `lower` in the right one (see `wrapModel`), each framed
+  // whole by its view once the dialog is shown.
   void setModels(osg::Node* upper, osg::Node* lower);
 
   // The model lit with specular highlights in the preview colour, turned by `rotation` and moved
@@ -33,10 +34,17 @@ public:
   void reject() override;
 
 protected:
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
 private:
+  // Looks at the model's bounding sphere from as far as the view needs to show all of it, in
+  // the narrower of its two directions.
+  static void frameModel(QtOSGScene* view, const osg::Node* model);
+
   QtOSGScene* m_mainView = nullptr;
+  osg::ref_ptr<osg::Node> m_upperModel;
+  osg::ref_ptr<osg::Node> m_lowerModel;
   QtOSGScene* m_upperView = nullptr;
   QtOSGScene* m_lowerView = nullptr;
 };

@@ -1,11 +1,14 @@
 // The print preview: both models turned as their files are, their base plane under the origin,
-// and the main view drawing again however the preview is closed.
+// each seen whole in its pane, and the main view drawing again however the preview is closed.
 #include "output/print/PrintPreviewDialog.h"
 #include "output/print/printModels.h"
 
 #include "scene/QtOSGScene.h"
+#include "scene/SceneManipulator.h"
+#include "scene/SceneViewer.h"
 
 #include <osg/Geode>
+#include <osg/Polytope>
 #include <osg/ShapeDrawable>
 
 #include <gtest/gtest.h>
@@ -24,6 +27,28 @@ osg::ref_ptr<osg::Geode> jawBlock(double base, bool upper)
   block->addDrawable(new osg::ShapeDrawable(new osg::Box(osg::Vec3(3.0f, middle, -2.0f), 10.0f)));
   block->setDescriptions({ std::to_string(base) });
   return block;
+}
+
+// Whether the sphere lies wholly inside what the view's camera sees.
+bool seesWhole(QtOSGScene* view, const osg::BoundingSphere& sphere)
+{
+  osg::Polytope frustum;
+  frustum.setToUnitFrustum(false, false); // the sides: near and far follow the scene
+  frustum.transformProvidingInverse(view->manipulator()->getInverseMatrix() *
+                                    view->viewer()->getCamera()->getProjectionMatrix());
+  for (const osg::Plane& plane : frustum.getPlaneList()) {
+    if (plane.distance(sphere.center()) < sphere.radius())
+      return false;
+  }
+  return true;
+}
+
+// The camera's width-to-height ratio, which follows its pane once the pane has drawn.
+double cameraAspect(QtOSGScene* view)
+{
+  double fovy = 0.0, aspect = 0.0, zNear = 0.0, zFar = 0.0;
+  view->viewer()->getCamera()->getProjectionMatrixAsPerspective(fovy, aspect, zNear, zFar);
+  return aspect;
 }
 
 } // namespace
@@ -76,5 +101,36 @@ TEST(PrintPreviewDialog, closingEitherWayLetsTheMainViewDrawAgain)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(mainView.continuousUpdate()) << row;
     EXPECT_TRUE(preview.isNull()) << row;
+  }
+}
+
+// Each pane shows its whole model, the label on the front teeth included, and not lost far away:
+// in a wide and in a tall dialog.
+TEST(PrintPreviewDialog, eachPaneFramesItsWholeModel)
+{
+  QtOSGScene mainView;
+  for (const QSize size : { QSize(1000, 400), QSize(600, 900) }) {
+    SCOPED_TRACE(size.width());
+    QPointer<PrintPreviewDialog> preview = new PrintPreviewDialog(&mainView);
+    preview->resize(size);
+    preview->setModels(jawBlock(20.0, true).get(), jawBlock(-20.0, false).get());
+    preview->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview.data()));
+    for (bool upper : { true, false }) {
+      QtOSGScene* view = upper ? preview->upperView() : preview->lowerView();
+      const double paneAspect = double(view->width()) / view->height();
+      ASSERT_TRUE(
+        QTest::qWaitFor([&] { return std::abs(cameraAspect(view) - paneAspect) < 0.02; }, 10000))
+        << cameraAspect(view) << " " << paneAspect;
+      const osg::BoundingSphere model =
+        PrintPreviewDialog::wrapModel(output::printFrame(upper),
+                                      jawBlock(upper ? 20.0 : -20.0, upper).get())
+          ->getBound();
+      EXPECT_TRUE(seesWhole(view, model)) << upper;
+      EXPECT_FALSE(seesWhole(view, osg::BoundingSphere(model.center(), 1.5f * model.radius())))
+        << upper;
+    }
+    preview->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }
