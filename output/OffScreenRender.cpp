@@ -14,8 +14,8 @@
 
 namespace {
 
-// A capture binds its tile in frame 3 and copies it in frame 6; a printer that has not finished
-// long after that never will.
+// A capture binds its tile and renders it in its first frame and copies it in the next; a
+// printer that has not finished long after that never will.
 constexpr int maxCaptureFrames = 60;
 constexpr double fieldOfViewDegrees = 30.0;
 constexpr double aspectRatio = 1.33;
@@ -118,11 +118,15 @@ QImage OffScreenRender::capture(osg::Camera* captureCamera, const osg::Matrixd& 
   printer->tileHeight = printer->posterHeight = static_cast<float>(height);
   printer->captureCamera = captureCamera;
   printer->posterImage = image;
+  printer->settleFrames = 0;
   printer->beginCapture(mainCamera);
 
-  while (!printer->done() && m_lastFrameCount < maxCaptureFrames) {
+  // Each frame costs a full software rendering: none is drawn once the poster is complete.
+  while (m_lastFrameCount < maxCaptureFrames) {
     m_viewer->advance();
     printer->advanceFrame(m_viewer->getFrameStamp()->getFrameNumber());
+    if (printer->done())
+      break;
     m_viewer->renderingTraversals();
     ++m_lastFrameCount;
   }

@@ -37,7 +37,7 @@ public:
   // A null picture when the capture did not finish.
   QImage capture(osg::Camera* captureCamera, const osg::Matrixd& view, int width, int height);
 
-  // The number of frames the last capture ran.
+  // The number of frames the last capture rendered.
   int lastFrameCount() const { return m_lastFrameCount; }
 
   // A render-to-texture camera for a `width` × `height` capture: clears to transparent white,

@@ -25,7 +25,7 @@ void PosterPrinter::beginCapture(const osg::Camera* source)
 
 void PosterPrinter::advanceFrame(unsigned int frameNumber)
 {
-  const bool waited = frameNumber - m_lastBindFrame > 2;
+  const bool waited = frameNumber - m_lastBindFrame > settleFrames;
   if (m_finishing && waited) {
     copyTilesToPoster();
     m_finishing = false;

@@ -29,6 +29,10 @@ public:
   float posterHeight = 0.0f;
   osg::ref_ptr<osg::Camera> captureCamera;
   osg::ref_ptr<osg::Image> posterImage;
+  // Frames a bound tile is left to render before it is copied: two for a viewer whose drawing
+  // may run behind its frames; none for a single-threaded viewer, which reads the tile back in
+  // the frame that binds it.
+  unsigned int settleFrames = 2;
 
   // Starts a capture with the view and projection of `source`; ignored while one runs or
   // without a capture camera.

@@ -2,14 +2,20 @@
 // the main window's report command, in seconds, with the time of each section as counters. It
 // draws off screen, so it needs a display:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" <build>/bin/reportBench
+// With SORVANE_REPORT_PDF set, the last report composed is written to that path, to compare the
+// pages of two builds.
 #include "app/MainWindow.h"
 #include "output/PDFDocDialog.h"
 #include "output/PDFDocOptionDialog.h"
+#include "output/PDFDocument.h"
+#include "output/PDFView.h"
 #include "resources/registerResources.h"
 #include "scene/QtOSGScene.h"
 #include "stages/StageManageWidget.h"
 
 #include <benchmark/benchmark.h>
+
+#include <poppler-qt5.h>
 
 #include <QAction>
 #include <QApplication>
@@ -38,6 +44,13 @@ bool composeOnce(MainWindow& window, QMap<QString, double>& timings)
       if (!report->isComposing() && !composed) {
         timings = report->sectionTimings();
         composed = true;
+        const QString path = qEnvironmentVariable("SORVANE_REPORT_PDF");
+        if (!path.isEmpty() && report->pdfView()->document()) {
+          std::unique_ptr<Poppler::PDFConverter> converter(
+            report->pdfView()->document()->popplerDocument()->pdfConverter());
+          converter->setOutputFileName(path);
+          converter->convert();
+        }
         // Closed from the event loop: the save question it asks needs this timer again.
         QTimer::singleShot(0, report, &QWidget::close);
       }

@@ -64,7 +64,7 @@ TEST(ModelViewCapture, eachJawViewShowsItsOwnJawOnly)
   ASSERT_TRUE(renderer.isValid());
   const QImage front = report::captureModelView(renderer, camera, teeth, upperGum, lowerGum, 0);
   ASSERT_EQ(front.size(), QSize(1000, 750));
-  EXPECT_EQ(renderer.lastFrameCount(), 6);
+  EXPECT_EQ(renderer.lastFrameCount(), 1);
   EXPECT_EQ(front.pixel(0, 0), qRgba(255, 255, 255, 0));
   const JawPixels both = countJaws(front);
   EXPECT_GT(both.upper, 1000);

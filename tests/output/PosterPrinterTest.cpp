@@ -66,6 +66,20 @@ TEST(PosterPrinter, twoByTwoTilesAreBoundRowByRowThreeFramesApart)
             osg::Matrixd::scale(2, 2, 1) * osg::Matrixd::translate(1, 1, 0));
 }
 
+// A single-threaded viewer reads a tile back in the frame that binds it: nothing to wait for.
+TEST(PosterPrinter, withoutSettleFramesTilesAreBoundFrameAfterFrame)
+{
+  Capture single(1, 4);
+  single.printer->settleFrames = 0;
+  unsigned int end = 0;
+  EXPECT_EQ(single.run(end), (std::vector<unsigned int>{ 1 }));
+  EXPECT_EQ(end, 2u);
+  Capture tiles(2, 4);
+  tiles.printer->settleFrames = 0;
+  EXPECT_EQ(tiles.run(end), (std::vector<unsigned int>{ 1, 2, 3, 4 }));
+  EXPECT_EQ(end, 5u);
+}
+
 TEST(PosterPrinter, aSecondBeginAndAMissingCameraChangeNothing)
 {
   Capture capture(2, 4);
