@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <osg/Camera>
+#include <osg/Notify>
 #include <osgUtil/IntersectionVisitor>
 #include <osgUtil/LineSegmentIntersector>
 
@@ -153,6 +154,8 @@ public:
   DragWindow()
     : m_window(UserInfo{})
   {
+    // The draggers note every step on standard output, which carries the benchmark's results.
+    osg::setNotifyLevel(osg::WARN);
     m_window.resize(windowWidthPx, windowHeightPx);
     m_window.show();
     if (!QTest::qWaitForWindowExposed(&m_window))
