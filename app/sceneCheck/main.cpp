@@ -6,14 +6,17 @@
 #include <osgDB/ReaderWriter>
 #include <osgDB/Registry>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <new>
-#include <sstream>
-#include <string>
+#include <istream>
+#include <streambuf>
+#include <vector>
 
 #ifdef __SANITIZE_ADDRESS__
 // The address sanitizer reserves terabytes of address space for its own books, so no allocation
@@ -32,6 +35,12 @@ constexpr rlim_t maxAddressSpaceBytes = 2ULL * 1024 * 1024 * 1024;
 
 // Chunk in which standard input is read, in bytes.
 constexpr std::size_t readChunkBytes = 1024 * 1024;
+// Room kept for the bytes before the first read: a case scene fits, so the buffer neither moves
+// nor touches more memory than the bytes need; pages never written cost nothing.
+constexpr std::size_t expectedSceneBytes = 64 * 1024 * 1024;
+// Pipe capacity asked for on standard input: with the default 64 KiB the program and the checker
+// hand the processor to each other for every 64 KiB, and on a busy machine each hand-over waits.
+constexpr int inputPipeBytes = 1024 * 1024;
 
 #ifdef __SANITIZE_ADDRESS__
 bool limitAddressSpace()
@@ -48,15 +57,18 @@ bool limitAddressSpace()
 }
 #endif
 
-// All of standard input. Read in chunks through stdio: a stream iterator over std::cin goes byte
-// by byte and costs a noticeable part of the check on a large scene.
-std::string readStandardInput()
+// All of standard input, read in chunks through stdio: a stream iterator over std::cin goes byte
+// by byte and costs a noticeable part of the check on a large scene. A pipe that keeps its
+// default size, or input that is no pipe, only reads more slowly.
+std::vector<char> readStandardInput()
 {
-  std::string bytes;
+  fcntl(STDIN_FILENO, F_SETPIPE_SZ, inputPipeBytes);
+  std::vector<char> bytes;
+  bytes.reserve(expectedSceneBytes);
   std::size_t used = 0;
   for (;;) {
     bytes.resize(used + readChunkBytes);
-    const std::size_t got = std::fread(&bytes[used], 1, readChunkBytes, stdin);
+    const std::size_t got = std::fread(bytes.data() + used, 1, readChunkBytes, stdin);
     used += got;
     if (got < readChunkBytes)
       break;
@@ -64,6 +76,16 @@ std::string readStandardInput()
   bytes.resize(used);
   return bytes;
 }
+
+// The read bytes as the reader's stream, borrowed rather than copied.
+class BorrowedBuffer : public std::streambuf
+{
+public:
+  explicit BorrowedBuffer(std::vector<char>& bytes)
+  {
+    setg(bytes.data(), bytes.data(), bytes.data() + bytes.size());
+  }
+};
 
 } // namespace
 
@@ -76,13 +98,14 @@ int main()
   }
   try {
     // The program reads the bytes from memory, so the check does the same rather than streaming.
-    std::string bytes = readStandardInput();
+    std::vector<char> bytes = readStandardInput();
     if (bytes.empty())
       return app::sceneCheckRefused;
     osgDB::ReaderWriter* reader = osgDB::Registry::instance()->getReaderWriterForExtension("ive");
     if (!reader)
       return app::sceneCheckNoReader;
-    std::istringstream stream(std::move(bytes), std::ios::in | std::ios::binary);
+    BorrowedBuffer buffer(bytes);
+    std::istream stream(&buffer);
     osgDB::ReaderWriter::ReadResult result = reader->readNode(stream);
     // A cut-off scene reads as success without a node: the node decides, not the flag.
     return result.getNode() ? app::sceneCheckNodeRead : app::sceneCheckRefused;
