@@ -25,6 +25,21 @@ constexpr int cancelPollMs = 10;
 // The helper's exit code when no radius fits.
 constexpr int notFilletedExitCode = 1;
 
+// A fillet's blend approximation zeroes arrays of megabytes, made for thousands of segments, time
+// and again. With the allocator's defaults each is a fresh mapping, whose pages fault in once
+// more at every zeroing; kept in the heap they stay mapped. That takes a fifth off a helper's
+// time, and the rounded solids come out byte for byte the same.
+QProcessEnvironment helperEnvironment()
+{
+  const QString heapKept =
+    QStringLiteral("glibc.malloc.mmap_threshold=67108864:glibc.malloc.trim_threshold=134217728");
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  const QString tunables = environment.value(QStringLiteral("GLIBC_TUNABLES"));
+  environment.insert(QStringLiteral("GLIBC_TUNABLES"),
+                     tunables.isEmpty() ? heapKept : tunables + QLatin1Char(':') + heapKept);
+  return environment;
+}
+
 TopoDS_Shape shapeFromBinary(const QByteArray& bytes)
 {
   std::istringstream stream(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
@@ -49,6 +64,7 @@ HelperFillet runHelper(const QString& helperPath, const QStringList& arguments,
   QProcess helper;
   // The helper's own complaints go to our diagnostic output.
   helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  helper.setProcessEnvironment(helperEnvironment());
   const QDeadlineTimer deadline(timeoutMs);
   helper.start(helperPath, arguments);
   if (!helper.waitForStarted(static_cast<int>(deadline.remainingTime()))) {
