@@ -7,8 +7,9 @@
 //                 updated, and the frame shows the new gum;
 //   redraw      - the same view drawn again with nothing changed: the floor of the two above,
 //                 what the renderer alone takes for a frame of the window.
-// Steps and drags alternate their direction so the tooth stays well inside the movement limit. The window
-// fills a 1920x1080 screen, as the program does on such a display. It draws, so it needs one:
+// Steps and drags alternate their direction so the tooth stays well inside the movement limit. The
+// window fills a 1920x1080 screen, as the program does on such a display. It draws, so it needs
+// one:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" <build>/bin/dragFrameBench
 #include "app/MainWindow.h"
 #include "resources/registerResources.h"
@@ -166,9 +167,8 @@ public:
       return;
     m_frames = std::make_unique<FrameWatch>(m_scene);
     m_window.openFile(QStringLiteral(SAMPLE_CASE_FILE));
-    if (!QTest::qWaitFor(
-          [&] { return !reader->isRunning() && m_scene->hasModel("DESIGNMODEL"); },
-          openTimeoutMs))
+    if (!QTest::qWaitFor([&] { return !reader->isRunning() && m_scene->hasModel("DESIGNMODEL"); },
+                         openTimeoutMs))
       return;
     frame();
     m_scene->selectToothByText(draggedTooth);
@@ -195,7 +195,10 @@ public:
     m_offsetPx = m_offsetPx != 0.0 ? 0.0 : stepPx * m_directionSign;
     return send(QEvent::MouseMove, pointer(), Qt::NoButton, Qt::LeftButton);
   }
-  bool release() { return send(QEvent::MouseButtonRelease, pointer(), Qt::LeftButton, Qt::NoButton); }
+  bool release()
+  {
+    return send(QEvent::MouseButtonRelease, pointer(), Qt::LeftButton, Qt::NoButton);
+  }
   // The view drawn again with nothing changed.
   bool redraw()
   {
@@ -246,7 +249,9 @@ private:
   double m_lastMs = 0;
 };
 
-void dragStep(benchmark::State& state)
+// Runs `body` on the window with the dragger ready, or marks the benchmark skipped.
+template<class Body>
+void onDragWindow(benchmark::State& state, Body body)
 {
   resources::registerResources();
   DragWindow window;
@@ -254,51 +259,50 @@ void dragStep(benchmark::State& state)
     state.SkipWithError("no display, or the sample's tooth and its dragger are not on screen");
     return;
   }
-  window.press();
-  for (auto _ : state) {
-    if (!window.step()) {
-      state.SkipWithError("the step was not drawn");
-      break;
+  body(window);
+}
+
+void dragStep(benchmark::State& state)
+{
+  onDragWindow(state, [&state](DragWindow& window) {
+    window.press();
+    for (auto _ : state) {
+      if (!window.step()) {
+        state.SkipWithError("the step was not drawn");
+        break;
+      }
+      state.SetIterationTime(window.lastMs() / 1000.0);
     }
-    state.SetIterationTime(window.lastMs() / 1000.0);
-  }
-  window.release();
+    window.release();
+  });
 }
 
 void dragRelease(benchmark::State& state)
 {
-  resources::registerResources();
-  DragWindow window;
-  if (!window.ready()) {
-    state.SkipWithError("no display, or the sample's tooth and its dragger are not on screen");
-    return;
-  }
-  for (auto _ : state) {
-    window.press();
-    window.step();
-    if (!window.release()) {
-      state.SkipWithError("the release was not drawn");
-      break;
+  onDragWindow(state, [&state](DragWindow& window) {
+    for (auto _ : state) {
+      window.press();
+      window.step();
+      if (!window.release()) {
+        state.SkipWithError("the release was not drawn");
+        break;
+      }
+      state.SetIterationTime(window.lastMs() / 1000.0);
     }
-    state.SetIterationTime(window.lastMs() / 1000.0);
-  }
+  });
 }
 
 void redraw(benchmark::State& state)
 {
-  resources::registerResources();
-  DragWindow window;
-  if (!window.ready()) {
-    state.SkipWithError("no display, or the sample's tooth and its dragger are not on screen");
-    return;
-  }
-  for (auto _ : state) {
-    if (!window.redraw()) {
-      state.SkipWithError("the view was not drawn");
-      break;
+  onDragWindow(state, [&state](DragWindow& window) {
+    for (auto _ : state) {
+      if (!window.redraw()) {
+        state.SkipWithError("the view was not drawn");
+        break;
+      }
+      state.SetIterationTime(window.lastMs() / 1000.0);
     }
-    state.SetIterationTime(window.lastMs() / 1000.0);
-  }
+  });
 }
 
 BENCHMARK(dragStep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
