@@ -3,8 +3,8 @@
 #include "geometry/angleDegrees.h"
 #include "geometry/descriptionPoint.h"
 #include "geometry/gum/BorderPointSet.h"
+#include "geometry/gum/FixedGumSurfaceStore.h"
 #include "geometry/gum/GumMesh.h"
-#include "geometry/gum/PrintPieceStore.h"
 #include "geometry/gum/capCutPlane.h"
 #include "geometry/gum/capSectionPolyline.h"
 #include "geometry/gum/chordAndCurve.h"
@@ -421,7 +421,7 @@ SurfaceArrayUpdate::SurfaceArrayUpdate(const std::vector<BorderPointSet*>& borde
                                        osg::Group* surfaceGroup, geometry::PieceMap* pieceMap)
   : m_surfaceGroup(surfaceGroup)
   , m_pieceMap(pieceMap)
-  , m_printPieceStore(std::make_shared<geometry::PrintPieceStore>())
+  , m_fixedSurfaceStore(std::make_shared<geometry::FixedGumSurfaceStore>())
   , m_boundaryCurves(std::make_unique<geometry::BoundaryCurveCache>())
 {
   std::copy_if(borderSets.begin(), borderSets.end(), std::back_inserter(m_borderSets), usable);
@@ -502,10 +502,10 @@ void SurfaceArrayUpdate::setPrintBase(double h, double d)
   m_crestHeight = d;
 }
 
-void SurfaceArrayUpdate::setPrintPieceStore(std::shared_ptr<geometry::PrintPieceStore> store)
+void SurfaceArrayUpdate::setFixedSurfaceStore(std::shared_ptr<geometry::FixedGumSurfaceStore> store)
 {
   if (store)
-    m_printPieceStore = std::move(store);
+    m_fixedSurfaceStore = std::move(store);
 }
 
 void SurfaceArrayUpdate::update()
@@ -810,7 +810,7 @@ void SurfaceArrayUpdate::placePrintPiece(const QString& name, const BoundaryList
   }
   guarded(name, [&] {
     const osg::ref_ptr<osg::Node> piece =
-      m_printPieceStore->piece(name, boundaryPoints(boundaries), cuts, [&] {
+      m_fixedSurfaceStore->piece(name, boundaryPoints(boundaries), cuts, [&] {
         return osg::ref_ptr<osg::Node>(
           geometry::createPrintGumSurface(boundaries, cuts, m_boundaryCurves.get()));
       });

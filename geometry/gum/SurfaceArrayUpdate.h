@@ -20,8 +20,8 @@ class GumMesh;
 
 namespace geometry {
 class BoundaryCurveCache;
-class PrintPieceStore;
-}
+class FixedGumSurfaceStore;
+} // namespace geometry
 
 namespace osg {
 class Group;
@@ -75,7 +75,7 @@ public:
   void setPrintBase(double h, double d);
   // Printable gums take their bottoms and base fills from this store, which updaters printing
   // the same jaw on other threads may share; by default each updater has a store of its own.
-  void setPrintPieceStore(std::shared_ptr<geometry::PrintPieceStore> store);
+  void setFixedSurfaceStore(std::shared_ptr<geometry::FixedGumSurfaceStore> store);
 
   // Deforms the gum wall to the present border sets and builds the pieces of the current mode.
   // Kernel, CGAL and range errors are caught and logged here: a failure while deforming leaves
@@ -188,7 +188,7 @@ private:
   std::vector<std::array<std::vector<osg::Vec3d>, 4>> m_placedRows;
   // The bottoms and base fills. They span only the fixed base and cap curves, so every printable
   // gum has them alike, and building them was a good part of an update.
-  std::shared_ptr<geometry::PrintPieceStore> m_printPieceStore;
+  std::shared_ptr<geometry::FixedGumSurfaceStore> m_fixedSurfaceStore;
   // Many rows come back unchanged from update to update; pieces are spanned on worker threads.
   std::unique_ptr<geometry::BoundaryCurveCache> m_boundaryCurves;
 };

@@ -11,7 +11,7 @@
 #include "geometry/cgal/meshRepair.h"
 #include "geometry/cgal/nodeToPolyMesh.h"
 #include "geometry/gum/BorderPointSet.h"
-#include "geometry/gum/PrintPieceStore.h"
+#include "geometry/gum/FixedGumSurfaceStore.h"
 #include "platform/usableCores.h"
 #include "stages/storedPose.h"
 
@@ -107,7 +107,7 @@ public:
   }
 
   // Starts up to `count` threads running `work`; fewer when the system refuses more.
-  template <typename Work>
+  template<typename Work>
   int start(int count, const Work& work)
   {
     try {
@@ -139,8 +139,8 @@ PrintExport::PrintExport(OSGDesignModel& design, PrintStages stages, SurfaceText
   , m_upperLabel(upperLabel)
   , m_lowerLabel(lowerLabel)
   , m_outputDir(std::move(outputDir))
-  , m_upperPieces(std::make_shared<geometry::PrintPieceStore>())
-  , m_lowerPieces(std::make_shared<geometry::PrintPieceStore>())
+  , m_upperFixedSurfaces(std::make_shared<geometry::FixedGumSurfaceStore>())
+  , m_lowerFixedSurfaces(std::make_shared<geometry::FixedGumSurfaceStore>())
 {}
 
 PrintExport::~PrintExport() = default;
@@ -177,9 +177,10 @@ void PrintExport::prepare(const PrintRange& range)
 
 std::unique_ptr<PrintWorkshop> PrintExport::makeWorkshop(const PrintRange& range) const
 {
-  return std::make_unique<PrintWorkshop>(m_design, m_upperDistance - range.modelHeight,
-                                         range.modelHeight - m_lowerDistance, range.fixHeight,
-                                         PrintWorkshop::PieceStores{ m_upperPieces, m_lowerPieces });
+  return std::make_unique<PrintWorkshop>(
+    m_design, m_upperDistance - range.modelHeight, range.modelHeight - m_lowerDistance,
+    range.fixHeight,
+    PrintWorkshop::FixedSurfaceStores{ m_upperFixedSurfaces, m_lowerFixedSurfaces });
 }
 
 PrintExport::StepPose PrintExport::stepPose(int step) const
@@ -190,8 +191,8 @@ PrintExport::StepPose PrintExport::stepPose(int step) const
   pose.shownAttachments.resize(teeth.size());
   // The last step carries the last stage's attachments as stored, whichever stage the design
   // shows while the export runs.
-  const int stage = step < m_preparedCount ? output::attachmentStageOfStep(m_positions, step)
-                                           : m_stages.count();
+  const int stage =
+    step < m_preparedCount ? output::attachmentStageOfStep(m_positions, step) : m_stages.count();
   const bool listed = stage >= 1 && stage <= m_stages.count();
   for (std::size_t i = 0; i < teeth.size(); ++i) {
     pose.poses[i] = m_channels.at(i).sample(step);
@@ -250,8 +251,8 @@ PrintExport::JawFile PrintExport::buildJawFile(PrintWorkshop* workshop, int step
     const SurfaceText* label = upper ? m_upperLabel : m_lowerLabel;
     osg::ref_ptr<osg::Geode> labelGeometry =
       label ? label->labelGeode(output::printStepText(step).toStdString()) : nullptr;
-    file.bytes =
-      output::binaryStlBytes(buildJaw(*workshop, stepPose(step), upper, range, labelGeometry.get()));
+    file.bytes = output::binaryStlBytes(
+      buildJaw(*workshop, stepPose(step), upper, range, labelGeometry.get()));
   });
   if (built)
     file.failure =

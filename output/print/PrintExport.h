@@ -20,7 +20,7 @@ class PrintWorkshop;
 class SurfaceText;
 
 namespace geometry {
-class PrintPieceStore;
+class FixedGumSurfaceStore;
 }
 
 // What the export reports while it works, and how it learns of a cancel request.
@@ -140,6 +140,6 @@ private:
   // For jawStepMesh, kept between calls of one range.
   std::unique_ptr<PrintWorkshop> m_workshop;
   // The pieces every step of a jaw has alike, built once for all workshops.
-  std::shared_ptr<geometry::PrintPieceStore> m_upperPieces;
-  std::shared_ptr<geometry::PrintPieceStore> m_lowerPieces;
+  std::shared_ptr<geometry::FixedGumSurfaceStore> m_upperFixedSurfaces;
+  std::shared_ptr<geometry::FixedGumSurfaceStore> m_lowerFixedSurfaces;
 };

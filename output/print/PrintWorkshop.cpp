@@ -4,7 +4,8 @@
 #include "geometry/gum/SurfaceArrayUpdate.h"
 
 PrintWorkshop::PrintWorkshop(const OSGDesignModel& design, double upperPrintBase,
-                             double lowerPrintBase, double fixHeight, const PieceStores& stores)
+                             double lowerPrintBase, double fixHeight,
+                             const FixedSurfaceStores& stores)
 {
   setUp(m_upper, design, true, upperPrintBase, fixHeight, stores.upper);
   setUp(m_lower, design, false, lowerPrintBase, fixHeight, stores.lower);
@@ -14,7 +15,7 @@ PrintWorkshop::~PrintWorkshop() = default;
 
 void PrintWorkshop::setUp(Jaw& jaw, const OSGDesignModel& design, bool upper, double printBase,
                           double fixHeight,
-                          const std::shared_ptr<geometry::PrintPieceStore>& store)
+                          const std::shared_ptr<geometry::FixedGumSurfaceStore>& store)
 {
   const JawDesign& source = upper ? design.upperJaw() : design.lowerJaw();
   if (!source.gumUpdater)
@@ -40,7 +41,7 @@ void PrintWorkshop::setUp(Jaw& jaw, const OSGDesignModel& design, bool upper, do
   jaw.updater = std::make_unique<SurfaceArrayUpdate>(pointers, jaw.group.get(), &jaw.pieces);
   jaw.updater->setUpdateMode(SurfaceArrayUpdate::ModelOutput);
   jaw.updater->setPrintBase(printBase, fixHeight);
-  jaw.updater->setPrintPieceStore(store);
+  jaw.updater->setFixedSurfaceStore(store);
 }
 
 osg::Group* PrintWorkshop::buildGum(bool upper, const std::vector<osg::Matrixd>& poses)

@@ -14,7 +14,7 @@ class OSGDesignModel;
 class SurfaceArrayUpdate;
 
 namespace geometry {
-class PrintPieceStore;
+class FixedGumSurfaceStore;
 }
 
 // The printable gums of one thread's print steps, built apart from the design: per jaw, copies
@@ -24,17 +24,17 @@ class PrintPieceStore;
 class PrintWorkshop
 {
 public:
-  // The pieces shared per jaw (see `SurfaceArrayUpdate::setPrintPieceStore`); null: the
+  // The pieces shared per jaw (see `SurfaceArrayUpdate::setFixedSurfaceStore`); null: the
   // workshop's own.
-  struct PieceStores
+  struct FixedSurfaceStores
   {
-    std::shared_ptr<geometry::PrintPieceStore> upper;
-    std::shared_ptr<geometry::PrintPieceStore> lower;
+    std::shared_ptr<geometry::FixedGumSurfaceStore> upper;
+    std::shared_ptr<geometry::FixedGumSurfaceStore> lower;
   };
 
   // `printBase` per jaw as the gum updater takes it (see `SurfaceArrayUpdate::setPrintBase`).
   PrintWorkshop(const OSGDesignModel& design, double upperPrintBase, double lowerPrintBase,
-                double fixHeight, const PieceStores& stores = {});
+                double fixHeight, const FixedSurfaceStores& stores = {});
   ~PrintWorkshop();
   PrintWorkshop(const PrintWorkshop&) = delete;
   PrintWorkshop& operator=(const PrintWorkshop&) = delete;
@@ -55,7 +55,7 @@ private:
   };
 
   static void setUp(Jaw& jaw, const OSGDesignModel& design, bool upper, double printBase,
-                    double fixHeight, const std::shared_ptr<geometry::PrintPieceStore>& store);
+                    double fixHeight, const std::shared_ptr<geometry::FixedGumSurfaceStore>& store);
 
   Jaw m_upper;
   Jaw m_lower;

@@ -1,4 +1,4 @@
-#include "geometry/gum/PrintPieceStore.h"
+#include "geometry/gum/FixedGumSurfaceStore.h"
 
 #include <osg/CopyOp>
 
@@ -14,7 +14,7 @@ osg::ref_ptr<osg::Node> copyOf(const osg::Node* node)
 
 } // namespace
 
-osg::ref_ptr<osg::Node> PrintPieceStore::piece(
+osg::ref_ptr<osg::Node> FixedGumSurfaceStore::piece(
   const QString& name, const Points& points, const std::vector<osg::Vec4f>& cuts,
   const std::function<osg::ref_ptr<osg::Node>()>& build)
 {

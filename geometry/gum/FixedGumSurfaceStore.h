@@ -23,7 +23,7 @@ namespace geometry {
 // same piece, so what is printed never depends on which updater built it first.
 //
 // Safe to use from several threads at once.
-class PrintPieceStore
+class FixedGumSurfaceStore
 {
 public:
   using Points = std::vector<std::vector<osg::Vec3d>>;
