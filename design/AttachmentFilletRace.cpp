@@ -16,6 +16,7 @@
 AttachmentFilletRace::AttachmentFilletRace(
   std::vector<osg::ref_ptr<OSGAttachmentModel>> attachments, QString helperPath, int workers)
   : m_helperPath(std::move(helperPath))
+  , m_helpers(m_helperPath)
   , m_workers(std::max(1, workers))
 {
   m_pool.setMaxThreadCount(m_workers);
@@ -278,17 +279,16 @@ void AttachmentFilletRace::start(const Candidate& candidate)
         attempt.radii[k + static_cast<std::size_t>(count++)] = Radius::Running;
       attempt.cancelled[k] = std::make_shared<std::atomic_bool>(false);
       post([=, &attempt, &entry, solid = attempt.solid, binary = attempt.binarySolid,
-            cancelled = attempt.cancelled[k], allEdges = entry.allEdges, helper = m_helperPath] {
+            cancelled = attempt.cancelled[k], allEdges = entry.allEdges,
+            inHelper = !m_helperPath.isEmpty()] {
         geometry::HelperFillet fillet;
         try {
-          if (helper.isEmpty()) {
-            fillet.rounded =
-              geometry::filletShapeEdges(solid, allEdges, candidate.radius, count);
+          if (!inHelper) {
+            fillet.rounded = geometry::filletShapeEdges(solid, allEdges, candidate.radius, count);
             fillet.outcome = fillet.rounded.IsNull() ? geometry::HelperFillet::NotFitting
                                                      : geometry::HelperFillet::Rounded;
           } else {
-            fillet = geometry::filletShapeEdgesAtRadiiInHelper(binary, allEdges, candidate.radius,
-                                                               count, helper, cancelled.get());
+            fillet = m_helpers.round(binary, allEdges, candidate.radius, count, cancelled.get());
           }
         } catch (const Standard_Failure& failure) {
           qWarning("Attachment not rounded: %s", failure.GetMessageString());

@@ -2,6 +2,7 @@
 
 #include "design/AttachmentModelPar.h"
 #include "design/OSGAttachmentModel.h"
+#include "geometry/occt/FilletHelperPool.h"
 #include "geometry/occt/filletShapeEdges.h"
 
 #include <osg/Geode>
@@ -142,6 +143,8 @@ private:
 
   std::vector<Entry> m_entries;
   QString m_helperPath;
+  // Helpers kept for the whole race: each starts once and rounds solid after solid.
+  geometry::FilletHelperPool m_helpers;
   int m_workers = 1;
   int m_running = 0;
   // Teeth a solid is being made on: one at a time per tooth, as making one reads the tooth.

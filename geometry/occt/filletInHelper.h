@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 
 #include <TopoDS_Shape.hxx>
@@ -37,6 +38,12 @@ TopoDS_Shape filletShapeEdgesApart(const TopoDS_Shape& shape, bool allEdges);
 
 // The kernel's binary form of a shape, as the helper reads it.
 QByteArray binaryShape(const TopoDS_Shape& shape);
+
+// The shape in `bytes`, the kernel's binary form; throws Standard_Failure when unreadable.
+TopoDS_Shape shapeFromBinary(const QByteArray& bytes);
+
+// The environment helpers run in: this program's, with the allocator tuned for fillets.
+QProcessEnvironment filletHelperEnvironment();
 
 // How radii tried in the helper ended: no radius fits (the kernel says so), or
 // the helper failed in any other way (it could not start, crashed, timed out or gave back no
