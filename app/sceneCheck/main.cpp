@@ -116,13 +116,15 @@ int main()
     return EXIT_FAILURE;
   }
   try {
+    // The plugin is loaded before the bytes are waited for: the program may start the checker
+    // ahead of them.
+    osgDB::ReaderWriter* reader = osgDB::Registry::instance()->getReaderWriterForExtension("ive");
+    if (!reader)
+      return app::sceneCheckNoReader;
     // The program reads the bytes from memory, so the check does the same rather than streaming.
     const StandardInput bytes;
     if (bytes.size() == 0)
       return app::sceneCheckRefused;
-    osgDB::ReaderWriter* reader = osgDB::Registry::instance()->getReaderWriterForExtension("ive");
-    if (!reader)
-      return app::sceneCheckNoReader;
     BorrowedBuffer buffer(bytes);
     std::istream stream(&buffer);
     osgDB::ReaderWriter::ReadResult result = reader->readNode(stream);
