@@ -3,14 +3,17 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
+#include <QFuture>
 #include <QImage>
 #include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtEndian>
 
 #include <zlib.h>
 
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -77,6 +80,50 @@ CaseFile::Error inflateContent(const QByteArray& file, QByteArray& content)
     return Error::NotCompressed;
   }
   return Error::None;
+}
+
+// Characters of Base64 text decoded as one piece; a multiple of four, so every piece but the
+// last holds whole groups.
+constexpr int base64PieceChars = 1 << 20;
+
+// Undoes layer 2 into `payload`, refusing anything outside the alphabet and any padding but at
+// the end, as one strict QByteArray::fromBase64Encoding over the whole text does. The text is
+// decoded in pieces side by side: a piece of whole groups without padding decodes to exactly
+// three quarters of its length, and a character the alphabet lacks fails its piece as it fails
+// the whole. Padding before the last piece is damage; the whole text then goes to Qt at once.
+bool decodeBase64(const QByteArray& text, QByteArray& payload)
+{
+  const auto options = QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors;
+  const int lastPiece = (text.size() - 1) / base64PieceChars * base64PieceChars;
+  if (text.size() <= base64PieceChars || text.left(lastPiece).contains('=')) {
+    auto whole = QByteArray::fromBase64Encoding(text, options);
+    payload = std::move(whole.decoded);
+    return bool(whole);
+  }
+  const QByteArray tail =
+    QByteArray::fromRawData(text.constData() + lastPiece, text.size() - lastPiece);
+  auto decodedTail = QByteArray::fromBase64Encoding(tail, options);
+  if (!decodedTail)
+    return false;
+  const int headBytes = lastPiece / 4 * 3;
+  payload = QByteArray(headBytes + decodedTail.decoded.size(), Qt::Uninitialized);
+  std::memcpy(payload.data() + headBytes, decodedTail.decoded.constData(),
+              std::size_t(decodedTail.decoded.size()));
+  std::vector<QFuture<bool>> pieces;
+  for (int at = 0; at < lastPiece; at += base64PieceChars) {
+    pieces.push_back(QtConcurrent::run([&text, &payload, at, options] {
+      const QByteArray piece = QByteArray::fromRawData(text.constData() + at, base64PieceChars);
+      const auto decoded = QByteArray::fromBase64Encoding(piece, options);
+      if (decoded)
+        std::memcpy(payload.data() + at / 4 * 3, decoded.decoded.constData(),
+                    std::size_t(decoded.decoded.size()));
+      return bool(decoded);
+    }));
+  }
+  bool decoded = true;
+  for (QFuture<bool>& piece : pieces)
+    decoded = piece.result() && decoded;
+  return decoded;
 }
 
 // Reads the payload fields with every count checked against the bytes left before anything is
@@ -159,8 +206,28 @@ public:
     return true;
   }
 
-  // A picture: qint32 0 for a null image, or qint32 1 and one complete PNG stream.
-  // Decoded once to refuse a damaged picture, then kept as the stream.
+  // The pictures map. Each picture is decoded once to refuse a damaged one; the decodings run
+  // side by side while the map is read, and a picture that does not decode fails the map with
+  // Error::Corrupt, whatever failed after it, as if it had been decoded where it was read.
+  bool readPictures(QMap<QString, CasePicture>& pictures)
+  {
+    std::vector<QFuture<bool>> decodable;
+    m_pictureChecks = &decodable;
+    const bool read =
+      readMap(pictures, countBytes, [this](CasePicture& picture) { return readImage(picture); });
+    m_pictureChecks = nullptr;
+    bool allDecode = true;
+    for (QFuture<bool>& check : decodable)
+      allDecode = check.result() && allDecode;
+    if (allDecode)
+      return read;
+    pictures.clear();
+    m_error = CaseFile::Error::Corrupt;
+    return false;
+  }
+
+  // A picture: qint32 0 for a null image, or qint32 1 and one complete PNG stream, kept as
+  // the stream.
   bool readImage(CasePicture& picture)
   {
     quint32 flag = 0;
@@ -175,8 +242,8 @@ public:
     QByteArray png;
     if (!readPngStream(png))
       return false;
-    if (QImage::fromData(png, "PNG").isNull())
-      return fail(CaseFile::Error::Corrupt);
+    m_pictureChecks->push_back(
+      QtConcurrent::run([png] { return !QImage::fromData(png, "PNG").isNull(); }));
     picture = CasePicture::fromPng(std::move(png));
     return true;
   }
@@ -304,6 +371,8 @@ private:
   QDataStream m_in;
   CaseFile::Error m_error = CaseFile::Error::None;
   qint64 m_imagePixels = 0;
+  // Where readImage leaves the decoding of each picture it reads; set by readPictures.
+  std::vector<QFuture<bool>>* m_pictureChecks = nullptr;
 };
 
 void readPayload(const QByteArray& payload, CaseFile::DecodeResult& result)
@@ -324,7 +393,6 @@ void readPayload(const QByteArray& payload, CaseFile::DecodeResult& result)
   }
 
   const auto readString = [&in](QString& text) { return in.readString(text); };
-  const auto readImage = [&in](CasePicture& picture) { return in.readImage(picture); };
   const auto readMatrices = [&in](QMap<QString, QVector<double>>& matrices) {
     return in.readMap(matrices, countBytes,
                       [&in](QVector<double>& values) { return in.readDoubles(values); });
@@ -336,8 +404,8 @@ void readPayload(const QByteArray& payload, CaseFile::DecodeResult& result)
 
   // Read as far as the fields go even for a foreign version, so the caller sees what the file
   // claims to hold; the version decides the result below.
-  if (in.readMap(record.caseInfo, countBytes, readString) &&
-      in.readMap(record.caseImages, countBytes, readImage) && in.readByteArray(record.sceneData)) {
+  if (in.readMap(record.caseInfo, countBytes, readString) && in.readPictures(record.caseImages) &&
+      in.readByteArray(record.sceneData)) {
     if (in.atEnd()) {
       result.layout = CaseFile::Layout::FreshCopy;
     } else if (in.readMap(record.stageMatrices, countBytes, readMatrices) &&
@@ -408,13 +476,14 @@ CaseFile::DecodeResult CaseFile::decode(const QByteArray& fileBytes)
     result.error = Error::BadBase64;
     return result;
   }
-  const auto decoded = QByteArray::fromBase64Encoding(
-    std::move(content), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+  QByteArray payload;
+  const bool decoded = decodeBase64(content, payload);
+  content.clear();
   if (!decoded) {
     result.error = Error::BadBase64;
     return result;
   }
-  readPayload(decoded.decoded, result);
+  readPayload(payload, result);
   return result;
 }
 

@@ -5,6 +5,7 @@
 #include "app/QtOSGSceneSink.h"
 #include "app/dataFolder.h"
 #include "app/restartProgram.h"
+#include "app/sceneCheck/StartedSceneCheck.h"
 #include "app/windowMetrics.h"
 #include "design/AttachmentMenu.h"
 #include "design/OSGAttachmentModel.h"

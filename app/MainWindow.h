@@ -37,6 +37,7 @@ class UserPrompts;
 class QMenu;
 class QToolBar;
 class QToolButton;
+class StartedSceneCheck;
 class QUndoStack;
 class AttachmentSnapshot;
 class QUrl;
@@ -141,7 +142,9 @@ public:
   // The worker tasks, callable from any thread: the scene root read from "ive" bytes (null when
   // the bytes give none, also when the reader runs out of memory), and the "ive" bytes of a
   // scene (empty when it cannot be written).
-  static osg::ref_ptr<osg::Node> readNodes(QByteArray sceneBytes);
+  // `checker` is a scene checker started for these bytes; without one, one is started here.
+  static osg::ref_ptr<osg::Node> readNodes(QByteArray sceneBytes,
+                                           std::shared_ptr<StartedSceneCheck> checker = nullptr);
   static QByteArray writeNodes(osg::ref_ptr<osg::Node> node);
 
 public slots:
@@ -363,6 +366,9 @@ private:
   // The stored poses refused while the case being opened was read, by stage key; told to the
   // user once the case is shown.
   QMap<QString, QStringList> m_droppedPoses;
+  // The scene checker started when the file being opened began to be decoded, until its read
+  // task takes it.
+  std::unique_ptr<StartedSceneCheck> m_sceneCheck;
   // The record being saved, taken when the save starts, so whatever happens to the case while
   // the scene is written on the worker (even closing it) cannot change what reaches the file.
   CaseFile m_saveSnapshot;

@@ -6,6 +6,7 @@
 #include "app/QtOSGSceneSink.h"
 #include "app/ReadNodeBuffer.h"
 #include "app/sceneCheck/IsolatedSceneCheck.h"
+#include "app/sceneCheck/StartedSceneCheck.h"
 #include "platform/appSettings.h"
 #include "scene/QtOSGScene.h"
 #include "stages/StageManageWidget.h"
@@ -139,7 +140,11 @@ CaseFile::DecodeResult MainWindow::readCaseFile(const QString& path)
                        QStringLiteral("请等待当前文件加载完成"));
     return { {}, {}, CaseFile::Error::CannotOpen };
   }
+  // The scene checker loads while the file is decoded; a file that proves no case ends it.
+  m_sceneCheck = IsolatedSceneCheck().start();
   CaseFile::DecodeResult read = CaseFile::readFile(path);
+  if (!read.ok())
+    m_sceneCheck.reset();
   if (read.error != CaseFile::Error::None && read.error != CaseFile::Error::CannotOpen) {
     qInfo("case file %s refused: %s", qUtf8Printable(path), CaseFile::errorText(read.error));
     m_prompts->warning(this, QStringLiteral("加载失败"),
@@ -194,23 +199,30 @@ void MainWindow::recentFileActivated(QAction* action)
 void MainWindow::startReadNodes(const QString& path, const QByteArray& sceneBytes)
 {
   if (ioRunning()) {
+    m_sceneCheck.reset();
     m_prompts->warning(this, QStringLiteral("I/O 端口冲突"),
                        QStringLiteral("请等待当前文件加载完成"));
     return;
   }
   m_ui->statusBar->showMessage(QStringLiteral("加载 %1").arg(path));
   m_readWatcher->setProperty(filenameProperty, path);
-  m_readWatcher->setFuture(QtConcurrent::run(&MainWindow::readNodes, sceneBytes));
+  m_readWatcher->setFuture(
+    QtConcurrent::run(&MainWindow::readNodes, sceneBytes,
+                      std::shared_ptr<StartedSceneCheck>(std::move(m_sceneCheck))));
 }
 
-osg::ref_ptr<osg::Node> MainWindow::readNodes(QByteArray sceneBytes)
+osg::ref_ptr<osg::Node> MainWindow::readNodes(QByteArray sceneBytes,
+                                              std::shared_ptr<StartedSceneCheck> checker)
 {
   osgDB::ReaderWriter* reader = osgDB::Registry::instance()->getReaderWriterForExtension("ive");
   if (!reader)
     return {};
   // A hostile scene can crash or hang the ive reader itself; a child process with time and
   // memory limits reads it first, and only bytes it read safely are read here.
-  const IsolatedSceneCheck::Result check = IsolatedSceneCheck().check(sceneBytes);
+  if (!checker)
+    checker = IsolatedSceneCheck().start();
+  const IsolatedSceneCheck::Result check = checker->check(sceneBytes);
+  checker.reset();
   if (check != IsolatedSceneCheck::Result::Ok) {
     qInfo("scene bytes refused: %s", IsolatedSceneCheck::resultText(check));
     return {};

@@ -23,14 +23,18 @@
 #include "geometry/materials.h"
 #include "geometry/rigidPose.h"
 #include "geometry/toothNameLayout.h"
+#include "platform/usableCores.h"
 
 #include <osg/CopyOp>
 #include <osg/Material>
 #include <osg/Matrixf>
 
 #include <QCoreApplication>
+#include <QFuture>
 #include <QProgressDialog>
 #include <QStringList>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -415,6 +419,31 @@ int OSGDesignModel::computeJawFrame(const QuadrantMap& left, const QuadrantMap& 
   return 2 * static_cast<int>(midpoints.size());
 }
 
+namespace {
+
+// A detector for each pair of neighbouring teeth, in the order of the pairs. Each hull is built
+// from its own two teeth, which are only read, so the pairs are built side by side; the calling
+// thread waits without processing events, as it did while it built them one by one.
+std::vector<std::unique_ptr<OcclusionContactDetector>> buildPairDetectors(
+  const std::vector<std::pair<osg::MatrixTransform*, osg::MatrixTransform*>>& neighbours)
+{
+  std::vector<std::unique_ptr<OcclusionContactDetector>> pairs(neighbours.size());
+  QThreadPool pool;
+  pool.setMaxThreadCount(platform::usableCores());
+  std::vector<QFuture<void>> built;
+  built.reserve(neighbours.size());
+  for (std::size_t i = 0; i < neighbours.size(); ++i)
+    built.push_back(QtConcurrent::run(&pool, [&pairs, &neighbours, i] {
+      pairs[i] =
+        std::make_unique<OcclusionContactDetector>(neighbours[i].first, neighbours[i].second);
+    }));
+  for (QFuture<void>& pair : built)
+    pair.waitForFinished();
+  return pairs;
+}
+
+} // namespace
+
 void OSGDesignModel::buildArchPointArrays(
   const QuadrantMap& left, const QuadrantMap& right,
   std::vector<std::unique_ptr<OcclusionContactDetector>>& detectors, std::vector<double>& values,
@@ -422,14 +451,15 @@ void OSGDesignModel::buildArchPointArrays(
 {
   const std::vector<osg::MatrixTransform*> l = teethInOrder(left);
   const std::vector<osg::MatrixTransform*> r = teethInOrder(right);
-  std::vector<std::unique_ptr<OcclusionContactDetector>> pairs;
-  // Built in arch order: right n/n-1 … right 2/1, the central pair, left 1/2 … left n-1/n.
+  std::vector<std::pair<osg::MatrixTransform*, osg::MatrixTransform*>> neighbours;
+  // In arch order: right n/n-1 … right 2/1, the central pair, left 1/2 … left n-1/n.
   for (std::size_t m = r.size(); m > 1; --m)
-    pairs.push_back(std::make_unique<OcclusionContactDetector>(r[m - 1], r[m - 2]));
+    neighbours.emplace_back(r[m - 1], r[m - 2]);
   if (!l.empty() && !r.empty())
-    pairs.push_back(std::make_unique<OcclusionContactDetector>(r[0], l[0]));
+    neighbours.emplace_back(r[0], l[0]);
   for (std::size_t c = 1; c < l.size(); ++c)
-    pairs.push_back(std::make_unique<OcclusionContactDetector>(l[c - 1], l[c]));
+    neighbours.emplace_back(l[c - 1], l[c]);
+  std::vector<std::unique_ptr<OcclusionContactDetector>> pairs = buildPairDetectors(neighbours);
 
   const std::size_t first = values.size();
   for (std::unique_ptr<OcclusionContactDetector>& detector : pairs) {

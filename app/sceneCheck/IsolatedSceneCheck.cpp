@@ -1,18 +1,9 @@
 #include "app/sceneCheck/IsolatedSceneCheck.h"
 
-#include "app/sceneCheck/sceneCheckExitCode.h"
+#include "app/sceneCheck/StartedSceneCheck.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QProcess>
-
-namespace {
-
-// Time left to reap a killed checker, in milliseconds; a killed process is gone at once.
-constexpr int reapAfterKillMs = 5000;
-
-} // namespace
 
 IsolatedSceneCheck::IsolatedSceneCheck()
   : m_programPath(QDir(QCoreApplication::applicationDirPath()).filePath(checkerFileName))
@@ -22,49 +13,17 @@ IsolatedSceneCheck::IsolatedSceneCheck(const QString& programPath)
   : m_programPath(programPath)
 {}
 
+std::unique_ptr<StartedSceneCheck> IsolatedSceneCheck::start() const
+{
+  return std::make_unique<StartedSceneCheck>(m_programPath);
+}
+
 IsolatedSceneCheck::Result IsolatedSceneCheck::check(const QByteArray& sceneBytes,
                                                      int timeoutMs) const
 {
   if (sceneBytes.isEmpty())
     return Result::Refused;
-
-  QProcess checker;
-  // The checker's warnings about damaged bytes go to our diagnostic output; what it might print
-  // to standard output is dropped rather than buffered here without bound.
-  checker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  checker.setStandardOutputFile(QProcess::nullDevice());
-  const QDeadlineTimer deadline(timeoutMs);
-  checker.start(m_programPath, QStringList());
-  if (!checker.waitForStarted(deadline.remainingTime())) {
-    if (checker.error() == QProcess::FailedToStart)
-      return Result::CheckerMissing;
-    checker.kill();
-    checker.waitForFinished(reapAfterKillMs);
-    return Result::TimedOut;
-  }
-
-  // The bytes are written while waiting below; closing the channel afterwards ends the input
-  // once all of them have gone out. A checker that exits early leaves the rest unwritten,
-  // which Qt handles without a broken-pipe signal.
-  checker.write(sceneBytes);
-  checker.closeWriteChannel();
-  if (!checker.waitForFinished(deadline.remainingTime())) {
-    checker.kill();
-    checker.waitForFinished(reapAfterKillMs);
-    return Result::TimedOut;
-  }
-  if (checker.exitStatus() != QProcess::NormalExit)
-    return Result::Crashed;
-  switch (checker.exitCode()) {
-    case app::sceneCheckNodeRead:
-      return Result::Ok;
-    case app::sceneCheckRefused:
-    case app::sceneCheckNoReader:
-      // Without the plugin the program cannot read the scene either: the case is refused.
-      return Result::Refused;
-    default:
-      return Result::Crashed;
-  }
+  return start()->check(sceneBytes, timeoutMs);
 }
 
 const char* IsolatedSceneCheck::resultText(Result result)

@@ -3,6 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
+class StartedSceneCheck;
+
 // Reads a case's "ive" scene bytes once in a short-lived child process (the program
 // `sorvane-scenecheck`, under an address-space limit) before the program reads them itself. The
 // scene-graph library's reader can crash, loop or allocate without bound on damaged bytes, which
@@ -35,6 +39,10 @@ public:
   explicit IsolatedSceneCheck(const QString& programPath);
 
   const QString& programPath() const { return m_programPath; }
+
+  // Starts the checker now, to be given its bytes later: its own start then overlaps with
+  // whatever produces them.
+  std::unique_ptr<StartedSceneCheck> start() const;
 
   // Runs the checker on `sceneBytes` (written to its standard input, no shell, no arguments) and
   // waits at most `timeoutMs` for it to exit; a checker still running then is killed. Empty

@@ -13,10 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <new>
 #include <istream>
+#include <memory>
+#include <new>
 #include <streambuf>
-#include <vector>
 
 #ifdef __SANITIZE_ADDRESS__
 // The address sanitizer reserves terabytes of address space for its own books, so no allocation
@@ -59,29 +59,48 @@ bool limitAddressSpace()
 
 // All of standard input, read in chunks through stdio: a stream iterator over std::cin goes byte
 // by byte and costs a noticeable part of the check on a large scene. A pipe that keeps its
-// default size, or input that is no pipe, only reads more slowly.
-std::vector<char> readStandardInput()
+// default size, or input that is no pipe, only reads more slowly. The chunks are read straight
+// into the buffer's room: filling it with zeros first would touch every page twice.
+class StandardInput
 {
-  fcntl(STDIN_FILENO, F_SETPIPE_SZ, inputPipeBytes);
-  std::vector<char> bytes;
-  bytes.reserve(expectedSceneBytes);
-  std::size_t used = 0;
-  for (;;) {
-    bytes.resize(used + readChunkBytes);
-    const std::size_t got = std::fread(bytes.data() + used, 1, readChunkBytes, stdin);
-    used += got;
-    if (got < readChunkBytes)
-      break;
+public:
+  StandardInput()
+  {
+    fcntl(STDIN_FILENO, F_SETPIPE_SZ, inputPipeBytes);
+    std::size_t room = expectedSceneBytes;
+    m_bytes.reset(static_cast<char*>(std::malloc(room)));
+    for (;;) {
+      if (!m_bytes)
+        throw std::bad_alloc();
+      if (m_size + readChunkBytes > room) {
+        room *= 2;
+        m_bytes.reset(static_cast<char*>(std::realloc(m_bytes.release(), room)));
+        continue;
+      }
+      const std::size_t got = std::fread(m_bytes.get() + m_size, 1, readChunkBytes, stdin);
+      m_size += got;
+      if (got < readChunkBytes)
+        break;
+    }
   }
-  bytes.resize(used);
-  return bytes;
-}
+
+  char* data() const { return m_bytes.get(); }
+  std::size_t size() const { return m_size; }
+
+private:
+  struct Free
+  {
+    void operator()(char* bytes) const { std::free(bytes); }
+  };
+  std::unique_ptr<char, Free> m_bytes;
+  std::size_t m_size = 0;
+};
 
 // The read bytes as the reader's stream, borrowed rather than copied.
 class BorrowedBuffer : public std::streambuf
 {
 public:
-  explicit BorrowedBuffer(std::vector<char>& bytes)
+  explicit BorrowedBuffer(const StandardInput& bytes)
   {
     setg(bytes.data(), bytes.data(), bytes.data() + bytes.size());
   }
@@ -97,18 +116,22 @@ int main()
     return EXIT_FAILURE;
   }
   try {
-    // The program reads the bytes from memory, so the check does the same rather than streaming.
-    std::vector<char> bytes = readStandardInput();
-    if (bytes.empty())
-      return app::sceneCheckRefused;
+    // The plugin is loaded before the bytes are waited for: the program may start the checker
+    // ahead of them.
     osgDB::ReaderWriter* reader = osgDB::Registry::instance()->getReaderWriterForExtension("ive");
     if (!reader)
       return app::sceneCheckNoReader;
+    // The program reads the bytes from memory, so the check does the same rather than streaming.
+    const StandardInput bytes;
+    if (bytes.size() == 0)
+      return app::sceneCheckRefused;
     BorrowedBuffer buffer(bytes);
     std::istream stream(&buffer);
     osgDB::ReaderWriter::ReadResult result = reader->readNode(stream);
-    // A cut-off scene reads as success without a node: the node decides, not the flag.
-    return result.getNode() ? app::sceneCheckNodeRead : app::sceneCheckRefused;
+    // A cut-off scene reads as success without a node: the node decides, not the flag. The
+    // process ends here without freeing the scene node by node, which takes a good part of the
+    // time the read took; the program waits for this exit.
+    std::_Exit(result.getNode() ? app::sceneCheckNodeRead : app::sceneCheckRefused);
   } catch (const std::bad_alloc&) {
     std::fputs("sorvane-scenecheck: scene needs more memory than allowed\n", stderr);
   } catch (const std::exception& error) {

@@ -106,6 +106,21 @@ CaseFile sampleRecord()
   return record;
 }
 
+// The sample record with a scene of a few megabytes of varied bytes, whose Base64 text spans
+// many of the pieces a reader may decode apart.
+CaseFile recordWithLargeScene()
+{
+  CaseFile record = sampleRecord();
+  QByteArray scene(3 * 1024 * 1024 + 7, '\0');
+  quint32 state = 20261217;
+  for (char& byte : scene) {
+    state = state * 1664525u + 1013904223u;
+    byte = char(state >> 24);
+  }
+  record.sceneData = scene;
+  return record;
+}
+
 } // namespace
 
 TEST(CaseFileBytes, FileStartsWithBase64LengthAndALevelFiveZlibHeader)
@@ -176,23 +191,24 @@ TEST(CaseFileBytes, PicturesAreFlagOneAndACompletePngOrFlagZero)
 
 TEST(CaseFileRoundTrip, DecodeGivesBackEveryFieldAndReencodingEveryByte)
 {
-  const CaseFile record = sampleRecord();
-  for (const auto layout : { CaseFile::Layout::Normal, CaseFile::Layout::FreshCopy }) {
-    SCOPED_TRACE(layout == CaseFile::Layout::Normal ? "normal save" : "fresh copy");
-    const QByteArray file = record.encode(layout);
-    const CaseFile::DecodeResult result = CaseFile::decode(file);
-    ASSERT_TRUE(result.ok()) << CaseFile::errorText(result.error);
-    EXPECT_EQ(result.layout, layout);
+  for (const CaseFile& record : { sampleRecord(), recordWithLargeScene() })
+    for (const auto layout : { CaseFile::Layout::Normal, CaseFile::Layout::FreshCopy }) {
+      SCOPED_TRACE(layout == CaseFile::Layout::Normal ? "normal save" : "fresh copy");
+      SCOPED_TRACE(record.sceneData.size());
+      const QByteArray file = record.encode(layout);
+      const CaseFile::DecodeResult result = CaseFile::decode(file);
+      ASSERT_TRUE(result.ok()) << CaseFile::errorText(result.error);
+      EXPECT_EQ(result.layout, layout);
 
-    CaseFile expected = record;
-    if (layout == CaseFile::Layout::FreshCopy) {
-      expected.stageMatrices.clear();
-      expected.stageAttachments.clear();
+      CaseFile expected = record;
+      if (layout == CaseFile::Layout::FreshCopy) {
+        expected.stageMatrices.clear();
+        expected.stageAttachments.clear();
+      }
+      EXPECT_EQ(result.record, expected);
+      EXPECT_TRUE(result.record.caseImages.value("himage").isNull());
+      EXPECT_EQ(result.record.encode(result.layout), file);
     }
-    EXPECT_EQ(result.record, expected);
-    EXPECT_TRUE(result.record.caseImages.value("himage").isNull());
-    EXPECT_EQ(result.record.encode(result.layout), file);
-  }
 }
 
 TEST(CaseFileRoundTrip, APictureIsKeptAsStoredAndEqualsItsImageHoweverEncoded)
@@ -250,6 +266,11 @@ TEST(CaseFileRefusal, DamagedOrForeignBytesGiveAnErrorNeverARecord)
   lineBreak[12] = '\n';
   QByteArray flippedDeflate = file;
   flippedDeflate[file.size() / 2] = char(flippedDeflate[file.size() / 2] ^ 0x5A);
+  const QByteArray largeText = qUncompress(recordWithLargeScene().encode(CaseFile::Layout::Normal));
+  QByteArray largeForeignCharacter = largeText;
+  largeForeignCharacter[largeText.size() * 2 / 3] = '*';
+  QByteArray largePaddingInside = largeText;
+  largePaddingInside[largeText.size() / 3] = '=';
   // Thirty megabytes of zeros deflate to about thirty kilobytes; the prefix claims 100 bytes.
   QByteArray bomb = qCompress(QByteArray(30 * 1024 * 1024, 'A'), 9);
   bomb.replace(0, 4, be32(100));
@@ -288,6 +309,9 @@ TEST(CaseFileRefusal, DamagedOrForeignBytesGiveAnErrorNeverARecord)
     { "small prefix over a large stream", bomb, Error::NotCompressed },
     { "character outside Base64", qCompress(foreignCharacter, zlibLevel), Error::BadBase64 },
     { "line break in Base64", qCompress(lineBreak, zlibLevel), Error::BadBase64 },
+    { "character outside Base64 far into a large text", qCompress(largeForeignCharacter, 1),
+      Error::BadBase64 },
+    { "padding inside a large text", qCompress(largePaddingInside, 1), Error::BadBase64 },
     { "padding missing", qCompress(text.left(text.size() - 1), zlibLevel), Error::BadBase64 },
     { "wrong magic", wrap(be32(0xA0B0C0D1) + payload.mid(4)), Error::WrongMagic },
     { "version 200", wrap(header(200) + payload.mid(8)), Error::WrongVersion },
@@ -324,6 +348,11 @@ TEST(CaseFileRefusal, DamagedOrForeignBytesGiveAnErrorNeverARecord)
       Error::Corrupt },
     { "PNG with bad checksums",
       wrap(header() + be32(0) + be32(1) + utf16("x") + be32(1) + badChecksumPng + be32(0)),
+      Error::Corrupt },
+    // The damaged picture comes first, so it is what the file is refused for.
+    { "PNG with bad checksums, then a cut picture",
+      wrap(header() + be32(0) + be32(2) + utf16("x") + be32(1) + badChecksumPng + utf16("y") +
+           be32(1) + badChecksumPng.left(20)),
       Error::Corrupt },
   };
   for (const auto& c : cases) {

@@ -1,5 +1,6 @@
 #include "app/sceneCheck/IsolatedSceneCheck.h"
 #include "app/CaseFile.h"
+#include "app/sceneCheck/StartedSceneCheck.h"
 
 #include <osg/Geode>
 #include <osg/Geometry>
@@ -13,8 +14,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -120,8 +124,10 @@ TEST(IsolatedSceneCheckTest, judgesSceneBytesByTheNodeTheyGive)
     { "array beyond the memory limit", hugeArray, Result::Refused },
   };
   const IsolatedSceneCheck check(QStringLiteral(SCENE_CHECKER));
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
     EXPECT_EQ(check.check(c.bytes), c.expected) << c.name;
+    EXPECT_EQ(check.start()->check(c.bytes), c.expected) << c.name << ", checker started ahead";
+  }
 }
 
 TEST(IsolatedSceneCheckTest, failingCheckersNeverPass)
@@ -159,6 +165,30 @@ TEST(IsolatedSceneCheckTest, killsACheckerThatDoesNotFinishInTime)
   QElapsedTimer timer;
   timer.start();
   EXPECT_EQ(check.check(smallSceneBytes(), shortTimeoutMs), Result::TimedOut);
+  EXPECT_LT(timer.elapsed(), killedWithinMs);
+}
+
+TEST(IsolatedSceneCheckTest, aCheckerStartedAheadButNeverGivenBytesIsEnded)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString pidFile = dir.filePath(QStringLiteral("pid"));
+  const IsolatedSceneCheck check(
+    standInScript(dir, "waits", "echo $$ > '" + pidFile.toUtf8() + "'; exec sleep 60"));
+  auto started = check.start();
+  QFile written(pidFile);
+  QElapsedTimer timer;
+  timer.start();
+  while (written.size() == 0 && timer.elapsed() < killedWithinMs)
+    QThread::msleep(10);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  const pid_t pid = written.readAll().trimmed().toInt();
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(::kill(pid, 0), 0) << "the checker should be waiting for its bytes";
+
+  started.reset();
+  EXPECT_EQ(::kill(pid, 0), -1) << "the checker is still there";
+  EXPECT_EQ(errno, ESRCH);
   EXPECT_LT(timer.elapsed(), killedWithinMs);
 }
 
