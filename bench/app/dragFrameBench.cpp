@@ -6,7 +6,10 @@
 //   dragRelease - letting go after a short move: the design takes the move, the tooth's gum is
 //                 updated, and the frame shows the new gum;
 //   redraw      - the same view drawn again with nothing changed: the floor of the two above,
-//                 what the renderer alone takes for a frame of the window.
+//                 what the renderer alone takes for a frame of the window;
+//   emptyFrame  - a frame of the same window with nothing in the 3D view drawn: what composing
+//                 the window and putting it on screen take whatever the view shows, the floor
+//                 of all three.
 // Steps and drags alternate their direction so the tooth stays well inside the movement limit. The
 // window fills a 1920x1080 screen, as the program does on such a display. It draws, so it needs
 // one:
@@ -205,6 +208,13 @@ public:
     return timeUntilDrawn([] {});
   }
 
+  // The view draws nothing from here on: neither the case nor the draggers.
+  void hideScene()
+  {
+    m_scene->viewer()->getCamera()->setCullMask(0);
+    m_scene->draggerCamera()->setNodeMask(0);
+  }
+
   // Milliseconds of the last event sent until its frame was swapped.
   double lastMs() const { return m_lastMs; }
 
@@ -305,8 +315,23 @@ void redraw(benchmark::State& state)
   });
 }
 
+void emptyFrame(benchmark::State& state)
+{
+  onDragWindow(state, [&state](DragWindow& window) {
+    window.hideScene();
+    for (auto _ : state) {
+      if (!window.redraw()) {
+        state.SkipWithError("the view was not drawn");
+        break;
+      }
+      state.SetIterationTime(window.lastMs() / 1000.0);
+    }
+  });
+}
+
 BENCHMARK(dragStep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(dragRelease)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(redraw)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(emptyFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
