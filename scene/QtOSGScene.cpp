@@ -6,7 +6,9 @@
 #include "design/OSGDesignModelPort.h"
 #include "scene/AnimationModelPort.h"
 #include "scene/BaseDragger.h"
+#include "scene/BackFaceCullVisitor.h"
 #include "scene/CaptureDrawCallback.h"
+#include "scene/ClosedSurfaces.h"
 #include "scene/DesignModelPort.h"
 #include "scene/DraggerManager.h"
 #include "scene/LinearMeasure.h"
@@ -35,6 +37,7 @@
 #include <osgUtil/IntersectionVisitor>
 #include <osgUtil/LineSegmentIntersector>
 #include <osgUtil/Optimizer>
+#include <osgViewer/Renderer>
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -107,6 +110,7 @@ QtOSGScene::QtOSGScene(QWidget* parent)
   , m_inertAnimationPort(std::make_unique<AnimationModelPort>())
   , m_designPort(m_inertDesignPort.get())
   , m_animationPort(m_inertAnimationPort.get())
+  , m_closedSurfaces(std::make_shared<ClosedSurfaces>())
   , m_pixelRatio(desktopPixelRatio())
 {
   // The animation changes poses and gum arrays between frames; only a drawn frame shows them.
@@ -119,6 +123,7 @@ QtOSGScene::QtOSGScene(QWidget* parent)
   osg::DisplaySettings::instance()->setNumMultiSamples(multiSamples);
 
   createDraggers();
+  cullClosedBackFaces();
   m_pickNode->setPickMode(GeneralDesignMode);
   m_manipulator->setAllowThrow(false);
 
@@ -209,6 +214,20 @@ void QtOSGScene::createDraggers()
   for (const auto& entry : draggers)
     m_draggerManager->addDragger(entry.first, false);
   m_draggerManager->clearSelection();
+}
+
+void QtOSGScene::cullClosedBackFaces()
+{
+  // Both of the main camera's scene views (the library alternates them) cull through the same
+  // list of surfaces.
+  auto* renderer = dynamic_cast<osgViewer::Renderer*>(mainCamera()->getRenderer());
+  if (!renderer)
+    return;
+  for (unsigned int i = 0; i < 2; ++i) {
+    osgUtil::SceneView* view = renderer->getSceneView(i);
+    if (view && view->getCullVisitor())
+      view->setCullVisitor(new BackFaceCullVisitor(*view->getCullVisitor(), m_closedSurfaces));
+  }
 }
 
 QtOSGScene::~QtOSGScene()

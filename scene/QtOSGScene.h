@@ -28,6 +28,7 @@
 
 class AnimationModelPort;
 class BaseDragger;
+class ClosedSurfaces;
 class DesignModelPort;
 class DraggerManager;
 class LinearMeasure;
@@ -274,6 +275,7 @@ private:
   void setSelectCursor();
   osg::Camera* mainCamera() const;
   void createDraggers();
+  void cullClosedBackFaces();
   void addEventHandler(osgGA::GUIEventHandler* handler);
   void removeEventHandler(osgGA::GUIEventHandler* handler);
   void setGroupVisibility(osg::Group* group, DisPlayMode mode);
@@ -315,6 +317,8 @@ private:
   // The wiring of a loaded case, undone when it is closed.
   std::vector<QMetaObject::Connection> m_caseConnections;
   AnimationModelPort* m_animationPort = nullptr;
+  // The shown case's closed teeth, which the view draws without their hidden back faces.
+  std::shared_ptr<ClosedSurfaces> m_closedSurfaces;
   double m_pixelRatio = 1.0;
   bool m_modified = false;
   DesignMode m_designMode = GeneralDesignMode;

@@ -5,6 +5,7 @@
 #include "platform/settingFlag.h"
 #include "scene/AnimationModelPort.h"
 #include "scene/BaseDragger.h"
+#include "scene/ClosedSurfaces.h"
 #include "scene/DraggerManager.h"
 #include "scene/LinearMeasure.h"
 #include "scene/PickNode.h"
@@ -80,6 +81,7 @@ bool QtOSGScene::loadCase(osg::Node* caseRoot)
     connectCase();
 
     drawFromBufferObjects(*m_designModel);
+    m_closedSurfaces->collectTeeth(*m_designModel);
     m_root->addChild(m_designModel.get());
     m_root->addChild(m_compareGroup.get());
     m_root->addChild(m_originalCurveGroup.get());
@@ -147,6 +149,7 @@ void QtOSGScene::clearScene()
   m_casePort.reset();
 
   m_viewer->setSceneData(m_background.get());
+  m_closedSurfaces->clear();
   m_designModel->clearDesign();
   m_compareGroup->removeChildren(0, m_compareGroup->getNumChildren());
   m_originalCurveGroup->removeChildren(0, m_originalCurveGroup->getNumChildren());

@@ -6,7 +6,13 @@
 //   dragRelease - letting go after a short move: the design takes the move, the tooth's gum is
 //                 updated, and the frame shows the new gum;
 //   redraw      - the same view drawn again with nothing changed: the floor of the two above,
-//                 what the renderer alone takes for a frame of the window.
+//                 what the renderer alone takes for a frame of the window;
+//   emptyFrame  - a frame of the same window with nothing in the 3D view drawn: what composing
+//                 the window and putting it on screen take whatever the view shows, the floor
+//                 of all three.
+// Each also counts cpu_ms: the processor time of the whole program (the renderer's threads
+// included) from the event to its frame, which a busy machine stretches far less than the wall
+// time.
 // Steps and drags alternate their direction so the tooth stays well inside the movement limit. The
 // window fills a 1920x1080 screen, as the program does on such a display. It draws, so it needs
 // one:
@@ -35,6 +41,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <optional>
 
@@ -113,6 +120,13 @@ bool draggerNodeAt(QtOSGScene& scene, const QPointF& at, const osg::Node* wanted
     return false;
   const osg::NodePath& path = intersector->getFirstIntersection().nodePath;
   return std::find(path.begin(), path.end(), wanted) != path.end();
+}
+
+double processCpuMs()
+{
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 QPointF widgetPointOf(const QtOSGScene& scene, const osg::Vec3d& world)
@@ -205,8 +219,17 @@ public:
     return timeUntilDrawn([] {});
   }
 
+  // The view draws nothing from here on: neither the case nor the draggers.
+  void hideScene()
+  {
+    m_scene->viewer()->getCamera()->setCullMask(0);
+    m_scene->draggerCamera()->setNodeMask(0);
+  }
+
   // Milliseconds of the last event sent until its frame was swapped.
   double lastMs() const { return m_lastMs; }
+  // Processor milliseconds of the whole program over the same span.
+  double lastCpuMs() const { return m_lastCpuMs; }
 
 private:
   QPointF pointer() const { return m_arrow->at + m_arrow->direction * m_offsetPx; }
@@ -231,12 +254,14 @@ private:
   bool timeUntilDrawn(Action action)
   {
     QTest::qWait(settleMs);
+    const double cpuBefore = processCpuMs();
     QElapsedTimer timer;
     timer.start();
     action();
     m_frames->arm();
     const bool drawn = m_frames->waitForFrame();
     m_lastMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    m_lastCpuMs = processCpuMs() - cpuBefore;
     return drawn;
   }
 
@@ -247,7 +272,18 @@ private:
   double m_offsetPx = 0;
   double m_directionSign = -1.0;
   double m_lastMs = 0;
+  double m_lastCpuMs = 0;
 };
+
+// The iteration's wall time, and its processor time into the cpu_ms counter, an average over
+// the iterations.
+void record(benchmark::State& state, const DragWindow& window)
+{
+  state.SetIterationTime(window.lastMs() / 1000.0);
+  benchmark::Counter& cpu = state.counters["cpu_ms"];
+  cpu.flags = benchmark::Counter::kAvgIterations;
+  cpu.value += window.lastCpuMs();
+}
 
 // Runs `body` on the window with the dragger ready, or marks the benchmark skipped.
 template<class Body>
@@ -271,7 +307,7 @@ void dragStep(benchmark::State& state)
         state.SkipWithError("the step was not drawn");
         break;
       }
-      state.SetIterationTime(window.lastMs() / 1000.0);
+      record(state, window);
     }
     window.release();
   });
@@ -287,7 +323,7 @@ void dragRelease(benchmark::State& state)
         state.SkipWithError("the release was not drawn");
         break;
       }
-      state.SetIterationTime(window.lastMs() / 1000.0);
+      record(state, window);
     }
   });
 }
@@ -300,7 +336,21 @@ void redraw(benchmark::State& state)
         state.SkipWithError("the view was not drawn");
         break;
       }
-      state.SetIterationTime(window.lastMs() / 1000.0);
+      record(state, window);
+    }
+  });
+}
+
+void emptyFrame(benchmark::State& state)
+{
+  onDragWindow(state, [&state](DragWindow& window) {
+    window.hideScene();
+    for (auto _ : state) {
+      if (!window.redraw()) {
+        state.SkipWithError("the view was not drawn");
+        break;
+      }
+      record(state, window);
     }
   });
 }
@@ -308,5 +358,6 @@ void redraw(benchmark::State& state)
 BENCHMARK(dragStep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(dragRelease)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(redraw)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(emptyFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
