@@ -95,7 +95,8 @@ bool decodeBase64(const QByteArray& text, QByteArray& payload)
 {
   const auto options = QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors;
   const int lastPiece = (text.size() - 1) / base64PieceChars * base64PieceChars;
-  if (text.size() <= base64PieceChars || text.left(lastPiece).contains('=')) {
+  const int firstPadding = text.indexOf('=');
+  if (text.size() <= base64PieceChars || (firstPadding >= 0 && firstPadding < lastPiece)) {
     auto whole = QByteArray::fromBase64Encoding(text, options);
     payload = std::move(whole.decoded);
     return bool(whole);

@@ -137,7 +137,9 @@ public:
 
   // Start turning the scene bytes of `path` into a scene, or the scene `node` into bytes for
   // `path`, on the global thread pool. While either runs, both are refused with a warning.
-  void startReadNodes(const QString& path, const QByteArray& sceneBytes);
+  // `sceneCheck` is the checker started for these bytes when their file began to be decoded.
+  void startReadNodes(const QString& path, const QByteArray& sceneBytes,
+                      std::unique_ptr<StartedSceneCheck> sceneCheck);
   void startWriteNodes(const QString& path, osg::ref_ptr<osg::Node> node, bool reset);
   // The worker tasks, callable from any thread: the scene root read from "ive" bytes (null when
   // the bytes give none, also when the reader runs out of memory), and the "ive" bytes of a
@@ -297,10 +299,13 @@ private:
   // Whether the case has changes not on disk, those a running save is writing included.
   bool caseModified() const;
   // Reads and checks the case file at `path`, reporting a busy window or a refused file; a file
-  // that cannot be opened is not reported. The result is ok only for a usable case file.
-  CaseFile::DecodeResult readCaseFile(const QString& path);
+  // that cannot be opened is not reported. The result is ok only for a usable case file; then
+  // `sceneCheck` holds the scene checker started while the file was decoded.
+  CaseFile::DecodeResult readCaseFile(const QString& path,
+                                      std::unique_ptr<StartedSceneCheck>& sceneCheck);
   // Takes the maps of `record` as the case's and starts reading its scene.
-  void startCase(const QString& path, CaseFile record);
+  void startCase(const QString& path, CaseFile record,
+                 std::unique_ptr<StartedSceneCheck> sceneCheck);
   // Closes the shown case and opens `path` in its place, once `path` has proved readable.
   void replaceCase(const QString& path);
   // Composes the record of a finished save and writes it, behind a progress dialog; reports a
@@ -366,9 +371,6 @@ private:
   // The stored poses refused while the case being opened was read, by stage key; told to the
   // user once the case is shown.
   QMap<QString, QStringList> m_droppedPoses;
-  // The scene checker started when the file being opened began to be decoded, until its read
-  // task takes it.
-  std::unique_ptr<StartedSceneCheck> m_sceneCheck;
   // The record being saved, taken when the save starts, so whatever happens to the case while
   // the scene is written on the worker (even closing it) cannot change what reaches the file.
   CaseFile m_saveSnapshot;

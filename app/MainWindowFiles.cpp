@@ -110,12 +110,13 @@ void MainWindow::replaceCase(const QString& path)
 {
   // The shown case is closed only once the new file has proved to be a case file, so a file
   // that is refused leaves the user with the case they had.
-  CaseFile::DecodeResult read = readCaseFile(path);
+  std::unique_ptr<StartedSceneCheck> sceneCheck;
+  CaseFile::DecodeResult read = readCaseFile(path, sceneCheck);
   if (!read.ok())
     return;
   closeCase();
   setActionsEnabled(true);
-  startCase(path, std::move(read.record));
+  startCase(path, std::move(read.record), std::move(sceneCheck));
 }
 
 void MainWindow::saveFile(const QString& path, bool reset)
@@ -127,12 +128,14 @@ void MainWindow::saveFile(const QString& path, bool reset)
 
 void MainWindow::loadCaseFile(const QString& path)
 {
-  CaseFile::DecodeResult read = readCaseFile(path);
+  std::unique_ptr<StartedSceneCheck> sceneCheck;
+  CaseFile::DecodeResult read = readCaseFile(path, sceneCheck);
   if (read.ok())
-    startCase(path, std::move(read.record));
+    startCase(path, std::move(read.record), std::move(sceneCheck));
 }
 
-CaseFile::DecodeResult MainWindow::readCaseFile(const QString& path)
+CaseFile::DecodeResult MainWindow::readCaseFile(const QString& path,
+                                                std::unique_ptr<StartedSceneCheck>& sceneCheck)
 {
   // Refused before anything is read: the maps belong to the case being read or saved.
   if (ioRunning()) {
@@ -141,10 +144,10 @@ CaseFile::DecodeResult MainWindow::readCaseFile(const QString& path)
     return { {}, {}, CaseFile::Error::CannotOpen };
   }
   // The scene checker loads while the file is decoded; a file that proves no case ends it.
-  m_sceneCheck = IsolatedSceneCheck().start();
+  sceneCheck = IsolatedSceneCheck().start();
   CaseFile::DecodeResult read = CaseFile::readFile(path);
   if (!read.ok())
-    m_sceneCheck.reset();
+    sceneCheck.reset();
   if (read.error != CaseFile::Error::None && read.error != CaseFile::Error::CannotOpen) {
     qInfo("case file %s refused: %s", qUtf8Printable(path), CaseFile::errorText(read.error));
     m_prompts->warning(this, QStringLiteral("加载失败"),
@@ -153,14 +156,15 @@ CaseFile::DecodeResult MainWindow::readCaseFile(const QString& path)
   return read;
 }
 
-void MainWindow::startCase(const QString& path, CaseFile record)
+void MainWindow::startCase(const QString& path, CaseFile record,
+                           std::unique_ptr<StartedSceneCheck> sceneCheck)
 {
   m_caseInfo = std::move(record.caseInfo);
   m_caseImages = std::move(record.caseImages);
   m_stageMatrices = std::move(record.stageMatrices);
   m_stageAttachments = std::move(record.stageAttachments);
   m_droppedPoses = stages::dropUnusablePoses(m_stageMatrices);
-  startReadNodes(path, record.sceneData);
+  startReadNodes(path, record.sceneData, std::move(sceneCheck));
 }
 
 void MainWindow::addRecentFile(const QString& path, QStringList& list)
@@ -196,10 +200,10 @@ void MainWindow::recentFileActivated(QAction* action)
     m_prompts->critical(this, QStringLiteral("错误"), path + QStringLiteral("不存在或已被删除"));
 }
 
-void MainWindow::startReadNodes(const QString& path, const QByteArray& sceneBytes)
+void MainWindow::startReadNodes(const QString& path, const QByteArray& sceneBytes,
+                                std::unique_ptr<StartedSceneCheck> sceneCheck)
 {
   if (ioRunning()) {
-    m_sceneCheck.reset();
     m_prompts->warning(this, QStringLiteral("I/O 端口冲突"),
                        QStringLiteral("请等待当前文件加载完成"));
     return;
@@ -208,7 +212,7 @@ void MainWindow::startReadNodes(const QString& path, const QByteArray& sceneByte
   m_readWatcher->setProperty(filenameProperty, path);
   m_readWatcher->setFuture(
     QtConcurrent::run(&MainWindow::readNodes, sceneBytes,
-                      std::shared_ptr<StartedSceneCheck>(std::move(m_sceneCheck))));
+                      std::shared_ptr<StartedSceneCheck>(std::move(sceneCheck))));
 }
 
 osg::ref_ptr<osg::Node> MainWindow::readNodes(QByteArray sceneBytes,
