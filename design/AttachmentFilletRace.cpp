@@ -243,11 +243,12 @@ void AttachmentFilletRace::start(const Candidate& candidate)
       // the tooth meanwhile has left them to be computed again.
       if (attachment->ownerTooth())
         attachment->ownerTooth()->getBound();
+      geometry::FilletHelperPool* const helpers = m_helperPath.isEmpty() ? nullptr : &m_helpers;
       post([=, &attempt, par = entry.par, matrix = entry.matrix, a = candidate.attempt] {
         TopoDS_Shape solid;
         QByteArray binary;
         try {
-          solid = attachment->filletSolid(par, matrix, a);
+          solid = attachment->filletSolid(par, matrix, a, helpers);
           if (!solid.IsNull())
             binary = geometry::binaryShape(solid);
         } catch (const Standard_Failure& failure) {
