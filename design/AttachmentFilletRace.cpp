@@ -14,9 +14,11 @@
 #include <utility>
 
 AttachmentFilletRace::AttachmentFilletRace(
-  std::vector<osg::ref_ptr<OSGAttachmentModel>> attachments, QString helperPath, int workers)
+  std::vector<osg::ref_ptr<OSGAttachmentModel>> attachments, QString helperPath, int workers,
+  geometry::FilletHelperPool* helpers)
   : m_helperPath(std::move(helperPath))
-  , m_helpers(m_helperPath)
+  , m_ownHelpers(helpers ? QString() : m_helperPath)
+  , m_helpers(helpers ? *helpers : m_ownHelpers)
   , m_workers(std::max(1, workers))
 {
   m_pool.setMaxThreadCount(m_workers);

@@ -308,7 +308,8 @@ void OSGDesignModel::autoAddAttachments(bool crossOnly)
     return buildWeight(choices[a], toothNumberOf(*teeth[a])) >
            buildWeight(choices[b], toothNumberOf(*teeth[b]));
   });
-  // The solids are made in helpers, side by side for real (see `OSGAttachmentModel::buildBody`).
+  // The solids are made in helpers, side by side for real (see `OSGAttachmentModel::buildBody`),
+  // which then round them when the user asks for it.
   const QString helperPath = geometry::filletHelperPath();
   geometry::FilletHelperPool helpers(helperPath);
   geometry::FilletHelperPool* const solidHelpers = helperPath.isEmpty() ? nullptr : &helpers;
@@ -338,7 +339,7 @@ void OSGDesignModel::autoAddAttachments(bool crossOnly)
   if (ask(QMessageBox::Question, QStringLiteral("提示"),
           QStringLiteral("自动添加附件已完成，是否立即优化附件?"),
           QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes)
-    optimizeAttachments();
+    optimizeAttachments(solidHelpers);
 }
 
 void OSGDesignModel::pruneNeighbourEllipses(const QuadrantMap& quadrant, QProgressDialog* progress)
@@ -387,7 +388,7 @@ std::vector<OSGAttachmentModel*> OSGDesignModel::attachmentsToOptimize(int& atta
   return pending;
 }
 
-bool OSGDesignModel::optimizeAttachments()
+bool OSGDesignModel::optimizeAttachments(geometry::FilletHelperPool* helpers)
 {
   if (m_designBusy)
     return false;
@@ -415,7 +416,7 @@ bool OSGDesignModel::optimizeAttachments()
       attachment->ownerTooth()->getBound();
   }
   bool failed = false;
-  AttachmentFilletRace race(held, geometry::filletHelperPath(), platform::usableCores());
+  AttachmentFilletRace race(held, geometry::filletHelperPath(), platform::usableCores(), helpers);
   race.run([&](std::size_t i, osg::Group* body) {
     OSGAttachmentModel& attachment = *held[i];
     if (body) {

@@ -328,6 +328,41 @@ TEST_F(AttachmentPlacement, solidsMadeInHelpersAreTheSolidsMadeHere)
   EXPECT_GE(shrunk, 1);
 }
 
+// Optimising when the automatic add offers it (in the helpers the add started) gives the bodies
+// that optimising afterwards gives.
+TEST_F(AttachmentPlacement, optimisingAsTheAutomaticAddOffersGivesTheBodiesOfOptimisingLater)
+{
+  const osg::ref_ptr<OSGDesignModel> later =
+    testcase::loadedModel(testcase::caseScene("sample"), false);
+  ASSERT_NE(later, nullptr);
+  testcase::RecordingPrompts no;
+  later->setPrompts(&no);
+  m_prompts.answer = QMessageBox::Yes;
+  for (OSGDesignModel* model : { m_model.get(), later.get() }) {
+    model->autoArrangeTeeth();
+    model->autoAddAttachments(true);
+  }
+  ASSERT_TRUE(later->optimizeAttachments());
+  EXPECT_TRUE(m_model->allAttachmentsOptimized());
+  int compared = 0;
+  for (const auto& t : later->teeth()) {
+    const std::vector<OSGAttachmentModel*> expected = attachmentsOf(t.get());
+    const std::vector<OSGAttachmentModel*> offered = attachmentsOf(tooth(t->getName().c_str()));
+    ASSERT_EQ(offered.size(), expected.size()) << t->getName();
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+      SCOPED_TRACE(expected[k]->getName());
+      EXPECT_EQ(offered[k]->getChild(0)->getName(), expected[k]->getChild(0)->getName());
+      std::vector<std::array<osg::Vec3, 3>> offeredTriangles;
+      std::vector<std::array<osg::Vec3, 3>> laterTriangles;
+      collectTriangles(offered[k]->getChild(0), offeredTriangles);
+      collectTriangles(expected[k]->getChild(0), laterTriangles);
+      EXPECT_EQ(offeredTriangles, laterTriangles);
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 20);
+}
+
 // A fillet helper that fails leaves every attachment as it was, each reported in order.
 TEST_F(AttachmentPlacement, aFailingFilletHelperLeavesEveryAttachmentAsItWas)
 {
