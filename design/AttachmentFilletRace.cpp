@@ -14,9 +14,11 @@
 #include <utility>
 
 AttachmentFilletRace::AttachmentFilletRace(
-  std::vector<osg::ref_ptr<OSGAttachmentModel>> attachments, QString helperPath, int workers)
+  std::vector<osg::ref_ptr<OSGAttachmentModel>> attachments, QString helperPath, int workers,
+  geometry::FilletHelperPool* helpers)
   : m_helperPath(std::move(helperPath))
-  , m_helpers(m_helperPath)
+  , m_ownHelpers(helpers ? QString() : m_helperPath)
+  , m_helpers(helpers ? *helpers : m_ownHelpers)
   , m_workers(std::max(1, workers))
 {
   m_pool.setMaxThreadCount(m_workers);
@@ -243,11 +245,12 @@ void AttachmentFilletRace::start(const Candidate& candidate)
       // the tooth meanwhile has left them to be computed again.
       if (attachment->ownerTooth())
         attachment->ownerTooth()->getBound();
+      geometry::FilletHelperPool* const helpers = m_helperPath.isEmpty() ? nullptr : &m_helpers;
       post([=, &attempt, par = entry.par, matrix = entry.matrix, a = candidate.attempt] {
         TopoDS_Shape solid;
         QByteArray binary;
         try {
-          solid = attachment->filletSolid(par, matrix, a);
+          solid = attachment->filletSolid(par, matrix, a, helpers);
           if (!solid.IsNull())
             binary = geometry::binaryShape(solid);
         } catch (const Standard_Failure& failure) {

@@ -36,9 +36,11 @@ class AttachmentFilletRace
 public:
   // Rounds `attachments` (their own parameters and matrices) on `workers` threads, fillets in
   // the helper at `helperPath`; with none, in this process one at a time, and nothing ahead of
-  // need. The attachments and their teeth must not change until `run` returns.
+  // need. The helpers are those of `helpers` (of the helper at `helperPath`) when given, else
+  // the race's own. The attachments and their teeth must not change until `run` returns.
   AttachmentFilletRace(std::vector<osg::ref_ptr<OSGAttachmentModel>> attachments,
-                       QString helperPath, int workers);
+                       QString helperPath, int workers,
+                       geometry::FilletHelperPool* helpers = nullptr);
   ~AttachmentFilletRace();
 
   AttachmentFilletRace(const AttachmentFilletRace&) = delete;
@@ -144,7 +146,8 @@ private:
   std::vector<Entry> m_entries;
   QString m_helperPath;
   // Helpers kept for the whole race: each starts once and rounds solid after solid.
-  geometry::FilletHelperPool m_helpers;
+  geometry::FilletHelperPool m_ownHelpers;
+  geometry::FilletHelperPool& m_helpers;
   int m_workers = 1;
   int m_running = 0;
   // Teeth a solid is being made on: one at a time per tooth, as making one reads the tooth.

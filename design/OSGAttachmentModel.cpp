@@ -3,6 +3,7 @@
 #include "design/AttachmentShape.h"
 #include "design/attachmentParameterName.h"
 #include "design/descriptionNumber.h"
+#include "geometry/occt/FilletHelperPool.h"
 #include "geometry/occt/filletInHelper.h"
 #include "geometry/occt/makeEllipseWire.h"
 #include "geometry/occt/makeFaceFromBoundaries.h"
@@ -25,6 +26,7 @@
 
 #include <QVariant>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -334,11 +336,12 @@ void OSGAttachmentModel::placeBody(osg::Group* body)
 
 osg::ref_ptr<osg::Group> OSGAttachmentModel::buildGeometry(const AttachmentModelPar& par,
                                                            const osg::Matrixd& matrix,
-                                                           bool allowShrink, bool optimise)
+                                                           bool allowShrink, bool optimise,
+                                                           geometry::FilletHelperPool* helpers)
 {
   const osg::ref_ptr<osg::Group> body = createBodyNode();
-  const bool built =
-    optimise ? addFilletedMesh(*body, par, matrix) : addPlainMesh(*body, par, matrix, allowShrink);
+  const bool built = optimise ? addFilletedMesh(*body, par, matrix, helpers)
+                              : addPlainMesh(*body, par, matrix, allowShrink, helpers);
   if (!built)
     return nullptr;
   m_optimized = optimise;
@@ -370,7 +373,8 @@ TopoDS_Shape OSGAttachmentModel::buildOutline(const AttachmentModelPar& par) con
 
 TopoDS_Shape OSGAttachmentModel::buildBody(const AttachmentModelPar& par,
                                            const osg::Matrixd& matrix, double patchHalfLength,
-                                           double patchHalfWidth, double step) const
+                                           double patchHalfWidth, double step,
+                                           geometry::FilletHelperPool* helpers) const
 {
   if (!m_ownerTooth || m_ownerTooth->getNumChildren() == 0)
     return TopoDS_Shape();
@@ -383,6 +387,15 @@ TopoDS_Shape OSGAttachmentModel::buildBody(const AttachmentModelPar& par,
     const TopoDS_Shape outline = buildOutline(par);
     if (outline.IsNull())
       return TopoDS_Shape();
+    // Every step of the projection sets up a kernel error handler, which takes one lock of the
+    // whole process: solids made side by side here mostly wait on each other, in helpers not. The
+    // patch's spline surface and the outline travel exactly in the kernel's binary form, so a
+    // helper makes the very solid made here.
+    if (helpers) {
+      if (const std::optional<TopoDS_Shape> solid =
+            helpers->makeWirePrism(patch, outline, par.depth))
+        return *solid;
+    }
     return geometry::makeWirePrism(patch, outline, par.depth);
   } catch (const Standard_Failure&) {
     return TopoDS_Shape();
@@ -395,14 +408,15 @@ TopoDS_Shape OSGAttachmentModel::makePolygonWire(const osg::Vec3dArray& points)
 }
 
 bool OSGAttachmentModel::addPlainMesh(osg::Group& bodyNode, const AttachmentModelPar& par,
-                                      const osg::Matrixd& matrix, bool allowShrink)
+                                      const osg::Matrixd& matrix, bool allowShrink,
+                                      geometry::FilletHelperPool* helpers)
 {
   AttachmentModelPar sizes = par;
   double patchScale = firstPatchScale;
   double shrink = firstShrinkFraction;
   for (int attempt = 0; attempt < buildAttempts; ++attempt) {
     const TopoDS_Shape solid = buildBody(sizes, matrix, patchScale * sizes.halfLength,
-                                         patchScale * sizes.halfWidth, patchSampleStepMm);
+                                         patchScale * sizes.halfWidth, patchSampleStepMm, helpers);
     if (!solid.IsNull()) {
       try {
         const osg::ref_ptr<osg::Geode> mesh =
@@ -430,14 +444,15 @@ bool OSGAttachmentModel::addPlainMesh(osg::Group& bodyNode, const AttachmentMode
 }
 
 bool OSGAttachmentModel::addFilletedMesh(osg::Group& bodyNode, const AttachmentModelPar& par,
-                                         const osg::Matrixd& matrix)
+                                         const osg::Matrixd& matrix,
+                                         geometry::FilletHelperPool* helpers)
 {
   // A loaded or copied attachment has no solid yet; it gets one from the given sizes once.
-  keepSolid(filletSolid(par, matrix, 0));
+  keepSolid(filletSolid(par, matrix, 0, helpers));
   if (m_body->shape.IsNull())
     return false;
   for (int attempt = 0; attempt < filletAttempts; ++attempt) {
-    const TopoDS_Shape solid = filletSolid(par, matrix, attempt);
+    const TopoDS_Shape solid = filletSolid(par, matrix, attempt, helpers);
     if (solid.IsNull())
       continue;
     osg::ref_ptr<osg::Geode> mesh;
@@ -456,7 +471,8 @@ bool OSGAttachmentModel::addFilletedMesh(osg::Group& bodyNode, const AttachmentM
 }
 
 TopoDS_Shape OSGAttachmentModel::filletSolid(const AttachmentModelPar& par,
-                                             const osg::Matrixd& matrix, int attempt) const
+                                             const osg::Matrixd& matrix, int attempt,
+                                             geometry::FilletHelperPool* helpers) const
 {
   if (attempt == 0 && !m_body->shape.IsNull())
     return m_body->shape;
@@ -464,7 +480,7 @@ TopoDS_Shape OSGAttachmentModel::filletSolid(const AttachmentModelPar& par,
   // projected onto a wider patch gives faces split elsewhere, which it usually can.
   const double patchScale = firstPatchScale + patchScaleStep * attempt;
   return buildBody(par, matrix, patchScale * par.halfLength, patchScale * par.halfWidth,
-                   patchSampleStepMm);
+                   patchSampleStepMm, helpers);
 }
 
 TopoDS_Shape OSGAttachmentModel::keptSolid() const

@@ -15,6 +15,10 @@
 
 class TopoDS_Shape;
 
+namespace geometry {
+class FilletHelperPool;
+}
+
 // An attachment bonded onto a tooth: a matrix transform under its tooth's transform that places
 // the attachment's own coordinates (mm; origin on the tooth surface, Z out of the tooth) in the
 // tooth's local coordinates, with one child, the body node named after the parameters
@@ -79,9 +83,11 @@ public:
   // again on the wider patches of the second and third attempts. Null when nothing was built:
   // then parameters, optimised flag and child are as before (only a solid made for the fillet
   // is kept). On success the stored parameters, kernel body and optimised flag describe the new
-  // node, which is not yet attached.
+  // node, which is not yet attached. With `helpers` the solids are made in helpers (see
+  // `buildBody`).
   osg::ref_ptr<osg::Group> buildGeometry(const AttachmentModelPar& par, const osg::Matrixd& matrix,
-                                         bool allowShrink, bool optimise);
+                                         bool allowShrink, bool optimise,
+                                         geometry::FilletHelperPool* helpers = nullptr);
 
   // The outline of the shape for `par` as a closed wire in the plane half the owner's bounding
   // radius above the surface; the null shape for an ellipse whose width is not in (0, length],
@@ -90,9 +96,12 @@ public:
 
   // The solid: the outline projected onto the owner's surface patch of half extents
   // (`patchHalfLength`, `patchHalfWidth`) sampled every `step`, extruded by `depth` into the
-  // tooth. The null shape when there is no patch or the projection fails.
+  // tooth. The null shape when there is no patch or the projection fails. With `helpers` the
+  // projection and extrusion run in a helper of theirs, to the very same solid; in this process
+  // when the helper fails.
   TopoDS_Shape buildBody(const AttachmentModelPar& par, const osg::Matrixd& matrix,
-                         double patchHalfLength, double patchHalfWidth, double step) const;
+                         double patchHalfLength, double patchHalfWidth, double step,
+                         geometry::FilletHelperPool* helpers = nullptr) const;
 
   // A closed polygon wire through the points, skipping repeated points; the null shape when the
   // kernel refuses it.
@@ -105,9 +114,10 @@ public:
   // The solid a filleted build rounds at `attempt` (0 .. filletAttempts - 1): the kept solid, or
   // without one the solid for `par` at the first attempt's size (not kept by this call), then
   // the same outline on wider patches. Null when it cannot be built. Reads the owner only, so it
-  // may run on a worker thread while nothing changes attachment and owner.
-  TopoDS_Shape filletSolid(const AttachmentModelPar& par, const osg::Matrixd& matrix,
-                           int attempt) const;
+  // may run on a worker thread while nothing changes attachment and owner. `helpers` as for
+  // `buildBody`.
+  TopoDS_Shape filletSolid(const AttachmentModelPar& par, const osg::Matrixd& matrix, int attempt,
+                           geometry::FilletHelperPool* helpers = nullptr) const;
 
   // The solid kept from the last build (null when there is none), and keeping `solid` for later
   // fillets when the attachment keeps none yet.
@@ -133,11 +143,11 @@ private:
   // The up to three fitting attempts of a plain build; on success the mesh joins `bodyNode` and
   // the solid and sizes become the attachment's. False when no attempt fitted.
   bool addPlainMesh(osg::Group& bodyNode, const AttachmentModelPar& par, const osg::Matrixd& matrix,
-                    bool allowShrink);
+                    bool allowShrink, geometry::FilletHelperPool* helpers);
   // The filleted mesh of the kept solid (built first from `par` when there is none) joins
   // `bodyNode`. False when there is no solid or the fillet fails.
   bool addFilletedMesh(osg::Group& bodyNode, const AttachmentModelPar& par,
-                       const osg::Matrixd& matrix);
+                       const osg::Matrixd& matrix, geometry::FilletHelperPool* helpers);
   // Height (mm) of the outline's plane above the surface: half the owner's bounding radius.
   double outlineHeight() const;
   // The owner's size (description 10, mm); 0 when absent.

@@ -34,6 +34,10 @@ class QProgressDialog;
 class QtOSGScene;
 class WorkingStage;
 
+namespace geometry {
+class FilletHelperPool;
+}
+
 // The treatment design of the open case: a Qt object that sends the design signals, and the
 // scene group "DESIGNMODEL" that the 3D view hangs under its root while a case is designed.
 // The view creates exactly one and keeps it for its whole life; a case fills it (`loadDesign`)
@@ -321,8 +325,9 @@ public:
   // Whether tooth `toothNumber` of the quadrant shows an attachment of `shapeCode`.
   bool hasAttachmentOfShape(int toothNumber, const QuadrantMap& quadrant, int shapeCode) const;
   // Fillets every attachment not yet optimised; one that fails turns red and is reported. True
-  // when nothing failed (also when there was nothing to do).
-  bool optimizeAttachments();
+  // when nothing failed (also when there was nothing to do). In the fillet helpers of `helpers`
+  // when given (helpers already started), else in helpers of its own.
+  bool optimizeAttachments(geometry::FilletHelperPool* helpers = nullptr);
   // Whether every attachment of every tooth is optimised (true without attachments).
   bool allAttachmentsOptimized() const;
   // The attachments shown.

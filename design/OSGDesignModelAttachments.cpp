@@ -15,6 +15,7 @@
 
 #include "geometry/descriptionPoint.h"
 #include "geometry/materials.h"
+#include "geometry/occt/FilletHelperPool.h"
 #include "geometry/occt/filletInHelper.h"
 #include "geometry/quatToEuler.h"
 #include "geometry/toothFacePlacement.h"
@@ -61,12 +62,13 @@ void colourBody(OSGAttachmentModel& attachment, const osg::Vec4d& colour)
 
 // A body for the attachment that no kernel or geometry exception leaves: one counts as a body
 // that could not be built (null), which leaves the attachment as it was. Safe on a worker thread
-// as long as nothing else uses the attachment and its tooth.
+// as long as nothing else uses the attachment and its tooth. `helpers` as for `buildGeometry`.
 osg::ref_ptr<osg::Group> buildSafely(OSGAttachmentModel& attachment, const AttachmentModelPar& par,
-                                     const osg::Matrixd& matrix, bool allowShrink, bool optimise)
+                                     const osg::Matrixd& matrix, bool allowShrink, bool optimise,
+                                     geometry::FilletHelperPool* helpers = nullptr)
 {
   try {
-    return attachment.buildGeometry(par, matrix, allowShrink, optimise);
+    return attachment.buildGeometry(par, matrix, allowShrink, optimise, helpers);
   } catch (const Standard_Failure& failure) {
     qWarning("Attachment not built: %s", failure.GetMessageString());
   } catch (const std::exception& failure) {
@@ -171,10 +173,11 @@ int buildWeight(const std::optional<design::AutomaticAttachment>& choice, int to
 }
 
 // The automatic attachment of `shapeCode` for `movementKind` on `tooth`, built at the centre of
-// the tooth's face. Reads only the tooth (whose bounds must be computed already), so teeth can
-// be prepared side by side.
+// the tooth's face (its solid in `helpers` when given). Reads only the tooth (whose bounds must be
+// computed already), so teeth can be prepared side by side.
 PreparedAttachment prepareAutomaticAttachment(osg::MatrixTransform* tooth, int shapeCode,
-                                              int movementKind, int toothNumber)
+                                              int movementKind, int toothNumber,
+                                              geometry::FilletHelperPool* helpers = nullptr)
 {
   PreparedAttachment prepared;
   if (shapeCode == CrossShape && toothNumber >= firstToothWithoutCross)
@@ -194,7 +197,7 @@ PreparedAttachment prepareAutomaticAttachment(osg::MatrixTransform* tooth, int s
     prepared.placement =
       osg::Matrixd::translate(0.0, -upperAnteriorShiftPerHeight * toothHeight(*tooth), 0.0) *
       prepared.placement;
-  prepared.body = buildSafely(*prepared.attachment, par, prepared.placement, true, false);
+  prepared.body = buildSafely(*prepared.attachment, par, prepared.placement, true, false, helpers);
   return prepared;
 }
 
@@ -305,12 +308,17 @@ void OSGDesignModel::autoAddAttachments(bool crossOnly)
     return buildWeight(choices[a], toothNumberOf(*teeth[a])) >
            buildWeight(choices[b], toothNumberOf(*teeth[b]));
   });
+  // The solids are made in helpers, side by side for real (see `OSGAttachmentModel::buildBody`),
+  // which then round them when the user asks for it.
+  const QString helperPath = geometry::filletHelperPath();
+  geometry::FilletHelperPool helpers(helperPath);
+  geometry::FilletHelperPool* const solidHelpers = helperPath.isEmpty() ? nullptr : &helpers;
   std::vector<std::function<PreparedAttachment()>> jobs;
   for (const std::size_t t : order) {
-    jobs.emplace_back([tooth = teeth[t], choice = choices[t]] {
+    jobs.emplace_back([tooth = teeth[t], choice = choices[t], solidHelpers] {
       const int number = toothNumberOf(*tooth);
       return choice ? prepareAutomaticAttachment(tooth.get(), choice->shapeCode,
-                                                 choice->movementKind, number)
+                                                 choice->movementKind, number, solidHelpers)
                     : PreparedAttachment();
     });
   }
@@ -331,7 +339,7 @@ void OSGDesignModel::autoAddAttachments(bool crossOnly)
   if (ask(QMessageBox::Question, QStringLiteral("提示"),
           QStringLiteral("自动添加附件已完成，是否立即优化附件?"),
           QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes)
-    optimizeAttachments();
+    optimizeAttachments(solidHelpers);
 }
 
 void OSGDesignModel::pruneNeighbourEllipses(const QuadrantMap& quadrant, QProgressDialog* progress)
@@ -380,7 +388,7 @@ std::vector<OSGAttachmentModel*> OSGDesignModel::attachmentsToOptimize(int& atta
   return pending;
 }
 
-bool OSGDesignModel::optimizeAttachments()
+bool OSGDesignModel::optimizeAttachments(geometry::FilletHelperPool* helpers)
 {
   if (m_designBusy)
     return false;
@@ -408,7 +416,7 @@ bool OSGDesignModel::optimizeAttachments()
       attachment->ownerTooth()->getBound();
   }
   bool failed = false;
-  AttachmentFilletRace race(held, geometry::filletHelperPath(), platform::usableCores());
+  AttachmentFilletRace race(held, geometry::filletHelperPath(), platform::usableCores(), helpers);
   race.run([&](std::size_t i, osg::Group* body) {
     OSGAttachmentModel& attachment = *held[i];
     if (body) {

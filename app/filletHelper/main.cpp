@@ -1,6 +1,8 @@
-// Rounds the edges of solids in a process of its own, so that the program can round several
-// at once: the kernel's blend function keeps its working values in statics that fillets running
-// side by side in one process would overwrite.
+// Rounds the edges of solids, and makes the solids of attachments, in a process of its own, so
+// that the program can run several at once: the kernel's blend function keeps its working values
+// in statics that fillets running side by side in one process would overwrite, and the projection
+// an attachment's solid starts from takes a lock of the kernel's on every step, which threads
+// making solids side by side in one process queue up for.
 //
 // One solid per run: the solid comes on standard input in the kernel's binary form; the argument
 // "all" rounds every edge, "rim" keeps the foot's straight edges sharp
@@ -11,16 +13,19 @@
 //
 // Many solids per run, with the argument "serve", so that the start of a process is paid once:
 // each request on standard input is a line "all|rim FIRST COUNT SIZE" followed by SIZE bytes of
-// solid; each answer on standard output is a line "CODE SIZE" (the exit codes above) followed by
-// SIZE bytes of rounded solid. The helper exits at the end of its input, and with code 2 on a
-// request it cannot read.
+// solid, or a line "prism HEIGHT FACE WIRE" followed by FACE bytes of face and WIRE bytes of wire
+// (`geometry::makeWirePrism` of them, HEIGHT in decimal); each answer on standard output is a line
+// "CODE SIZE" (the exit codes above; 1 for a prism: no solid) followed by SIZE bytes of solid. The
+// helper exits at the end of its input, and with code 2 on a request it cannot read.
 #include "geometry/occt/filletShapeEdges.h"
+#include "geometry/occt/makeWirePrism.h"
 
 #include <BinTools.hxx>
 #include <Standard_Failure.hxx>
 #include <TopoDS_Shape.hxx>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <iterator>
@@ -71,27 +76,107 @@ std::optional<Request> requestOf(const std::string& edges, const std::string* fi
   return request;
 }
 
+// The shape in the kernel's binary form; it refers back to earlier parts by stream position, so
+// it is read from memory.
+TopoDS_Shape shapeOf(const std::string& binary)
+{
+  std::istringstream input(binary);
+  TopoDS_Shape shape;
+  BinTools::Read(shape, input);
+  return shape;
+}
+
+// The answer for a solid made: its code and the solid in binary form (none when null).
+std::pair<int, std::string> solidAnswer(const TopoDS_Shape& shape, int nullCode)
+{
+  if (shape.IsNull())
+    return { nullCode, std::string() };
+  std::ostringstream output;
+  BinTools::Write(shape, output);
+  return { rounded, output.str() };
+}
+
 // Rounds the solid in `binarySolid` as `request` asks: the exit code and the rounded solid.
 std::pair<int, std::string> answer(const Request& request, const std::string& binarySolid)
 {
   try {
-    // The binary form refers back to earlier parts by stream position, so it is read from memory.
-    std::istringstream input(binarySolid);
-    TopoDS_Shape solid;
-    BinTools::Read(solid, input);
+    const TopoDS_Shape solid = shapeOf(binarySolid);
     if (solid.IsNull())
       return { failed, std::string() };
-    const TopoDS_Shape shape =
-      geometry::filletShapeEdges(solid, request.allEdges, request.first, request.count);
-    if (shape.IsNull())
-      return { notFilleted, std::string() };
-    std::ostringstream output;
-    BinTools::Write(shape, output);
-    return { rounded, output.str() };
+    return solidAnswer(
+      geometry::filletShapeEdges(solid, request.allEdges, request.first, request.count),
+      notFilleted);
   } catch (const Standard_Failure& failure) {
     std::fprintf(stderr, "sorvane-fillet: %s\n", failure.GetMessageString());
     return { failed, std::string() };
   }
+}
+
+// The prism of the wire on the face; a kernel error is no solid, as in the program, where the
+// attachment then does not fit.
+std::pair<int, std::string> prismAnswer(double height, const std::string& face,
+                                        const std::string& wire)
+{
+  try {
+    const TopoDS_Shape patch = shapeOf(face);
+    const TopoDS_Shape outline = shapeOf(wire);
+    if (patch.IsNull() || outline.IsNull())
+      return { failed, std::string() };
+    return solidAnswer(geometry::makeWirePrism(patch, outline, height), notFilleted);
+  } catch (const Standard_Failure&) {
+    return { notFilleted, std::string() };
+  }
+}
+
+// The byte count in `text`, when it is one.
+std::optional<std::size_t> sizeOf(const std::string& text)
+{
+  if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  return std::stoul(text);
+}
+
+// `bytes` bytes of standard input, when they come.
+std::optional<std::string> readBytes(std::size_t bytes)
+{
+  std::string data(bytes, '\0');
+  if (!std::cin.read(data.data(), static_cast<std::streamsize>(bytes)))
+    return std::nullopt;
+  return data;
+}
+
+// The answer to the prism request of the words after "prism" in `words`; none when unreadable.
+std::optional<std::pair<int, std::string>> servePrism(std::istringstream& words)
+{
+  std::string heightText, faceSize, wireSize;
+  words >> heightText >> faceSize >> wireSize;
+  const std::optional<std::size_t> faceBytes = sizeOf(faceSize);
+  const std::optional<std::size_t> wireBytes = sizeOf(wireSize);
+  char* end = nullptr;
+  const double height = std::strtod(heightText.c_str(), &end);
+  if (!words.eof() || heightText.empty() || *end != '\0' || !faceBytes || !wireBytes)
+    return std::nullopt;
+  const std::optional<std::string> face = readBytes(*faceBytes);
+  const std::optional<std::string> wire = face ? readBytes(*wireBytes) : std::nullopt;
+  if (!wire)
+    return std::nullopt;
+  return prismAnswer(height, *face, *wire);
+}
+
+// The answer to the fillet request `edges` and the rest of its words; none when unreadable.
+std::optional<std::pair<int, std::string>> serveFillet(const std::string& edges,
+                                                       std::istringstream& words)
+{
+  std::string first, count, size;
+  words >> first >> count >> size;
+  const std::optional<Request> request = requestOf(edges, &first, &count);
+  const std::optional<std::size_t> bytes = sizeOf(size);
+  if (!request || !words.eof() || !bytes)
+    return std::nullopt;
+  const std::optional<std::string> solid = readBytes(*bytes);
+  if (!solid)
+    return std::nullopt;
+  return answer(*request, *solid);
 }
 
 int serve()
@@ -99,18 +184,13 @@ int serve()
   std::string line;
   while (std::getline(std::cin, line)) {
     std::istringstream words(line);
-    std::string edges, first, count, size;
-    words >> edges >> first >> count >> size;
-    const std::optional<Request> request = requestOf(edges, &first, &count);
-    if (!request || !words.eof() || size.empty() ||
-        size.find_first_not_of("0123456789") != std::string::npos)
+    std::string kind;
+    words >> kind;
+    const std::optional<std::pair<int, std::string>> reply =
+      kind == "prism" ? servePrism(words) : serveFillet(kind, words);
+    if (!reply)
       return failed;
-    const std::size_t bytes = std::stoul(size);
-    std::string solid(bytes, '\0');
-    if (!std::cin.read(solid.data(), static_cast<std::streamsize>(bytes)))
-      return failed;
-    const auto [code, shape] = answer(*request, solid);
-    std::cout << code << ' ' << shape.size() << '\n' << shape;
+    std::cout << reply->first << ' ' << reply->second.size() << '\n' << reply->second;
     if (!std::cout.flush())
       return failed;
   }

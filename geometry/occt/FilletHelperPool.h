@@ -6,18 +6,20 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace geometry {
 
 class FilletHelperProcess;
 
-// Fillet helpers kept for the fillets of one operation: a fillet takes a waiting helper or starts
-// one, and hands it back once it has answered, so an operation starts about as many helpers as
-// it runs fillets side by side. A helper that failed, timed out or was cancelled is ended, not
-// handed back. Waiting helpers use no processor time and are ended with the pool.
+// Fillet helpers kept for the fillets (or solids) of one operation: a fillet takes a waiting helper
+// or starts one, and hands it back once it has answered, so an operation starts about as many
+// helpers as it runs fillets side by side. A helper that failed, timed out or was cancelled is
+// ended, not handed back. Waiting helpers use no processor time and are ended with the pool.
 class FilletHelperPool
 {
 public:
@@ -32,7 +34,15 @@ public:
                      const std::atomic_bool* cancelled = nullptr,
                      int timeoutMs = filletHelperTimeoutMs);
 
+  // `geometry::makeWirePrism` in a helper of the pool (`FilletHelperProcess::makeWirePrism`);
+  // nothing when the shapes cannot be written or the helper failed. Callable from any thread.
+  std::optional<TopoDS_Shape> makeWirePrism(const TopoDS_Shape& face, const TopoDS_Shape& wire,
+                                            double height, int timeoutMs = filletHelperTimeoutMs);
+
 private:
+  // Runs `work` with a waiting helper or a new one, and keeps the helper when it still runs.
+  void withHelper(const std::function<void(FilletHelperProcess&)>& work);
+
   QString m_helperPath;
   std::mutex m_mutex;
   std::vector<std::unique_ptr<FilletHelperProcess>> m_waiting;

@@ -95,15 +95,42 @@ HelperFillet FilletHelperProcess::round(const QByteArray& binarySolid, bool allE
                                         int firstRadius, int radiusCount,
                                         const std::atomic_bool* cancelled, int timeoutMs)
 {
-  HelperFillet result;
   if (!isRunning() || binarySolid.isEmpty() || firstRadius < 0 || radiusCount < 1 ||
       firstRadius + radiusCount > filletRadiusCount)
-    return result;
-  const QDeadlineTimer deadline(timeoutMs);
+    return HelperFillet();
   const QByteArray request = QByteArray(allEdges ? "all " : "rim ") +
                              QByteArray::number(firstRadius) + ' ' +
                              QByteArray::number(radiusCount) + ' ' +
                              QByteArray::number(binarySolid.size()) + '\n' + binarySolid;
+  return exchange(request, cancelled, timeoutMs);
+}
+
+std::optional<TopoDS_Shape> FilletHelperProcess::makeWirePrism(const QByteArray& binaryFace,
+                                                               const QByteArray& binaryWire,
+                                                               double height, int timeoutMs)
+{
+  if (!isRunning() || binaryFace.isEmpty() || binaryWire.isEmpty())
+    return std::nullopt;
+  // Seventeen digits read back as the very same double.
+  const QByteArray request = "prism " + QByteArray::number(height, 'g', 17) + ' ' +
+                             QByteArray::number(binaryFace.size()) + ' ' +
+                             QByteArray::number(binaryWire.size()) + '\n' + binaryFace + binaryWire;
+  const HelperFillet made = exchange(request, nullptr, timeoutMs);
+  switch (made.outcome) {
+    case HelperFillet::Rounded:
+      return made.rounded;
+    case HelperFillet::NotFitting:
+      return TopoDS_Shape();
+    default:
+      return std::nullopt;
+  }
+}
+
+HelperFillet FilletHelperProcess::exchange(const QByteArray& request,
+                                           const std::atomic_bool* cancelled, int timeoutMs)
+{
+  HelperFillet result;
+  const QDeadlineTimer deadline(timeoutMs);
   m_answer.clear();
   Io io = send(request, cancelled, deadline);
   std::size_t lineEnd = std::string::npos;

@@ -10,12 +10,14 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace geometry {
 
 // One fillet helper serving fillet after fillet (the helper's "serve" mode), so that its start
-// is paid once. A helper rounds one solid at a time; helpers run side by side. It talks over a
+// is paid once; it also makes the solids of attachments. A helper works on one solid at a time;
+// helpers run side by side. It talks over a
 // socket that no other child inherits, so it sees the end of its input and exits when this object
 // or the whole program goes away. Use from one thread at a time.
 class FilletHelperProcess
@@ -39,6 +41,13 @@ public:
                      const std::atomic_bool* cancelled = nullptr,
                      int timeoutMs = filletHelperTimeoutMs);
 
+  // `geometry::makeWirePrism` of the face and the wire (`binaryShape` of each) in this helper: the
+  // solid, or the null shape when there is none (a kernel error included, as in this process).
+  // Nothing when the helper failed or timed out; it is ended then.
+  std::optional<TopoDS_Shape> makeWirePrism(const QByteArray& binaryFace,
+                                            const QByteArray& binaryWire, double height,
+                                            int timeoutMs = filletHelperTimeoutMs);
+
 private:
   enum class Io
   {
@@ -47,6 +56,9 @@ private:
     TimedOut,
     Cancelled,
   };
+  // Sends the request and reads the answer: a solid (Rounded), none (NotFitting) or a failure.
+  HelperFillet exchange(const QByteArray& request, const std::atomic_bool* cancelled,
+                        int timeoutMs);
   // Sends all of `bytes`.
   Io send(const QByteArray& bytes, const std::atomic_bool* cancelled,
           const QDeadlineTimer& deadline);

@@ -6,6 +6,8 @@
 #include "design/OSGAttachmentModel.h"
 #include "design/OSGDesignModel.h"
 #include "design/automaticAttachment.h"
+#include "geometry/occt/FilletHelperPool.h"
+#include "geometry/occt/filletInHelper.h"
 #include "geometry/toothFacePlacement.h"
 
 #include <osg/Geometry>
@@ -277,6 +279,88 @@ TEST_F(AttachmentPlacement, optimisingSideBySideGivesEachAttachmentTheBodyItGets
     }
   }
   EXPECT_GE(widerPatches, 1);
+}
+
+// Solids made in helpers, one helper after another for every shape on teeth of different
+// curvature, are the solids made here byte for byte, shrunk where those shrink; a helper that
+// crashes leaves each to this process.
+TEST_F(AttachmentPlacement, solidsMadeInHelpersAreTheSolidsMadeHere)
+{
+  const QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString crashes = folder.filePath(QStringLiteral("crashes"));
+  QFile script(crashes);
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write("#!/bin/sh\nkill -SEGV $$\n");
+  script.close();
+  script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  ASSERT_FALSE(geometry::filletHelperPath().isEmpty()) << "no fillet helper beside the test";
+  geometry::FilletHelperPool helpers(geometry::filletHelperPath());
+  geometry::FilletHelperPool crashing(crashes);
+
+  int shrunk = 0;
+  for (const char* name : { "teeth_UR1", "teeth_LL3", "teeth_LR6" }) {
+    osg::MatrixTransform* t = tooth(name);
+    const osg::Matrixd placement = geometry::toothFacePlacement(t, true, false);
+    for (int shape : { EllipseShape, RectangleShape, TrapeziumShape, CrossShape }) {
+      SCOPED_TRACE(std::string(name) + " shape " + std::to_string(shape));
+      std::vector<std::tuple<std::string, QByteArray, std::vector<std::array<osg::Vec3, 3>>>> made;
+      for (geometry::FilletHelperPool* pool :
+           std::initializer_list<geometry::FilletHelperPool*>{ nullptr, &helpers, &crashing }) {
+        const osg::ref_ptr<OSGAttachmentModel> attachment = new OSGAttachmentModel(t, shape);
+        AttachmentModelPar par;
+        attachment->defaultParameters(par, shape);
+        const osg::ref_ptr<osg::Group> body =
+          attachment->buildGeometry(par, placement, true, false, pool);
+        std::vector<std::array<osg::Vec3, 3>> triangles;
+        if (body)
+          collectTriangles(body.get(), triangles);
+        made.emplace_back(body ? body->getName() : std::string(),
+                          body ? geometry::binaryShape(attachment->keptSolid()) : QByteArray(),
+                          triangles);
+        if (pool == nullptr && body && attachment->parameters().halfLength < par.halfLength)
+          ++shrunk;
+      }
+      EXPECT_EQ(made[1], made[0]);
+      EXPECT_EQ(made[2], made[0]);
+    }
+  }
+  EXPECT_GE(shrunk, 1);
+}
+
+// Optimising when the automatic add offers it (in the helpers the add started) gives the bodies
+// that optimising afterwards gives.
+TEST_F(AttachmentPlacement, optimisingAsTheAutomaticAddOffersGivesTheBodiesOfOptimisingLater)
+{
+  const osg::ref_ptr<OSGDesignModel> later =
+    testcase::loadedModel(testcase::caseScene("sample"), false);
+  ASSERT_NE(later, nullptr);
+  testcase::RecordingPrompts no;
+  later->setPrompts(&no);
+  m_prompts.answer = QMessageBox::Yes;
+  for (OSGDesignModel* model : { m_model.get(), later.get() }) {
+    model->autoArrangeTeeth();
+    model->autoAddAttachments(true);
+  }
+  ASSERT_TRUE(later->optimizeAttachments());
+  EXPECT_TRUE(m_model->allAttachmentsOptimized());
+  int compared = 0;
+  for (const auto& t : later->teeth()) {
+    const std::vector<OSGAttachmentModel*> expected = attachmentsOf(t.get());
+    const std::vector<OSGAttachmentModel*> offered = attachmentsOf(tooth(t->getName().c_str()));
+    ASSERT_EQ(offered.size(), expected.size()) << t->getName();
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+      SCOPED_TRACE(expected[k]->getName());
+      EXPECT_EQ(offered[k]->getChild(0)->getName(), expected[k]->getChild(0)->getName());
+      std::vector<std::array<osg::Vec3, 3>> offeredTriangles;
+      std::vector<std::array<osg::Vec3, 3>> laterTriangles;
+      collectTriangles(offered[k]->getChild(0), offeredTriangles);
+      collectTriangles(expected[k]->getChild(0), laterTriangles);
+      EXPECT_EQ(offeredTriangles, laterTriangles);
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 20);
 }
 
 // A fillet helper that fails leaves every attachment as it was, each reported in order.

@@ -2,10 +2,15 @@
 #include "geometry/occt/FilletHelperProcess.h"
 #include "geometry/occt/filletInHelper.h"
 #include "geometry/occt/filletShapeEdges.h"
+#include "geometry/occt/makeEllipseWire.h"
+#include "geometry/occt/makeSurfaceFromBoundaries.h"
+#include "geometry/occt/makeWirePrism.h"
 
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <GProp_GProps.hxx>
+#include <Geom_Surface.hxx>
 #include <TopoDS_Shape.hxx>
 
 #include <QFile>
@@ -13,6 +18,8 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <cmath>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -174,8 +181,72 @@ TEST(FilletHelper, ServedHelperRoundsEverySolidAsAHelperOfItsOwn)
   }
 }
 
+// A patch over x in [x0 - 4, x0 + 4], y in [-3, 3], flat at z = 0 or, with a radius, bent round
+// a cylinder along y whose top runs along z = 0.
+TopoDS_Shape patch(double x0, double radius)
+{
+  const double corners[5][2] = { { 4, 3 }, { -4, 3 }, { -4, -3 }, { 4, -3 }, { 4, 3 } };
+  geometry::BoundaryList rows;
+  for (int side = 0; side < 4; ++side) {
+    osg::ref_ptr<osg::Vec3dArray> row = new osg::Vec3dArray;
+    for (int k = 0; k <= 20; ++k) {
+      const double t = k / 20.0;
+      const double x = corners[side][0] + t * (corners[side + 1][0] - corners[side][0]);
+      const double y = corners[side][1] + t * (corners[side + 1][1] - corners[side][1]);
+      const double z = radius > 0.0 ? std::sqrt(radius * radius - x * x) - radius : 0.0;
+      row->push_back(osg::Vec3d(x0 + x, y, z));
+    }
+    rows.push_back(row);
+  }
+  return BRepBuilderAPI_MakeFace(geometry::makeSurfaceFromBoundaries(rows), 0.0).Face();
+}
+
+// A served helper makes an attachment's solid byte for byte as this process makes it, whatever it
+// made or rounded before (the kernel keeps statics), and tells an outline that misses the face
+// (no solid) apart from its own failure.
+TEST(FilletHelper, ServedHelperMakesEachSolidAsThisProcessDoes)
+{
+  const QString helper = geometry::filletHelperPath();
+  ASSERT_FALSE(helper.isEmpty()) << "no fillet helper beside the test";
+  // Patches as attachments stand on: spline surfaces spanned by rows sampled across a flat crown
+  // and across one bent round a tooth-sized cylinder, and a flat one beside the outline.
+  const TopoDS_Shape flat = patch(0.0, 0.0);
+  const TopoDS_Shape bent = patch(0.0, 5.0);
+  const TopoDS_Shape beside = patch(12.0, 0.0);
+  const TopoDS_Shape ellipse = geometry::makeEllipseWire(6.0, 2.0, 1.2);
+  const TopoDS_Shape wide = geometry::makeEllipseWire(6.0, 2.5, 0.7);
+  const struct
+  {
+    const char* name;
+    const TopoDS_Shape& face;
+    const TopoDS_Shape& wire;
+    double height;
+    bool solid;
+  } requests[] = {
+    { "flat", flat, ellipse, 1.5, true },       { "bent", bent, wide, 1.7, true },
+    { "misses", beside, ellipse, 1.5, false },  { "bent again", bent, ellipse, 1.0 / 3.0, true },
+    { "flat again", flat, ellipse, 1.5, true },
+  };
+  geometry::FilletHelperProcess served(helper);
+  for (const auto& r : requests) {
+    const TopoDS_Shape here = geometry::makeWirePrism(r.face, r.wire, r.height);
+    const std::optional<TopoDS_Shape> apart =
+      served.makeWirePrism(geometry::binaryShape(r.face), geometry::binaryShape(r.wire), r.height);
+    ASSERT_EQ(here.IsNull(), !r.solid) << r.name;
+    ASSERT_TRUE(apart.has_value()) << r.name;
+    ASSERT_EQ(apart->IsNull(), here.IsNull()) << r.name;
+    if (r.solid) {
+      EXPECT_EQ(geometry::binaryShape(*apart), geometry::binaryShape(here)) << r.name;
+    }
+    // A fillet between solids leaves the next solid as it was.
+    EXPECT_EQ(served.round(geometry::binaryShape(block()), true, 0, 1).outcome,
+              geometry::HelperFillet::Rounded)
+      << r.name;
+  }
+}
+
 // A served helper that cannot start, dies, garbles or cuts short its answer, or hangs is a fillet
-// that failed, never a solid or an exception, and the helper is ended.
+// (or solid) that failed, never a solid or an exception, and the helper is ended.
 TEST(FilletHelper, AnyFailingServedHelperGivesNoSolidAndEnds)
 {
   const QTemporaryDir folder;
@@ -209,6 +280,14 @@ TEST(FilletHelper, AnyFailingServedHelperGivesNoSolidAndEnds)
     EXPECT_EQ(one.outcome, geometry::HelperFillet::Failed) << c.name;
     EXPECT_TRUE(one.rounded.IsNull()) << c.name;
     EXPECT_FALSE(served.isRunning()) << c.name;
+    geometry::FilletHelperProcess making(helper);
+    EXPECT_FALSE(making
+                   .makeWirePrism(geometry::binaryShape(block()),
+                                  geometry::binaryShape(geometry::makeEllipseWire(2.0, 1.0, 0.5)),
+                                  1.0, c.timeoutMs)
+                   .has_value())
+      << c.name;
+    EXPECT_FALSE(making.isRunning()) << c.name;
   }
 }
 
