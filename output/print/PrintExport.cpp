@@ -1,5 +1,6 @@
 #include "output/print/PrintExport.h"
 
+#include "output/print/GumPieceHelper.h"
 #include "output/print/PrintWorkshop.h"
 #include "output/print/SurfaceText.h"
 #include "output/print/printModels.h"
@@ -139,6 +140,7 @@ PrintExport::PrintExport(OSGDesignModel& design, PrintStages stages, SurfaceText
   , m_upperLabel(upperLabel)
   , m_lowerLabel(lowerLabel)
   , m_outputDir(std::move(outputDir))
+  , m_pieceHelperPath(gumPieceHelperPath())
   , m_upperFixedSurfaces(std::make_shared<geometry::FixedGumSurfaceStore>())
   , m_lowerFixedSurfaces(std::make_shared<geometry::FixedGumSurfaceStore>())
 {}
@@ -180,7 +182,8 @@ std::unique_ptr<PrintWorkshop> PrintExport::makeWorkshop(const PrintRange& range
   return std::make_unique<PrintWorkshop>(
     m_design, m_upperDistance - range.modelHeight, range.modelHeight - m_lowerDistance,
     range.fixHeight,
-    PrintWorkshop::FixedSurfaceStores{ m_upperFixedSurfaces, m_lowerFixedSurfaces });
+    PrintWorkshop::FixedSurfaceStores{ m_upperFixedSurfaces, m_lowerFixedSurfaces },
+    m_pieceHelperPath);
 }
 
 PrintExport::StepPose PrintExport::stepPose(int step) const
@@ -350,13 +353,16 @@ PrintExport::Result PrintExport::run(const PrintRange& range, PrintProgress& pro
   prepare(range);
 
   // Each worker takes the next unbuilt jaw of the earliest step; this thread writes whole steps
-  // in order as they come.
+  // in order as they come. The base fills, which every step of a jaw takes from the store the
+  // workshops share, go first, each to another worker, so that the first steps need not wait
+  // for them one after the other.
   std::vector<bool> jaws;
   for (bool upper : { true, false })
     if (upper ? range.upper : range.lower)
       jaws.push_back(upper);
   const int jawCount = int(jaws.size());
-  const int parts = steps * jawCount;
+  const int fills = steps > 0 ? 2 * jawCount : 0;
+  const int parts = fills + steps * jawCount;
   std::vector<StepFiles> built(static_cast<std::size_t>(steps));
   StepSlots finished(static_cast<std::size_t>(steps), jawCount);
   std::atomic<int> nextPart{ 0 };
@@ -369,8 +375,13 @@ PrintExport::Result PrintExport::run(const PrintRange& range, PrintProgress& pro
     std::unique_ptr<PrintWorkshop> workshop;
     output::runGuarded("print workshop", [&] { workshop = makeWorkshop(range); });
     for (int k = nextPart++; k < parts && !workers.stop; k = nextPart++) {
-      const std::size_t i = std::size_t(k / jawCount);
-      const bool upper = jaws[std::size_t(k % jawCount)];
+      if (k < fills) {
+        if (workshop)
+          workshop->prebuildBaseFill(jaws[std::size_t(k / 2)], k % 2 == 0);
+        continue;
+      }
+      const std::size_t i = std::size_t((k - fills) / jawCount);
+      const bool upper = jaws[std::size_t((k - fills) % jawCount)];
       (upper ? built[i].upper : built[i].lower) =
         buildJawFile(workshop.get(), range.startStep + int(i), upper, range);
       finished.put(i);

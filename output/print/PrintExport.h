@@ -82,6 +82,10 @@ public:
   QString failureText() const;
   // The files written by the last run, in writing order.
   const QStringList& writtenFiles() const { return m_written; }
+  // The gum piece helper program the workers build their gum pieces in, one process each (see
+  // `GumPieceHelper`); by default the one beside the running program, when there is one. The
+  // files are the same either way; with none the pieces are built in this process.
+  void setPieceHelperPath(const QString& path) { m_pieceHelperPath = path; }
 
   // The print-file bytes of one jaw at `step`, as the export makes them, on the calling thread.
   QByteArray jawStepBytes(int step, bool upper, const PrintRange& range);
@@ -127,6 +131,7 @@ private:
   SurfaceText* m_upperLabel = nullptr;
   SurfaceText* m_lowerLabel = nullptr;
   QString m_outputDir;
+  QString m_pieceHelperPath;
   Result m_result = Result::Finished;
   QString m_failedPath;
   int m_failedStep = -1;
