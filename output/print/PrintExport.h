@@ -53,10 +53,10 @@ struct PrintRange
 // closed gum base, the teeth in that step's pose, the attachments of the step's stage and the
 // jaw's label with the step number. Poses between two stage keyframes are rigid (rotation by
 // slerp, centre moved linearly). Steps are built on worker threads, one gum workshop each
-// (`PrintWorkshop`); the design and the labels are only read while they run, and the files are
-// written on the calling thread in step order. A step whose model cannot be built or comes out
-// empty is a failure, never a file. At the end each label shows the text of the last step
-// written.
+// (`PrintWorkshop`) with a gum piece helper process of its own; the design and the labels are
+// only read while they run, and the files are written on the calling thread in step order. A
+// step whose model cannot be built or comes out empty is a failure, never a file. At the end each
+// label shows the text of the last step written.
 class PrintExport
 {
 public:
