@@ -31,6 +31,8 @@
 namespace {
 
 constexpr std::chrono::milliseconds eventInterval(40);
+// Workers from which on each builds its gum pieces in a helper process (see `GumPieceHelper`).
+constexpr int minWorkersWithHelpers = 4;
 
 // A stored pose narrowed to single precision, as stages are applied; none when unusable.
 bool storedPose(const StageMatrixMap& map, const std::string& tooth, osg::Matrixd& pose)
@@ -177,13 +179,14 @@ void PrintExport::prepare(const PrintRange& range)
   }
 }
 
-std::unique_ptr<PrintWorkshop> PrintExport::makeWorkshop(const PrintRange& range) const
+std::unique_ptr<PrintWorkshop> PrintExport::makeWorkshop(const PrintRange& range,
+                                                         const QString& pieceHelperPath) const
 {
   return std::make_unique<PrintWorkshop>(
     m_design, m_upperDistance - range.modelHeight, range.modelHeight - m_lowerDistance,
     range.fixHeight,
     PrintWorkshop::FixedSurfaceStores{ m_upperFixedSurfaces, m_lowerFixedSurfaces },
-    m_pieceHelperPath);
+    pieceHelperPath);
 }
 
 PrintExport::StepPose PrintExport::stepPose(int step) const
@@ -267,7 +270,7 @@ PolyMesh PrintExport::jawStepMesh(int step, bool upper, const PrintRange& range)
 {
   prepare(range);
   if (!m_workshop)
-    m_workshop = makeWorkshop(range);
+    m_workshop = makeWorkshop(range, QString());
   const SurfaceText* label = upper ? m_upperLabel : m_lowerLabel;
   osg::ref_ptr<osg::Geode> labelGeometry =
     label ? label->labelGeode(output::printStepText(step).toStdString()) : nullptr;
@@ -367,13 +370,17 @@ PrintExport::Result PrintExport::run(const PrintRange& range, PrintProgress& pro
   StepSlots finished(static_cast<std::size_t>(steps), jawCount);
   std::atomic<int> nextPart{ 0 };
   WorkerThreads workers;
+  const int wanted = std::min(platform::usableCores(), parts);
+  // Few workers hardly wait on each other in the kernel: a helper each would only add its start
+  // and its traffic.
+  const QString pieceHelperPath = wanted >= minWorkersWithHelpers ? m_pieceHelperPath : QString();
   // Which worker builds which step varies from run to run; the files do not, as a workshop builds
   // every step as if it were its first, and the pieces the workshops share are the same whoever
   // builds them. A worker whose workshop cannot be set up fails the parts
   // it takes, so the run stops at the first of them and never waits for it.
   const auto work = [&] {
     std::unique_ptr<PrintWorkshop> workshop;
-    output::runGuarded("print workshop", [&] { workshop = makeWorkshop(range); });
+    output::runGuarded("print workshop", [&] { workshop = makeWorkshop(range, pieceHelperPath); });
     for (int k = nextPart++; k < parts && !workers.stop; k = nextPart++) {
       if (k < fills) {
         if (workshop)
@@ -387,7 +394,6 @@ PrintExport::Result PrintExport::run(const PrintRange& range, PrintProgress& pro
       finished.put(i);
     }
   };
-  const int wanted = std::min(platform::usableCores(), parts);
   if (wanted > 0 && workers.start(wanted, work) == 0) {
     // Without a thread the steps are built here, one after the other.
     work();
