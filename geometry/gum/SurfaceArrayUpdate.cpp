@@ -795,6 +795,16 @@ bool SurfaceArrayUpdate::deformAroundTooth(std::size_t k)
   return true;
 }
 
+osg::ref_ptr<osg::Geode> SurfaceArrayUpdate::printSurface(const BoundaryList& boundaries,
+                                                          const std::vector<osg::Vec4f>& cuts) const
+{
+  if (m_printPieceBuild) {
+    if (std::optional<osg::ref_ptr<osg::Geode>> piece = m_printPieceBuild(boundaries, cuts))
+      return *piece;
+  }
+  return geometry::createPrintGumSurface(boundaries, cuts, m_boundaryCurves.get());
+}
+
 // Builds a printable piece and puts it in place of its namesake under the group. A piece over
 // the fixed curves is kept, and taken again while its points and cuts stay the same.
 void SurfaceArrayUpdate::placePrintPiece(const QString& name, const BoundaryList& boundaries,
@@ -802,17 +812,14 @@ void SurfaceArrayUpdate::placePrintPiece(const QString& name, const BoundaryList
 {
   if (!overFixedCurves) {
     guarded(name, [&] {
-      geometry::replaceNamedChild(
-        name, geometry::createPrintGumSurface(boundaries, cuts, m_boundaryCurves.get()).get(),
-        m_surfaceGroup);
+      geometry::replaceNamedChild(name, printSurface(boundaries, cuts).get(), m_surfaceGroup);
     });
     return;
   }
   guarded(name, [&] {
     const osg::ref_ptr<osg::Node> piece =
       m_fixedSurfaceStore->piece(name, boundaryPoints(boundaries), cuts, [&] {
-        return osg::ref_ptr<osg::Node>(
-          geometry::createPrintGumSurface(boundaries, cuts, m_boundaryCurves.get()));
+        return osg::ref_ptr<osg::Node>(printSurface(boundaries, cuts));
       });
     geometry::replaceNamedChild(name, piece.get(), m_surfaceGroup);
   });
@@ -943,30 +950,48 @@ void SurfaceArrayUpdate::buildFillPieces()
   }
 }
 
+SurfaceArrayUpdate::BaseFill SurfaceArrayUpdate::baseFill(bool begin) const
+{
+  const BorderPointSet& set = begin ? *m_borderSets.front() : *m_borderSets.back();
+  const double baseY = at(*m_frontBaseCurve, 0).y();
+  BaseFill fill;
+  fill.name =
+    (begin ? QStringLiteral("gumsurfaceFill_Begin_B") : QStringLiteral("gumsurfaceFill_End_B")) +
+    set.code;
+  fill.cut = geometry::capCutPlane(
+    set.toothNode, begin ? geometry::beginCapCutDeg : geometry::endCapCutDeg, baseY);
+  geometry::chordAndCurve(fill.rows, begin ? m_beginCapCurve : m_endCapCurve);
+  return fill;
+}
+
+void SurfaceArrayUpdate::prebuildBaseFill(bool begin)
+{
+  if (!m_valid)
+    return;
+  try {
+    const BaseFill fill = baseFill(begin);
+    m_fixedSurfaceStore->piece(fill.name, boundaryPoints(fill.rows), { fill.cut }, [&] {
+      return osg::ref_ptr<osg::Node>(printSurface(fill.rows, { fill.cut }));
+    });
+  } catch (const Standard_Failure&) {
+    // Left for the update that needs the piece: it builds it again and reports the failure.
+  } catch (const std::exception&) {
+  }
+}
+
 void SurfaceArrayUpdate::buildPrintEnds()
 {
   osg::Group* group = m_surfaceGroup;
-  const QString firstCode = m_borderSets.front()->code;
-  const QString lastCode = m_borderSets.back()->code;
-
-  const double baseY = at(*m_frontBaseCurve, 0).y();
-  const osg::Vec4f beginCut =
-    geometry::capCutPlane(m_borderSets.front()->toothNode, geometry::beginCapCutDeg, baseY);
-  const osg::Vec4f endCut =
-    geometry::capCutPlane(m_borderSets.back()->toothNode, geometry::endCapCutDeg, baseY);
+  const BaseFill beginFill = baseFill(true);
+  const BaseFill endFill = baseFill(false);
   const osg::Vec4f base = basePlane(*m_beginCapCurve);
 
-  BoundaryList beginFill;
-  BoundaryList endFill;
-  geometry::chordAndCurve(beginFill, m_beginCapCurve);
-  geometry::chordAndCurve(endFill, m_endCapCurve);
-
-  placePrintPiece(QStringLiteral("gumsurfaceBE_") + firstCode, m_beginCapBoundaries,
-                  { beginCut, base });
-  placePrintPiece(QStringLiteral("gumsurfaceBE_") + lastCode, m_endCapBoundaries, { endCut, base });
-  placePrintPiece(QStringLiteral("gumsurfaceFill_Begin_B") + firstCode, beginFill, { beginCut },
-                  true);
-  placePrintPiece(QStringLiteral("gumsurfaceFill_End_B") + lastCode, endFill, { endCut }, true);
+  placePrintPiece(QStringLiteral("gumsurfaceBE_") + m_borderSets.front()->code,
+                  m_beginCapBoundaries, { beginFill.cut, base });
+  placePrintPiece(QStringLiteral("gumsurfaceBE_") + m_borderSets.back()->code, m_endCapBoundaries,
+                  { endFill.cut, base });
+  placePrintPiece(beginFill.name, beginFill.rows, { beginFill.cut }, true);
+  placePrintPiece(endFill.name, endFill.rows, { endFill.cut }, true);
 
   // The end cuts close the printable gum between the cap piece and the base fill: the sections
   // of both with the cut plane bound the cut face.
@@ -984,13 +1009,9 @@ void SurfaceArrayUpdate::buildPrintEnds()
       if (geometry::angleDegrees(rowDirection(*capSection), rowDirection(*fillSection)) >
           sameDirectionMaxDeg)
         capSection = geometry::reversePoints(capSection.get());
-      geometry::replaceNamedChild(
-        name,
-        geometry::createPrintGumSurface({ capSection, fillSection }, {}, m_boundaryCurves.get())
-          .get(),
-        group);
+      geometry::replaceNamedChild(name, printSurface({ capSection, fillSection }, {}).get(), group);
     });
   };
-  cutPiece(QStringLiteral("gumsurfaceCut1"), m_beginCapBoundaries, beginFill, beginCut);
-  cutPiece(QStringLiteral("gumsurfaceCut2"), m_endCapBoundaries, endFill, endCut);
+  cutPiece(QStringLiteral("gumsurfaceCut1"), m_beginCapBoundaries, beginFill.rows, beginFill.cut);
+  cutPiece(QStringLiteral("gumsurfaceCut2"), m_endCapBoundaries, endFill.rows, endFill.cut);
 }

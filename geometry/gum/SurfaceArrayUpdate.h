@@ -12,7 +12,9 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class BorderPointSet;
@@ -24,8 +26,9 @@ class FixedGumSurfaceStore;
 } // namespace geometry
 
 namespace osg {
+class Geode;
 class Group;
-}
+} // namespace osg
 
 // The gum of one jaw, rebuilt from the positions of its teeth: a front, a back and a top piece
 // between every two neighbouring teeth and an end piece at each end of the arch (for printing
@@ -76,6 +79,12 @@ public:
   // Printable gums take their bottoms and base fills from this store, which updaters printing
   // the same jaw on other threads may share; by default each updater has a store of its own.
   void setFixedSurfaceStore(std::shared_ptr<geometry::FixedGumSurfaceStore> store);
+  // Builds a printable piece (`geometry::createPrintGumSurface` of its rows and cuts) elsewhere,
+  // such as in a helper process; nothing when it did not, and the piece is then built here.
+  using PrintPieceBuild = std::function<std::optional<osg::ref_ptr<osg::Geode>>(
+    const geometry::BoundaryList&, const std::vector<osg::Vec4f>&)>;
+  // Printable pieces are handed to `build` first; by default they are all built here.
+  void setPrintPieceBuild(PrintPieceBuild build) { m_printPieceBuild = std::move(build); }
 
   // Deforms the gum wall to the present border sets and builds the pieces of the current mode.
   // Kernel, CGAL and range errors are caught and logged here: a failure while deforming leaves
@@ -88,6 +97,12 @@ public:
   // first update after construction treats the group's pieces as built from the sets as placed
   // at construction. Any other case of mode 1 updates the whole jaw.
   void update();
+
+  // Builds the printable gum's base fill at the beginning or end of the arch into the fixed
+  // store (see `setFixedSurfaceStore`) ahead of the updates that take it from there, so that
+  // updaters sharing the store need not wait for it one after the other. A failure is left for
+  // the update that needs the piece.
+  void prebuildBaseFill(bool begin);
 
   // Puts the gum wall strips back in their rest shape (see `GumMesh::returnToRest`): the next
   // update then gives the same pieces for the same border sets, whatever updates came before.
@@ -148,7 +163,17 @@ private:
   void recordPlacedRows();
   void buildSurfaces();
   void buildFillPieces();
+  // The base fill at one end of the arch of a printable gum: its name, rows and the end's cut.
+  struct BaseFill
+  {
+    QString name;
+    geometry::BoundaryList rows;
+    osg::Vec4f cut;
+  };
+  BaseFill baseFill(bool begin) const;
   void buildPrintEnds();
+  osg::ref_ptr<osg::Geode> printSurface(const geometry::BoundaryList& boundaries,
+                                        const std::vector<osg::Vec4f>& cuts) const;
   void placePrintPiece(const QString& name, const geometry::BoundaryList& boundaries,
                        const std::vector<osg::Vec4f>& cuts, bool overFixedCurves = false);
 
@@ -189,6 +214,7 @@ private:
   // The bottoms and base fills. They span only the fixed base and cap curves, so every printable
   // gum has them alike, and building them was a good part of an update.
   std::shared_ptr<geometry::FixedGumSurfaceStore> m_fixedSurfaceStore;
+  PrintPieceBuild m_printPieceBuild;
   // Many rows come back unchanged from update to update; pieces are spanned on worker threads.
   std::unique_ptr<geometry::BoundaryCurveCache> m_boundaryCurves;
 };

@@ -1,5 +1,6 @@
 #include "output/print/PrintExport.h"
 
+#include "output/print/GumPieceHelper.h"
 #include "output/print/PrintWorkshop.h"
 #include "output/print/SurfaceText.h"
 #include "output/print/printModels.h"
@@ -30,6 +31,8 @@
 namespace {
 
 constexpr std::chrono::milliseconds eventInterval(40);
+// Workers from which on each builds its gum pieces in a helper process (see `GumPieceHelper`).
+constexpr int minWorkersWithHelpers = 4;
 
 // A stored pose narrowed to single precision, as stages are applied; none when unusable.
 bool storedPose(const StageMatrixMap& map, const std::string& tooth, osg::Matrixd& pose)
@@ -139,6 +142,7 @@ PrintExport::PrintExport(OSGDesignModel& design, PrintStages stages, SurfaceText
   , m_upperLabel(upperLabel)
   , m_lowerLabel(lowerLabel)
   , m_outputDir(std::move(outputDir))
+  , m_pieceHelperPath(gumPieceHelperPath())
   , m_upperFixedSurfaces(std::make_shared<geometry::FixedGumSurfaceStore>())
   , m_lowerFixedSurfaces(std::make_shared<geometry::FixedGumSurfaceStore>())
 {}
@@ -175,12 +179,14 @@ void PrintExport::prepare(const PrintRange& range)
   }
 }
 
-std::unique_ptr<PrintWorkshop> PrintExport::makeWorkshop(const PrintRange& range) const
+std::unique_ptr<PrintWorkshop> PrintExport::makeWorkshop(const PrintRange& range,
+                                                         const QString& pieceHelperPath) const
 {
   return std::make_unique<PrintWorkshop>(
     m_design, m_upperDistance - range.modelHeight, range.modelHeight - m_lowerDistance,
     range.fixHeight,
-    PrintWorkshop::FixedSurfaceStores{ m_upperFixedSurfaces, m_lowerFixedSurfaces });
+    PrintWorkshop::FixedSurfaceStores{ m_upperFixedSurfaces, m_lowerFixedSurfaces },
+    pieceHelperPath);
 }
 
 PrintExport::StepPose PrintExport::stepPose(int step) const
@@ -264,7 +270,7 @@ PolyMesh PrintExport::jawStepMesh(int step, bool upper, const PrintRange& range)
 {
   prepare(range);
   if (!m_workshop)
-    m_workshop = makeWorkshop(range);
+    m_workshop = makeWorkshop(range, QString());
   const SurfaceText* label = upper ? m_upperLabel : m_lowerLabel;
   osg::ref_ptr<osg::Geode> labelGeometry =
     label ? label->labelGeode(output::printStepText(step).toStdString()) : nullptr;
@@ -350,33 +356,44 @@ PrintExport::Result PrintExport::run(const PrintRange& range, PrintProgress& pro
   prepare(range);
 
   // Each worker takes the next unbuilt jaw of the earliest step; this thread writes whole steps
-  // in order as they come.
+  // in order as they come. The base fills, which every step of a jaw takes from the store the
+  // workshops share, go first, each to another worker, so that the first steps need not wait
+  // for them one after the other.
   std::vector<bool> jaws;
   for (bool upper : { true, false })
     if (upper ? range.upper : range.lower)
       jaws.push_back(upper);
   const int jawCount = int(jaws.size());
-  const int parts = steps * jawCount;
+  const int fills = steps > 0 ? 2 * jawCount : 0;
+  const int parts = fills + steps * jawCount;
   std::vector<StepFiles> built(static_cast<std::size_t>(steps));
   StepSlots finished(static_cast<std::size_t>(steps), jawCount);
   std::atomic<int> nextPart{ 0 };
   WorkerThreads workers;
+  const int wanted = std::min(platform::usableCores(), parts);
+  // Few workers hardly wait on each other in the kernel: a helper each would only add its start
+  // and its traffic.
+  const QString pieceHelperPath = wanted >= minWorkersWithHelpers ? m_pieceHelperPath : QString();
   // Which worker builds which step varies from run to run; the files do not, as a workshop builds
   // every step as if it were its first, and the pieces the workshops share are the same whoever
   // builds them. A worker whose workshop cannot be set up fails the parts
   // it takes, so the run stops at the first of them and never waits for it.
   const auto work = [&] {
     std::unique_ptr<PrintWorkshop> workshop;
-    output::runGuarded("print workshop", [&] { workshop = makeWorkshop(range); });
+    output::runGuarded("print workshop", [&] { workshop = makeWorkshop(range, pieceHelperPath); });
     for (int k = nextPart++; k < parts && !workers.stop; k = nextPart++) {
-      const std::size_t i = std::size_t(k / jawCount);
-      const bool upper = jaws[std::size_t(k % jawCount)];
+      if (k < fills) {
+        if (workshop)
+          workshop->prebuildBaseFill(jaws[std::size_t(k / 2)], k % 2 == 0);
+        continue;
+      }
+      const std::size_t i = std::size_t((k - fills) / jawCount);
+      const bool upper = jaws[std::size_t((k - fills) % jawCount)];
       (upper ? built[i].upper : built[i].lower) =
         buildJawFile(workshop.get(), range.startStep + int(i), upper, range);
       finished.put(i);
     }
   };
-  const int wanted = std::min(platform::usableCores(), parts);
   if (wanted > 0 && workers.start(wanted, work) == 0) {
     // Without a thread the steps are built here, one after the other.
     work();

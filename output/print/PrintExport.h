@@ -53,10 +53,10 @@ struct PrintRange
 // closed gum base, the teeth in that step's pose, the attachments of the step's stage and the
 // jaw's label with the step number. Poses between two stage keyframes are rigid (rotation by
 // slerp, centre moved linearly). Steps are built on worker threads, one gum workshop each
-// (`PrintWorkshop`); the design and the labels are only read while they run, and the files are
-// written on the calling thread in step order. A step whose model cannot be built or comes out
-// empty is a failure, never a file. At the end each label shows the text of the last step
-// written.
+// (`PrintWorkshop`), with a gum piece helper process each when there are many; the design and the
+// labels are only read while they run, and the files are written on the calling thread in step
+// order. A step whose model cannot be built or comes out empty is a failure, never a file. At the
+// end each label shows the text of the last step written.
 class PrintExport
 {
 public:
@@ -82,6 +82,11 @@ public:
   QString failureText() const;
   // The files written by the last run, in writing order.
   const QStringList& writtenFiles() const { return m_written; }
+  // The gum piece helper program that workers build their gum pieces in, one process each (see
+  // `GumPieceHelper`), when a run has four workers or more; by default the one beside the running
+  // program, when there is one. The files are the same either way; with none, with fewer workers
+  // and for `jawStepBytes` the pieces are built in this process.
+  void setPieceHelperPath(const QString& path) { m_pieceHelperPath = path; }
 
   // The print-file bytes of one jaw at `step`, as the export makes them, on the calling thread.
   QByteArray jawStepBytes(int step, bool upper, const PrintRange& range);
@@ -110,7 +115,9 @@ private:
   };
 
   void prepare(const PrintRange& range);
-  std::unique_ptr<PrintWorkshop> makeWorkshop(const PrintRange& range) const;
+  // `pieceHelperPath` as `PrintWorkshop` takes it.
+  std::unique_ptr<PrintWorkshop> makeWorkshop(const PrintRange& range,
+                                              const QString& pieceHelperPath) const;
   StepPose stepPose(int step) const;
   // The file of one jaw at `step`; a kernel or library failure (also in setting up the
   // workshop, null then) or an empty model marks it failed.
@@ -127,6 +134,7 @@ private:
   SurfaceText* m_upperLabel = nullptr;
   SurfaceText* m_lowerLabel = nullptr;
   QString m_outputDir;
+  QString m_pieceHelperPath;
   Result m_result = Result::Finished;
   QString m_failedPath;
   int m_failedStep = -1;

@@ -1,12 +1,16 @@
 #include "output/print/PrintWorkshop.h"
 
+#include "output/print/GumPieceHelper.h"
+
 #include "design/OSGDesignModel.h"
 #include "geometry/gum/SurfaceArrayUpdate.h"
 
 PrintWorkshop::PrintWorkshop(const OSGDesignModel& design, double upperPrintBase,
                              double lowerPrintBase, double fixHeight,
-                             const FixedSurfaceStores& stores)
+                             const FixedSurfaceStores& stores, const QString& pieceHelperPath)
 {
+  if (!pieceHelperPath.isEmpty())
+    m_pieceHelper = std::make_unique<GumPieceHelper>(pieceHelperPath);
   setUp(m_upper, design, true, upperPrintBase, fixHeight, stores.upper);
   setUp(m_lower, design, false, lowerPrintBase, fixHeight, stores.lower);
 }
@@ -42,6 +46,17 @@ void PrintWorkshop::setUp(Jaw& jaw, const OSGDesignModel& design, bool upper, do
   jaw.updater->setUpdateMode(SurfaceArrayUpdate::ModelOutput);
   jaw.updater->setPrintBase(printBase, fixHeight);
   jaw.updater->setFixedSurfaceStore(store);
+  if (GumPieceHelper* helper = m_pieceHelper.get())
+    jaw.updater->setPrintPieceBuild(
+      [helper](const geometry::BoundaryList& boundaries, const std::vector<osg::Vec4f>& cuts) {
+        return helper->build(boundaries, cuts);
+      });
+}
+
+void PrintWorkshop::prebuildBaseFill(bool upper, bool begin)
+{
+  if (SurfaceArrayUpdate* updater = (upper ? m_upper : m_lower).updater.get())
+    updater->prebuildBaseFill(begin);
 }
 
 osg::Group* PrintWorkshop::buildGum(bool upper, const std::vector<osg::Matrixd>& poses)

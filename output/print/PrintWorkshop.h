@@ -7,9 +7,12 @@
 #include <osg/Matrixd>
 #include <osg/ref_ptr>
 
+#include <QString>
+
 #include <memory>
 #include <vector>
 
+class GumPieceHelper;
 class OSGDesignModel;
 class SurfaceArrayUpdate;
 
@@ -20,7 +23,9 @@ class FixedGumSurfaceStore;
 // The printable gums of one thread's print steps, built apart from the design: per jaw, copies
 // of the design's border sets and a gum updater of its own over them, in model-output mode at
 // the jaw's print base. The design is only read, so workshops on several threads never meet but
-// in the stores of the pieces every step of a jaw has alike, which they may share.
+// in the stores of the pieces every step of a jaw has alike, which they may share. With a helper
+// program, the workshop's gum pieces are built in a helper process of its own, as they would be
+// here; those the helper does not build are built here.
 class PrintWorkshop
 {
 public:
@@ -32,9 +37,11 @@ public:
     std::shared_ptr<geometry::FixedGumSurfaceStore> lower;
   };
 
-  // `printBase` per jaw as the gum updater takes it (see `SurfaceArrayUpdate::setPrintBase`).
+  // `printBase` per jaw as the gum updater takes it (see `SurfaceArrayUpdate::setPrintBase`);
+  // `pieceHelperPath` the gum piece helper program (see `GumPieceHelper`), none when empty.
   PrintWorkshop(const OSGDesignModel& design, double upperPrintBase, double lowerPrintBase,
-                double fixHeight, const FixedSurfaceStores& stores = {});
+                double fixHeight, const FixedSurfaceStores& stores = {},
+                const QString& pieceHelperPath = QString());
   ~PrintWorkshop();
   PrintWorkshop(const PrintWorkshop&) = delete;
   PrintWorkshop& operator=(const PrintWorkshop&) = delete;
@@ -43,6 +50,10 @@ public:
   // list) and rebuilds the jaw's gum pieces; null when the jaw has no gum. The pieces depend on
   // the poses alone, not on the steps built before.
   osg::Group* buildGum(bool upper, const std::vector<osg::Matrixd>& poses);
+
+  // Builds the jaw's base fill at the beginning or end of the arch into the store the workshops
+  // share, ahead of the steps that take it from there (see `SurfaceArrayUpdate::prebuildBaseFill`).
+  void prebuildBaseFill(bool upper, bool begin);
 
 private:
   struct Jaw
@@ -54,9 +65,11 @@ private:
     std::unique_ptr<SurfaceArrayUpdate> updater;
   };
 
-  static void setUp(Jaw& jaw, const OSGDesignModel& design, bool upper, double printBase,
-                    double fixHeight, const std::shared_ptr<geometry::FixedGumSurfaceStore>& store);
+  void setUp(Jaw& jaw, const OSGDesignModel& design, bool upper, double printBase, double fixHeight,
+             const std::shared_ptr<geometry::FixedGumSurfaceStore>& store);
 
+  // Serves both jaws; null without a helper program.
+  std::unique_ptr<GumPieceHelper> m_pieceHelper;
   Jaw m_upper;
   Jaw m_lower;
 };

@@ -59,7 +59,7 @@ TEST(UpdateVersions, ManifestListsTheInstalledFiles)
 {
   resources::registerResources();
   const online::VersionList installed = online::installedVersions();
-  EXPECT_EQ(installed.size(), 9);
+  EXPECT_EQ(installed.size(), 10);
   EXPECT_EQ(installed.value("sorvane-fillet"), "2.8.0");
   EXPECT_EQ(installed.value("sorvane"), "2.8.0");
   EXPECT_EQ(installed.value("uninst.exe"), "2.0.1");

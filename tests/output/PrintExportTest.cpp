@@ -3,6 +3,7 @@
 #include "StlChecker.h"
 #include "printFixture.h"
 
+#include "output/print/GumPieceHelper.h"
 #include "output/print/PrintExport.h"
 #include "output/print/RigidPoseChannel.h"
 #include "output/print/SurfaceText.h"
@@ -11,6 +12,8 @@
 #include "output/print/stlFile.h"
 
 #include "design/OSGDesignModel.h"
+#include "geometry/gum/SurfaceArrayUpdate.h"
+#include "geometry/gum/createPrintGumSurface.h"
 #include "stages/applyStage.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +25,7 @@
 #include <QTemporaryDir>
 
 #include <osg/Geode>
+#include <osg/Geometry>
 
 namespace {
 
@@ -204,6 +208,66 @@ TEST_F(PrintExportTest, aStepComesOutTheSameAfterAnyOtherStep)
   const QStringList files = QDir(dir.path()).entryList({ "*L06.stl" }, QDir::Files);
   ASSERT_EQ(files.size(), 1);
   EXPECT_TRUE(fileBytes(dir.filePath(files.first())) == alone);
+}
+
+// The workers build their gum pieces in helper processes when the helper program is beside the
+// program, here otherwise, and here again for any piece a helper does not build: a helper that
+// is missing, ends at once or answers nonsense changes no file.
+TEST_F(PrintExportTest, theFilesAreTheSameWhereverTheGumPiecesAreBuilt)
+{
+  const QString helperPath = gumPieceHelperPath();
+  ASSERT_FALSE(helperPath.isEmpty());
+  PrintRange range;
+  range.printCount = 10;
+  range.startStep = range.endStep = 4;
+  const auto exportWith = [&](const QString& path) {
+    const QString folder = dir.filePath(QString::number(qHash(path)));
+    QDir().mkpath(folder);
+    PrintExport exporter(*staged.model, staged.stages, upperLabel.get(), lowerLabel.get(), folder);
+    exporter.setPieceHelperPath(path);
+    CountingProgress progress;
+    EXPECT_EQ(exporter.run(range, progress), PrintExport::Result::Finished);
+    QList<QByteArray> files;
+    for (const QString& file : exporter.writtenFiles())
+      files << fileBytes(file);
+    return files;
+  };
+  const QList<QByteArray> here = exportWith(QString());
+  ASSERT_EQ(here.size(), 2);
+  for (const QString& path : { helperPath, QStringLiteral("/nonexistent/helper"),
+                               QStringLiteral("/bin/true"), QStringLiteral("/bin/cat") })
+    EXPECT_TRUE(exportWith(path) == here) << path.toStdString();
+}
+
+// What the export relies on: the helper's piece is the piece this process builds; a helper that
+// does not build pieces gives nothing, and nothing more once it failed.
+TEST_F(PrintExportTest, aGumPieceHelperBuildsThePieceAsThisProcessDoesOrNothing)
+{
+  const SurfaceArrayUpdate& gum = *staged.model->upperJaw().gumUpdater;
+  const geometry::BoundaryList& rows = gum.frontPairBoundaries().at(2);
+  const osg::ref_ptr<osg::Geode> here = geometry::createPrintGumSurface(rows, {});
+  ASSERT_TRUE(here && here->getNumDrawables() > 0);
+
+  GumPieceHelper helper(gumPieceHelperPath());
+  ASSERT_TRUE(helper.isRunning());
+  for (int round = 0; round < 2; ++round) {
+    const std::optional<osg::ref_ptr<osg::Geode>> built = helper.build(rows, {});
+    ASSERT_TRUE(built && *built);
+    ASSERT_EQ((*built)->getNumDrawables(), here->getNumDrawables());
+    for (unsigned int i = 0; i < here->getNumDrawables(); ++i) {
+      const auto* vertices = dynamic_cast<const osg::Vec3Array*>(
+        (*built)->getDrawable(i)->asGeometry()->getVertexArray());
+      ASSERT_TRUE(vertices);
+      EXPECT_EQ(vertices->asVector(), static_cast<const osg::Vec3Array*>(
+                                        here->getDrawable(i)->asGeometry()->getVertexArray())
+                                        ->asVector());
+    }
+  }
+
+  GumPieceHelper nonsense(QStringLiteral("/bin/cat"));
+  EXPECT_FALSE(nonsense.build(rows, {}));
+  EXPECT_FALSE(nonsense.isRunning());
+  EXPECT_FALSE(nonsense.build(rows, {}));
 }
 
 TEST_F(PrintExportTest, cancelKeepsWholeFilesAndAReadOnlyFolderFails)
