@@ -11,6 +11,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -44,11 +45,106 @@ quint32 bigEndian32(const char* bytes)
   return qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(bytes));
 }
 
-// Undoes layer 1 into `content`. The output buffer is exactly the declared length, and the
-// stream must end exactly there: a stream that would inflate further is refused rather than
+// Characters of Base64 text decoded as one piece; a multiple of four, so every piece but the
+// last holds whole groups.
+constexpr int base64PieceChars = 1 << 20;
+// Bytes inflated between two looks for Base64 pieces that have become whole.
+constexpr uInt inflateChunkBytes = base64PieceChars;
+
+// Undoes layer 2, refusing anything outside the alphabet and any padding but at the end, as one
+// strict QByteArray::fromBase64Encoding over the whole text does. The text is decoded in pieces
+// side by side, each as soon as it has been inflated: a piece of whole groups without padding
+// decodes to exactly three quarters of its length, and a character the alphabet lacks fails its
+// piece as it fails the whole. Padding before the last piece is damage; the whole text then goes
+// to Qt at once.
+class Base64Pieces
+{
+public:
+  static constexpr auto options =
+    QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors;
+
+  // For a text of `size` characters that is being written into `text` from the front.
+  Base64Pieces(const QByteArray& text, int size)
+    : m_text(text)
+    , m_lastPiece(size > 0 ? (size - 1) / base64PieceChars * base64PieceChars : 0)
+    , m_inPieces(size > base64PieceChars)
+  {
+    if (m_inPieces)
+      m_payload = QByteArray(m_lastPiece / 4 * 3 + (size - m_lastPiece) / 4 * 3, Qt::Uninitialized);
+  }
+  // The pieces read the text until they end.
+  ~Base64Pieces() { waitForPieces(); }
+  Base64Pieces(const Base64Pieces&) = delete;
+  Base64Pieces& operator=(const Base64Pieces&) = delete;
+
+  // Starts the pieces before the last one that lie within the first `ready` characters.
+  void textReady(int ready)
+  {
+    if (!m_inPieces)
+      return;
+    for (; m_started + base64PieceChars <= std::min(ready, m_lastPiece);
+         m_started += base64PieceChars) {
+      const int at = m_started;
+      char* const decodedAt = m_payload.data() + at / 4 * 3;
+      const char* const piece = m_text.constData() + at;
+      m_pieces.push_back(QtConcurrent::run([piece, decodedAt] {
+        const auto decoded =
+          QByteArray::fromBase64Encoding(QByteArray::fromRawData(piece, base64PieceChars), options);
+        if (decoded)
+          std::memcpy(decodedAt, decoded.decoded.constData(), std::size_t(decoded.decoded.size()));
+        return bool(decoded);
+      }));
+    }
+  }
+
+  // Decodes what is left once the whole text is there; false when it is not valid Base64.
+  bool finish(QByteArray& payload)
+  {
+    const int firstPadding = m_text.indexOf('=');
+    if (!m_inPieces || (firstPadding >= 0 && firstPadding < m_lastPiece)) {
+      waitForPieces();
+      auto whole = QByteArray::fromBase64Encoding(m_text, options);
+      payload = std::move(whole.decoded);
+      return bool(whole);
+    }
+    textReady(m_text.size());
+    const QByteArray tail =
+      QByteArray::fromRawData(m_text.constData() + m_lastPiece, m_text.size() - m_lastPiece);
+    auto decodedTail = QByteArray::fromBase64Encoding(tail, options);
+    const bool piecesDecoded = waitForPieces();
+    if (!decodedTail)
+      return false;
+    const int headBytes = m_lastPiece / 4 * 3;
+    std::memcpy(m_payload.data() + headBytes, decodedTail.decoded.constData(),
+                std::size_t(decodedTail.decoded.size()));
+    m_payload.resize(headBytes + decodedTail.decoded.size());
+    payload = std::move(m_payload);
+    return piecesDecoded;
+  }
+
+private:
+  bool waitForPieces()
+  {
+    bool decoded = true;
+    for (QFuture<bool>& piece : m_pieces)
+      decoded = piece.result() && decoded;
+    m_pieces.clear();
+    return decoded;
+  }
+
+  const QByteArray& m_text;
+  const int m_lastPiece;
+  const bool m_inPieces;
+  QByteArray m_payload;
+  int m_started = 0;
+  std::vector<QFuture<bool>> m_pieces;
+};
+
+// Undoes layers 1 and 2 into `payload`. The inflated text is exactly the declared length, and
+// the stream must end exactly there: a stream that would inflate further is refused rather than
 // followed, so a small file cannot make the reader grow a buffer towards gigabytes the way
-// qUncompress does.
-CaseFile::Error inflateContent(const QByteArray& file, QByteArray& content)
+// qUncompress does. The Base64 pieces are decoded while the rest is inflated.
+CaseFile::Error inflateAndDecode(const QByteArray& file, QByteArray& payload)
 {
   using Error = CaseFile::Error;
   if (file.size() <= lengthPrefixBytes)
@@ -63,68 +159,36 @@ CaseFile::Error inflateContent(const QByteArray& file, QByteArray& content)
   if (declared > CaseFile::maxContentBytes || declared > compressedBytes * maxDeflateRatio)
     return Error::SizeOutOfRange;
 
-  content = QByteArray(int(declared), Qt::Uninitialized);
+  QByteArray content(int(declared), Qt::Uninitialized);
+  char* const text = content.data();
+  // The writer never breaks lines or leaves out padding; a text of another length is damage,
+  // and is only inflated to tell which damage it is.
+  const bool base64Length = declared % 4 == 0;
+  Base64Pieces pieces(content, base64Length ? int(declared) : 0);
   z_stream stream{};
   if (inflateInit(&stream) != Z_OK)
     return Error::NotCompressed;
   stream.next_in =
     reinterpret_cast<Bytef*>(const_cast<char*>(file.constData() + lengthPrefixBytes));
   stream.avail_in = uInt(compressedBytes);
-  stream.next_out = reinterpret_cast<Bytef*>(content.data());
-  stream.avail_out = uInt(declared);
-  const int status = inflate(&stream, Z_FINISH);
-  const bool complete = status == Z_STREAM_END && stream.avail_out == 0 && stream.avail_in == 0;
+  uInt inflated = 0;
+  int status = Z_OK;
+  do {
+    const uInt room = std::min(inflateChunkBytes, declared - inflated);
+    stream.next_out = reinterpret_cast<Bytef*>(text + inflated);
+    stream.avail_out = room;
+    status = inflate(&stream, room == declared - inflated ? Z_FINISH : Z_NO_FLUSH);
+    inflated += room - stream.avail_out;
+    if (base64Length)
+      pieces.textReady(int(inflated));
+  } while (status == Z_OK && inflated < declared);
+  const bool complete = status == Z_STREAM_END && inflated == declared && stream.avail_in == 0;
   inflateEnd(&stream);
-  if (!complete) {
-    content.clear();
+  if (!complete)
     return Error::NotCompressed;
-  }
+  if (!base64Length || !pieces.finish(payload))
+    return Error::BadBase64;
   return Error::None;
-}
-
-// Characters of Base64 text decoded as one piece; a multiple of four, so every piece but the
-// last holds whole groups.
-constexpr int base64PieceChars = 1 << 20;
-
-// Undoes layer 2 into `payload`, refusing anything outside the alphabet and any padding but at
-// the end, as one strict QByteArray::fromBase64Encoding over the whole text does. The text is
-// decoded in pieces side by side: a piece of whole groups without padding decodes to exactly
-// three quarters of its length, and a character the alphabet lacks fails its piece as it fails
-// the whole. Padding before the last piece is damage; the whole text then goes to Qt at once.
-bool decodeBase64(const QByteArray& text, QByteArray& payload)
-{
-  const auto options = QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors;
-  const int lastPiece = (text.size() - 1) / base64PieceChars * base64PieceChars;
-  const int firstPadding = text.indexOf('=');
-  if (text.size() <= base64PieceChars || (firstPadding >= 0 && firstPadding < lastPiece)) {
-    auto whole = QByteArray::fromBase64Encoding(text, options);
-    payload = std::move(whole.decoded);
-    return bool(whole);
-  }
-  const QByteArray tail =
-    QByteArray::fromRawData(text.constData() + lastPiece, text.size() - lastPiece);
-  auto decodedTail = QByteArray::fromBase64Encoding(tail, options);
-  if (!decodedTail)
-    return false;
-  const int headBytes = lastPiece / 4 * 3;
-  payload = QByteArray(headBytes + decodedTail.decoded.size(), Qt::Uninitialized);
-  std::memcpy(payload.data() + headBytes, decodedTail.decoded.constData(),
-              std::size_t(decodedTail.decoded.size()));
-  std::vector<QFuture<bool>> pieces;
-  for (int at = 0; at < lastPiece; at += base64PieceChars) {
-    pieces.push_back(QtConcurrent::run([&text, &payload, at, options] {
-      const QByteArray piece = QByteArray::fromRawData(text.constData() + at, base64PieceChars);
-      const auto decoded = QByteArray::fromBase64Encoding(piece, options);
-      if (decoded)
-        std::memcpy(payload.data() + at / 4 * 3, decoded.decoded.constData(),
-                    std::size_t(decoded.decoded.size()));
-      return bool(decoded);
-    }));
-  }
-  bool decoded = true;
-  for (QFuture<bool>& piece : pieces)
-    decoded = piece.result() && decoded;
-  return decoded;
 }
 
 // Reads the payload fields with every count checked against the bytes left before anything is
@@ -467,24 +531,10 @@ QByteArray CaseFile::encode(Layout layout) const
 CaseFile::DecodeResult CaseFile::decode(const QByteArray& fileBytes)
 {
   DecodeResult result;
-  QByteArray content;
-  result.error = inflateContent(fileBytes, content);
-  if (!result.ok())
-    return result;
-
-  // The writer never breaks lines or leaves out padding; anything else is damage.
-  if (content.size() % 4 != 0) {
-    result.error = Error::BadBase64;
-    return result;
-  }
   QByteArray payload;
-  const bool decoded = decodeBase64(content, payload);
-  content.clear();
-  if (!decoded) {
-    result.error = Error::BadBase64;
-    return result;
-  }
-  readPayload(payload, result);
+  result.error = inflateAndDecode(fileBytes, payload);
+  if (result.ok())
+    readPayload(payload, result);
   return result;
 }
 

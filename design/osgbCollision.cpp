@@ -47,6 +47,66 @@ private:
   std::vector<osg::Vec3d>* m_triangles;
 };
 
+// Marks the vertices the triangles of one geometry use. Corners the functor hands over from
+// outside the vertex array are kept as points.
+struct CornerMarker
+{
+  const osg::Vec3* first = nullptr;
+  std::vector<bool>* used = nullptr;
+  std::vector<osg::Vec3>* outside = nullptr;
+
+  void mark(const osg::Vec3& corner)
+  {
+    const std::size_t index = static_cast<std::size_t>(&corner - first);
+    if (&corner >= first && index < used->size())
+      (*used)[index] = true;
+    else
+      outside->push_back(corner);
+  }
+  void operator()(const osg::Vec3& a, const osg::Vec3& b, const osg::Vec3& c)
+  {
+    mark(a);
+    mark(b);
+    mark(c);
+  }
+};
+
+// The triangle corners below a node as trianglesOfNode places them, each vertex once per
+// geometry instead of once per triangle that uses it.
+class GeometryCorners : public osg::NodeVisitor
+{
+public:
+  explicit GeometryCorners(std::vector<osg::Vec3d>* corners)
+    : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN)
+    , m_corners(corners)
+  {}
+
+  void apply(osg::Geometry& geometry) override
+  {
+    osg::NodePath path = getNodePath();
+    if (!path.empty())
+      path.erase(path.begin());
+    const osg::Matrixd matrix = osg::computeLocalToWorld(path);
+    const auto* vertices = dynamic_cast<const osg::Vec3Array*>(geometry.getVertexArray());
+    std::vector<bool> used(vertices ? vertices->size() : 0, false);
+    std::vector<osg::Vec3> outside;
+    osg::TriangleFunctor<CornerMarker> marker;
+    marker.first = vertices && !vertices->empty() ? &vertices->front() : nullptr;
+    marker.used = &used;
+    marker.outside = &outside;
+    geometry.accept(marker);
+    for (std::size_t i = 0; i < used.size(); ++i) {
+      if (used[i])
+        m_corners->push_back(osg::Vec3d((*vertices)[i]) * matrix);
+    }
+    for (const osg::Vec3& corner : outside)
+      m_corners->push_back(osg::Vec3d(corner) * matrix);
+  }
+
+private:
+  std::vector<osg::Vec3d>* m_corners;
+};
+
 } // namespace
 
 std::vector<osg::Vec3d> trianglesOfNode(osg::Node* node)
@@ -74,7 +134,12 @@ std::unique_ptr<btTriangleMesh> triangleMeshFromNode(osg::Node* node)
 std::unique_ptr<btConvexHullShape> convexHullFromNode(osg::Node* node)
 {
   // Each corner is shared by about six triangles; the hull query runs over every point it holds.
-  std::vector<osg::Vec3d> corners = trianglesOfNode(node);
+  // Taking each vertex once before sorting leaves the same distinct points in the same order.
+  std::vector<osg::Vec3d> corners;
+  if (node) {
+    GeometryCorners visitor(&corners);
+    node->accept(visitor);
+  }
   std::sort(corners.begin(), corners.end());
   corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
   auto hull = std::make_unique<btConvexHullShape>();

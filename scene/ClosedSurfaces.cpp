@@ -5,6 +5,8 @@
 
 #include <osg/NodeVisitor>
 
+#include <QtConcurrent/QtConcurrentMap>
+
 #include <algorithm>
 
 namespace {
@@ -37,9 +39,23 @@ void ClosedSurfaces::collectTeeth(osg::Node& node)
   std::vector<osg::Geometry*> teeth;
   ToothGeometries visitor(teeth);
   node.accept(visitor);
-  for (osg::Geometry* geometry : teeth) {
-    if (geometry::isClosedOutwardSurface(*geometry))
-      m_surfaces[geometry] = Surface{ geometry, signatureOf(*geometry) };
+  // Each test only reads its own geometry, so the teeth are tested side by side.
+  struct Candidate
+  {
+    osg::Geometry* geometry;
+    bool closed;
+  };
+  std::vector<Candidate> candidates;
+  candidates.reserve(teeth.size());
+  for (osg::Geometry* geometry : teeth)
+    candidates.push_back({ geometry, false });
+  QtConcurrent::blockingMap(candidates, [](Candidate& candidate) {
+    candidate.closed = geometry::isClosedOutwardSurface(*candidate.geometry);
+  });
+  for (const Candidate& candidate : candidates) {
+    if (candidate.closed)
+      m_surfaces[candidate.geometry] =
+        Surface{ candidate.geometry, signatureOf(*candidate.geometry) };
   }
 }
 

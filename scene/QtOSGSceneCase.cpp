@@ -48,6 +48,10 @@ std::unique_ptr<QProgressDialog> QtOSGScene::createLoadProgress(int maximum)
   progress->setCancelButton(nullptr);
   progress->setFont(QFont(QStringLiteral("微软雅黑")));
   progress->setModal(true);
+  // The load fills the range exactly; the dialog stays until the case is in the view, so that
+  // its going and the case's first frame are drawn together rather than the window twice.
+  progress->setAutoReset(false);
+  progress->setAutoClose(false);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QSize desktop = screen->virtualSize();
     progress->move((desktop.width() - progress->width()) / 2,

@@ -7,8 +7,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -154,6 +156,34 @@ void killAndReap(pid_t pid)
   waitForExit(pid, QDeadlineTimer(reapAfterKillMs), status);
 }
 
+// The setting that has the checker's allocator ask for large pages, where the system lends them
+// on request: reading a scene touches megabytes of fresh memory, and in small pages the faults
+// cost about as much as the read itself. A C library without the setting ignores it.
+constexpr char tunablesName[] = "GLIBC_TUNABLES=";
+constexpr char largePagesTunable[] = "glibc.malloc.hugetlb=1";
+
+// Our environment for the checker, with the large-page setting added to any tunables already
+// set. `entries` holds the texts the returned pointers point into.
+std::vector<char*> checkerEnvironment(std::vector<QByteArray>& entries)
+{
+  bool tunablesSet = false;
+  for (char** entry = environ; *entry; ++entry) {
+    entries.emplace_back(*entry);
+    if (std::strncmp(*entry, tunablesName, sizeof tunablesName - 1) == 0) {
+      entries.back() += QByteArray(":") + largePagesTunable;
+      tunablesSet = true;
+    }
+  }
+  if (!tunablesSet)
+    entries.push_back(QByteArray(tunablesName) + largePagesTunable);
+  std::vector<char*> pointers;
+  pointers.reserve(entries.size() + 1);
+  for (QByteArray& entry : entries)
+    pointers.push_back(entry.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 // Starts the checker with the read end of a new pipe as its standard input and standard output
 // going nowhere; its warnings go to our diagnostic output. Returns the child's id, or -1, and
 // the pipe's write end in `input`. Spawned rather than forked: a fork would copy the page tables
@@ -183,8 +213,11 @@ pid_t spawnChecker(const QString& program, OwnedFd& input)
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setsigdefault(&attributes, &brokenPipe);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  std::vector<QByteArray> entries;
+  const std::vector<char*> environment = checkerEnvironment(entries);
   pid_t pid = -1;
-  const int failed = posix_spawn(&pid, path.constData(), &actions, &attributes, argv, environ);
+  const int failed =
+    posix_spawn(&pid, path.constData(), &actions, &attributes, argv, environment.data());
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (failed != 0)

@@ -1,13 +1,13 @@
 #include "geometry/occt/createGumFillSurface.h"
 
 #include "geometry/occt/curveParameterRange.h"
+#include "geometry/smoothNormals.h"
 
 #include <Geom_Surface.hxx>
 #include <gp_Pnt.hxx>
 #include <osg/Geometry>
 #include <osg/Material>
 #include <osgUtil/DelaunayTriangulator>
-#include <osgUtil/SmoothingVisitor>
 
 #include <algorithm>
 #include <map>
@@ -113,8 +113,7 @@ osg::ref_ptr<osg::Geode> createGumFillSurface(const opencascade::handle<Geom_Sur
   geometry->addPrimitiveSet(new osg::DrawElementsUInt(*grid.triangles, osg::CopyOp::DEEP_COPY_ALL));
   auto geode = osg::ref_ptr<osg::Geode>(new osg::Geode);
   geode->addDrawable(geometry.get());
-  osgUtil::SmoothingVisitor smoothing;
-  geode->accept(smoothing);
+  smoothNormals(*geometry);
 
   const bool reversed =
     std::any_of(std::begin(reversedPieceMarks), std::end(reversedPieceMarks),

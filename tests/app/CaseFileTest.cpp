@@ -271,6 +271,10 @@ TEST(CaseFileRefusal, DamagedOrForeignBytesGiveAnErrorNeverARecord)
   largeForeignCharacter[largeText.size() * 2 / 3] = '*';
   QByteArray largePaddingInside = largeText;
   largePaddingInside[largeText.size() / 3] = '=';
+  // Damage late in the stream, after whole pieces of the text have been decoded.
+  QByteArray largeFlippedDeflate = qCompress(largeText, 1);
+  largeFlippedDeflate[largeFlippedDeflate.size() * 9 / 10] =
+    char(largeFlippedDeflate[largeFlippedDeflate.size() * 9 / 10] ^ 0x5A);
   // Thirty megabytes of zeros deflate to about thirty kilobytes; the prefix claims 100 bytes.
   QByteArray bomb = qCompress(QByteArray(30 * 1024 * 1024, 'A'), 9);
   bomb.replace(0, 4, be32(100));
@@ -312,6 +316,7 @@ TEST(CaseFileRefusal, DamagedOrForeignBytesGiveAnErrorNeverARecord)
     { "character outside Base64 far into a large text", qCompress(largeForeignCharacter, 1),
       Error::BadBase64 },
     { "padding inside a large text", qCompress(largePaddingInside, 1), Error::BadBase64 },
+    { "flipped deflate byte far into a large file", largeFlippedDeflate, Error::NotCompressed },
     { "padding missing", qCompress(text.left(text.size() - 1), zlibLevel), Error::BadBase64 },
     { "wrong magic", wrap(be32(0xA0B0C0D1) + payload.mid(4)), Error::WrongMagic },
     { "version 200", wrap(header(200) + payload.mid(8)), Error::WrongVersion },

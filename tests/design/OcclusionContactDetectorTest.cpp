@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -136,4 +137,39 @@ TEST(osgbCollision, matricesAndTrianglesMapBothWays)
   }
   const osg::ref_ptr<osg::Group> empty = new osg::Group;
   EXPECT_EQ(osgbCollision::triangleMeshFromNode(empty), nullptr);
+}
+
+// The hull holds the distinct triangle corners in sorted order, as sorting every corner gave
+// them (the hull's queries depend on that order), and no vertex that no triangle uses.
+TEST(osgbCollision, hullPointsAreTheSortedDistinctTriangleCorners)
+{
+  osg::ref_ptr<osg::Vec3Array> vertices = new osg::Vec3Array;
+  for (int i = 0; i < 6; ++i)
+    vertices->push_back(osg::Vec3(0.3f * float(i), float(i % 3) - 1.1f, 0.7f * float(i * i % 5)));
+  vertices->push_back(osg::Vec3(0.0f, 0.0f, 0.0f)); // at a used vertex's position
+  vertices->push_back(osg::Vec3(99.0f, 99.0f, 99.0f)); // used by no triangle
+  osg::ref_ptr<osg::Geometry> mesh = new osg::Geometry;
+  mesh->setVertexArray(vertices);
+  osg::ref_ptr<osg::DrawElementsUInt> indices = new osg::DrawElementsUInt(GL_TRIANGLES);
+  for (unsigned int i : { 0u, 1u, 2u, 2u, 1u, 3u, 3u, 4u, 2u, 4u, 5u, 6u })
+    indices->push_back(i);
+  mesh->addPrimitiveSet(indices);
+  mesh->addPrimitiveSet(new osg::DrawArrays(GL_TRIANGLE_STRIP, 1, 4));
+  osg::ref_ptr<osg::Geode> geode = new osg::Geode;
+  geode->addDrawable(mesh);
+  osg::ref_ptr<osg::MatrixTransform> placed =
+    new osg::MatrixTransform(osg::Matrixd::rotate(0.3, osg::Vec3d(1, 1, 0)));
+  placed->addChild(geode);
+  osg::ref_ptr<osg::Group> node = new osg::Group;
+  node->addChild(placed);
+  node->addChild(boxMesh({ 2, 3, 4 }));
+
+  std::vector<osg::Vec3d> expected = osgbCollision::trianglesOfNode(node);
+  std::sort(expected.begin(), expected.end());
+  expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+  const std::unique_ptr<btConvexHullShape> hull = osgbCollision::convexHullFromNode(node);
+  ASSERT_EQ(hull->getNumPoints(), static_cast<int>(expected.size()));
+  for (int i = 0; i < hull->getNumPoints(); ++i)
+    EXPECT_EQ(hull->getUnscaledPoints()[i], osgbCollision::asBtVector3(expected[std::size_t(i)]))
+      << i;
 }

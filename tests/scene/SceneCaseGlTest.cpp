@@ -299,6 +299,10 @@ TEST_F(SceneCaseGlTest, TheLoadProgressDialogCarriesTheLoadTexts)
   EXPECT_EQ(progress->value(), 0);
   EXPECT_TRUE(progress->isModal());
   EXPECT_EQ(progress->parentWidget(), &m_scene);
+  // Filled, it stays shown until the view closes it with the case in place.
+  progress->setValue(70);
+  EXPECT_TRUE(progress->isVisible());
+  EXPECT_EQ(progress->value(), 70);
   progress->close();
 }
 

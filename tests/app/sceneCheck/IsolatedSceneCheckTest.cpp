@@ -192,6 +192,40 @@ TEST(IsolatedSceneCheckTest, aCheckerStartedAheadButNeverGivenBytesIsEnded)
   EXPECT_LT(timer.elapsed(), killedWithinMs);
 }
 
+// The checker's allocator is asked for large pages; tunables set for the program still reach it.
+TEST(IsolatedSceneCheckTest, theCheckerKeepsTheTunablesAndAsksForLargePages)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString seen = dir.filePath(QStringLiteral("tunables"));
+  const IsolatedSceneCheck check(standInScript(
+    dir, "env", "printf %s \"$GLIBC_TUNABLES\" > '" + seen.toUtf8() + "'; cat > /dev/null"));
+  const struct
+  {
+    const char* ours; // nullptr: not set
+    const char* checkers;
+  } cases[] = {
+    { nullptr, "glibc.malloc.hugetlb=1" },
+    { "glibc.malloc.check=0", "glibc.malloc.check=0:glibc.malloc.hugetlb=1" },
+  };
+  const QByteArray before = qgetenv("GLIBC_TUNABLES");
+  const bool wasSet = qEnvironmentVariableIsSet("GLIBC_TUNABLES");
+  for (const auto& c : cases) {
+    if (c.ours)
+      qputenv("GLIBC_TUNABLES", c.ours);
+    else
+      qunsetenv("GLIBC_TUNABLES");
+    EXPECT_EQ(check.check(smallSceneBytes()), Result::Ok);
+    QFile file(seen);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray(c.checkers)) << (c.ours ? c.ours : "(not set)");
+  }
+  if (wasSet)
+    qputenv("GLIBC_TUNABLES", before);
+  else
+    qunsetenv("GLIBC_TUNABLES");
+}
+
 TEST(IsolatedSceneCheckTest, findsTheCheckerNextToTheProgram)
 {
   const IsolatedSceneCheck check;
