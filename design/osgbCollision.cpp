@@ -23,6 +23,15 @@ struct TriangleCollector
   }
 };
 
+// The transform of a visited node's path; the path starts at the node the search began with, whose
+// own transform is left out.
+osg::Matrixd matrixBelowStart(osg::NodePath path)
+{
+  if (!path.empty())
+    path.erase(path.begin());
+  return osg::computeLocalToWorld(path);
+}
+
 class GeometryTriangles : public osg::NodeVisitor
 {
 public:
@@ -33,13 +42,9 @@ public:
 
   void apply(osg::Geometry& geometry) override
   {
-    // The path starts at the node the search began with; its own transform is left out.
-    osg::NodePath path = getNodePath();
-    if (!path.empty())
-      path.erase(path.begin());
     osg::TriangleFunctor<TriangleCollector> collector;
     collector.triangles = m_triangles;
-    collector.matrix = osg::computeLocalToWorld(path);
+    collector.matrix = matrixBelowStart(getNodePath());
     geometry.accept(collector);
   }
 
@@ -83,10 +88,7 @@ public:
 
   void apply(osg::Geometry& geometry) override
   {
-    osg::NodePath path = getNodePath();
-    if (!path.empty())
-      path.erase(path.begin());
-    const osg::Matrixd matrix = osg::computeLocalToWorld(path);
+    const osg::Matrixd matrix = matrixBelowStart(getNodePath());
     const auto* vertices = dynamic_cast<const osg::Vec3Array*>(geometry.getVertexArray());
     std::vector<bool> used(vertices ? vertices->size() : 0, false);
     std::vector<osg::Vec3> outside;

@@ -108,6 +108,20 @@ void expectClosedOutward(osg::Node* body)
   EXPECT_GT(sixVolume, 0.0);
 }
 
+// A stand-in fillet helper in `folder` that crashes as soon as it starts; empty when it cannot be
+// written.
+QString writeCrashingHelper(const QTemporaryDir& folder)
+{
+  const QString path = folder.filePath(QStringLiteral("crashes"));
+  QFile script(path);
+  if (!script.open(QIODevice::WriteOnly))
+    return QString();
+  script.write("#!/bin/sh\nkill -SEGV $$\n");
+  script.close();
+  script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  return path;
+}
+
 } // namespace
 
 TEST(AutomaticAttachment, theLargestMovementChoosesShapeAndSizes)
@@ -288,12 +302,8 @@ TEST_F(AttachmentPlacement, solidsMadeInHelpersAreTheSolidsMadeHere)
 {
   const QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
-  const QString crashes = folder.filePath(QStringLiteral("crashes"));
-  QFile script(crashes);
-  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-  script.write("#!/bin/sh\nkill -SEGV $$\n");
-  script.close();
-  script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  const QString crashes = writeCrashingHelper(folder);
+  ASSERT_FALSE(crashes.isEmpty());
   ASSERT_FALSE(geometry::filletHelperPath().isEmpty()) << "no fillet helper beside the test";
   geometry::FilletHelperPool helpers(geometry::filletHelperPath());
   geometry::FilletHelperPool crashing(crashes);
@@ -376,12 +386,8 @@ TEST_F(AttachmentPlacement, aFailingFilletHelperLeavesEveryAttachmentAsItWas)
   }
   const QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
-  const QString helper = folder.filePath(QStringLiteral("crashes"));
-  QFile script(helper);
-  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-  script.write("#!/bin/sh\nkill -SEGV $$\n");
-  script.close();
-  script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  const QString helper = writeCrashingHelper(folder);
+  ASSERT_FALSE(helper.isEmpty());
 
   std::vector<std::size_t> placed;
   AttachmentFilletRace race(attachments, helper, 4);
