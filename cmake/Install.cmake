@@ -17,7 +17,7 @@ set(SORVANE_DESKTOP_DATA_DIR ${default_desktop_data_dir} CACHE PATH
 set(program_dir ${CMAKE_INSTALL_PREFIX}/${SORVANE_PROGRAM_DIR})
 set(program_path ${program_dir}/sorvane)
 
-install(TARGETS sorvane sorvane-fillet sorvane-scenecheck sorvane-gumpiece RUNTIME DESTINATION ${SORVANE_PROGRAM_DIR})
+install(TARGETS sorvane sorvane-fillet sorvane-scenecheck sorvane-printgum RUNTIME DESTINATION ${SORVANE_PROGRAM_DIR})
 install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/sorvanesystem_manual.pdf
               ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/sorvanesystem_sample.ivex
         DESTINATION ${SORVANE_PROGRAM_DIR})

@@ -1,6 +1,6 @@
 #include "output/print/PrintExport.h"
 
-#include "output/print/GumPieceHelper.h"
+#include "output/print/PrintGumHelper.h"
 #include "output/print/PrintWorkshop.h"
 #include "output/print/SurfaceText.h"
 #include "output/print/printModels.h"
@@ -31,7 +31,7 @@
 namespace {
 
 constexpr std::chrono::milliseconds eventInterval(40);
-// Workers from which on each builds its gum pieces in a helper process (see `GumPieceHelper`).
+// Workers from which on each builds its gum pieces in a helper process (see `PrintGumHelper`).
 constexpr int minWorkersWithHelpers = 4;
 
 // A stored pose narrowed to single precision, as stages are applied; none when unusable.
@@ -142,7 +142,7 @@ PrintExport::PrintExport(OSGDesignModel& design, PrintStages stages, SurfaceText
   , m_upperLabel(upperLabel)
   , m_lowerLabel(lowerLabel)
   , m_outputDir(std::move(outputDir))
-  , m_pieceHelperPath(gumPieceHelperPath())
+  , m_pieceHelperPath(printGumHelperPath())
   , m_upperFixedSurfaces(std::make_shared<geometry::FixedGumSurfaceStore>())
   , m_lowerFixedSurfaces(std::make_shared<geometry::FixedGumSurfaceStore>())
 {}

@@ -83,7 +83,7 @@ public:
   // The files written by the last run, in writing order.
   const QStringList& writtenFiles() const { return m_written; }
   // The gum piece helper program that workers build their gum pieces in, one process each (see
-  // `GumPieceHelper`), when a run has four workers or more; by default the one beside the running
+  // `PrintGumHelper`), when a run has four workers or more; by default the one beside the running
   // program, when there is one. The files are the same either way; with none, with fewer workers
   // and for `jawStepBytes` the pieces are built in this process.
   void setPieceHelperPath(const QString& path) { m_pieceHelperPath = path; }

@@ -1,6 +1,6 @@
 #include "output/print/PrintWorkshop.h"
 
-#include "output/print/GumPieceHelper.h"
+#include "output/print/PrintGumHelper.h"
 
 #include "design/OSGDesignModel.h"
 #include "geometry/gum/SurfaceArrayUpdate.h"
@@ -10,7 +10,7 @@ PrintWorkshop::PrintWorkshop(const OSGDesignModel& design, double upperPrintBase
                              const FixedSurfaceStores& stores, const QString& pieceHelperPath)
 {
   if (!pieceHelperPath.isEmpty())
-    m_pieceHelper = std::make_unique<GumPieceHelper>(pieceHelperPath);
+    m_pieceHelper = std::make_unique<PrintGumHelper>(pieceHelperPath);
   setUp(m_upper, design, true, upperPrintBase, fixHeight, stores.upper);
   setUp(m_lower, design, false, lowerPrintBase, fixHeight, stores.lower);
 }
@@ -46,7 +46,7 @@ void PrintWorkshop::setUp(Jaw& jaw, const OSGDesignModel& design, bool upper, do
   jaw.updater->setUpdateMode(SurfaceArrayUpdate::ModelOutput);
   jaw.updater->setPrintBase(printBase, fixHeight);
   jaw.updater->setFixedSurfaceStore(store);
-  if (GumPieceHelper* helper = m_pieceHelper.get())
+  if (PrintGumHelper* helper = m_pieceHelper.get())
     jaw.updater->setPrintPieceBuild(
       [helper](const geometry::BoundaryList& boundaries, const std::vector<osg::Vec4f>& cuts) {
         return helper->build(boundaries, cuts);

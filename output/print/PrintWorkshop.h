@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-class GumPieceHelper;
+class PrintGumHelper;
 class OSGDesignModel;
 class SurfaceArrayUpdate;
 
@@ -38,7 +38,7 @@ public:
   };
 
   // `printBase` per jaw as the gum updater takes it (see `SurfaceArrayUpdate::setPrintBase`);
-  // `pieceHelperPath` the gum piece helper program (see `GumPieceHelper`), none when empty.
+  // `pieceHelperPath` the gum piece helper program (see `PrintGumHelper`), none when empty.
   PrintWorkshop(const OSGDesignModel& design, double upperPrintBase, double lowerPrintBase,
                 double fixHeight, const FixedSurfaceStores& stores = {},
                 const QString& pieceHelperPath = QString());
@@ -69,7 +69,7 @@ private:
              const std::shared_ptr<geometry::FixedGumSurfaceStore>& store);
 
   // Serves both jaws; null without a helper program.
-  std::unique_ptr<GumPieceHelper> m_pieceHelper;
+  std::unique_ptr<PrintGumHelper> m_pieceHelper;
   Jaw m_upper;
   Jaw m_lower;
 };

@@ -69,7 +69,7 @@ QByteArray InstalledProgramTest::s_installLog;
 TEST_F(InstalledProgramTest, LaysOutOneProgramFolderWithItsLauncherAndDesktopFiles)
 {
   for (const char* name :
-       { "sorvane", "sorvane-fillet", "sorvane-scenecheck", "sorvane-gumpiece" })
+       { "sorvane", "sorvane-fillet", "sorvane-scenecheck", "sorvane-printgum" })
     EXPECT_TRUE(QFileInfo(QDir(programFolder()).filePath(QLatin1String(name))).isExecutable())
       << name;
   for (const char* name : { "sorvanesystem_sample.ivex", "sorvanesystem_manual.pdf" })

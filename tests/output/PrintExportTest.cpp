@@ -3,8 +3,8 @@
 #include "StlChecker.h"
 #include "printFixture.h"
 
-#include "output/print/GumPieceHelper.h"
 #include "output/print/PrintExport.h"
+#include "output/print/PrintGumHelper.h"
 #include "output/print/RigidPoseChannel.h"
 #include "output/print/SurfaceText.h"
 #include "output/print/printModels.h"
@@ -215,7 +215,7 @@ TEST_F(PrintExportTest, aStepComesOutTheSameAfterAnyOtherStep)
 // is missing, ends at once or answers nonsense changes no file.
 TEST_F(PrintExportTest, theFilesAreTheSameWhereverTheGumPiecesAreBuilt)
 {
-  const QString helperPath = gumPieceHelperPath();
+  const QString helperPath = printGumHelperPath();
   ASSERT_FALSE(helperPath.isEmpty());
   PrintRange range;
   range.printCount = 10;
@@ -241,14 +241,14 @@ TEST_F(PrintExportTest, theFilesAreTheSameWhereverTheGumPiecesAreBuilt)
 
 // What the export relies on: the helper's piece is the piece this process builds; a helper that
 // does not build pieces gives nothing, and nothing more once it failed.
-TEST_F(PrintExportTest, aGumPieceHelperBuildsThePieceAsThisProcessDoesOrNothing)
+TEST_F(PrintExportTest, aPrintGumHelperBuildsThePieceAsThisProcessDoesOrNothing)
 {
   const SurfaceArrayUpdate& gum = *staged.model->upperJaw().gumUpdater;
   const geometry::BoundaryList& rows = gum.frontPairBoundaries().at(2);
   const osg::ref_ptr<osg::Geode> here = geometry::createPrintGumSurface(rows, {});
   ASSERT_TRUE(here && here->getNumDrawables() > 0);
 
-  GumPieceHelper helper(gumPieceHelperPath());
+  PrintGumHelper helper(printGumHelperPath());
   ASSERT_TRUE(helper.isRunning());
   for (int round = 0; round < 2; ++round) {
     const std::optional<osg::ref_ptr<osg::Geode>> built = helper.build(rows, {});
@@ -264,7 +264,7 @@ TEST_F(PrintExportTest, aGumPieceHelperBuildsThePieceAsThisProcessDoesOrNothing)
     }
   }
 
-  GumPieceHelper nonsense(QStringLiteral("/bin/cat"));
+  PrintGumHelper nonsense(QStringLiteral("/bin/cat"));
   EXPECT_FALSE(nonsense.build(rows, {}));
   EXPECT_FALSE(nonsense.isRunning());
   EXPECT_FALSE(nonsense.build(rows, {}));

@@ -7,7 +7,7 @@ list(APPEND GEOMETRY_TEST_SOURCES
   gum/GumMeshTest.cpp
   gum/SurfaceArrayUpdateTest.cpp
   gum/gumSceneBuildersTest.cpp
-  gum/gumPieceWireTest.cpp
+  gum/printGumWireTest.cpp
 )
 list(APPEND GEOMETRY_TEST_LIBRARIES gumfixtures dentition)
 

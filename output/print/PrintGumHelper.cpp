@@ -1,6 +1,6 @@
-#include "output/print/GumPieceHelper.h"
+#include "output/print/PrintGumHelper.h"
 
-#include "geometry/gum/gumPieceWire.h"
+#include "geometry/gum/printGumWire.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -20,22 +20,22 @@ constexpr std::size_t failedCode = 2;
 
 } // namespace
 
-QString gumPieceHelperPath()
+QString printGumHelperPath()
 {
   if (!QCoreApplication::instance())
     return QString();
   const QString path =
-    QDir(QCoreApplication::applicationDirPath()).filePath(gumPieceHelperFileName);
+    QDir(QCoreApplication::applicationDirPath()).filePath(printGumHelperFileName);
   return QFileInfo(path).isExecutable() ? path : QString();
 }
 
-GumPieceHelper::GumPieceHelper(const QString& helperPath)
+PrintGumHelper::PrintGumHelper(const QString& helperPath)
   : m_helper("Gum piece helper", helperPath, QStringList(),
              QProcessEnvironment::systemEnvironment())
 {
 }
 
-std::optional<osg::ref_ptr<osg::Geode>> GumPieceHelper::build(
+std::optional<osg::ref_ptr<osg::Geode>> PrintGumHelper::build(
   const geometry::BoundaryList& boundaries, const std::vector<osg::Vec4f>& cuts, int timeoutMs)
 {
   if (!isRunning())

@@ -1,4 +1,4 @@
-#include "geometry/gum/gumPieceWire.h"
+#include "geometry/gum/printGumWire.h"
 
 #include <osg/Geometry>
 #include <osg/PrimitiveSet>

@@ -8,7 +8,7 @@
 // piece (the program then builds it itself, and reports the failure as it always does). The
 // helper exits at the end of its input, and with code 2 on a request it cannot read.
 #include "geometry/gum/createPrintGumSurface.h"
-#include "geometry/gum/gumPieceWire.h"
+#include "geometry/gum/printGumWire.h"
 #include "geometry/occt/BoundaryCurveCache.h"
 
 #include <Standard_Failure.hxx>
@@ -53,7 +53,7 @@ std::pair<int, std::string> answer(const std::string& request, geometry::Boundar
 int main(int argc, char**)
 {
   if (argc != 1) {
-    std::fprintf(stderr, "usage: sorvane-gumpiece < requests > answers\n");
+    std::fprintf(stderr, "usage: sorvane-printgum < requests > answers\n");
     return failed;
   }
   // A piece's kernel work takes and frees megabytes; with the allocator's defaults they go back to

@@ -13,26 +13,26 @@
 #include <vector>
 
 // File name of the gum piece helper program, expected beside the running executable.
-constexpr const char* gumPieceHelperFileName = "sorvane-gumpiece";
+constexpr const char* printGumHelperFileName = "sorvane-printgum";
 
 // Time one piece in the helper may take, in milliseconds; the costliest takes well under a second.
-constexpr int gumPieceHelperTimeoutMs = 60000;
+constexpr int printGumHelperTimeoutMs = 60000;
 
 // The helper beside the running executable; empty without a QCoreApplication or when there is no
 // such program.
-QString gumPieceHelperPath();
+QString printGumHelperPath();
 
-// One gum piece helper (`sorvane-gumpiece`) serving the printable gum pieces of one print
+// One gum piece helper (`sorvane-printgum`) serving the printable gum pieces of one print
 // worker, piece after piece: the workers' kernel work then runs in processes of their own, which
 // share no lock. Use from one thread at a time.
-class GumPieceHelper
+class PrintGumHelper
 {
 public:
   // Starts the helper at `helperPath`; none runs when it is empty or cannot be started.
-  explicit GumPieceHelper(const QString& helperPath);
+  explicit PrintGumHelper(const QString& helperPath);
 
-  GumPieceHelper(const GumPieceHelper&) = delete;
-  GumPieceHelper& operator=(const GumPieceHelper&) = delete;
+  PrintGumHelper(const PrintGumHelper&) = delete;
+  PrintGumHelper& operator=(const PrintGumHelper&) = delete;
 
   bool isRunning() const { return m_helper.isRunning(); }
 
@@ -42,7 +42,7 @@ public:
   // than `timeoutMs`; the last three end the helper, and later pieces get nothing at once.
   std::optional<osg::ref_ptr<osg::Geode>> build(const geometry::BoundaryList& boundaries,
                                                 const std::vector<osg::Vec4f>& cuts,
-                                                int timeoutMs = gumPieceHelperTimeoutMs);
+                                                int timeoutMs = printGumHelperTimeoutMs);
 
 private:
   geometry::ServedHelperProcess m_helper;
