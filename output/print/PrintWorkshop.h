@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-class PrintGumHelper;
 class OSGDesignModel;
+class PrintGumHelper;
 class SurfaceArrayUpdate;
 
 namespace geometry {
