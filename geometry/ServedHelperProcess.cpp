@@ -14,6 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+extern char** environ;
+
 namespace geometry {
 namespace {
 
@@ -46,8 +48,7 @@ std::vector<char*> spawnStrings(const QStringList& texts, std::vector<QByteArray
 } // namespace
 
 ServedHelperProcess::ServedHelperProcess(const char* name, const QString& path,
-                                         const QStringList& arguments,
-                                         const QProcessEnvironment& environment)
+                                         const QStringList& arguments)
   : m_name(name)
 {
   if (path.isEmpty())
@@ -59,15 +60,13 @@ ServedHelperProcess::ServedHelperProcess(const char* name, const QString& path,
   }
   std::vector<QByteArray> argumentBytes;
   std::vector<char*> argv = spawnStrings(QStringList(path) + arguments, argumentBytes);
-  std::vector<QByteArray> variableBytes;
-  std::vector<char*> envp = spawnStrings(environment.toStringList(), variableBytes);
   // The helper's end of the socket becomes its standard input and output; its complaints go to
   // our diagnostic output.
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, sockets[1], STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, sockets[1], STDOUT_FILENO);
-  const int error = posix_spawn(&m_pid, argv.front(), &actions, nullptr, argv.data(), envp.data());
+  const int error = posix_spawn(&m_pid, argv.front(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(sockets[1]);
   if (error != 0) {

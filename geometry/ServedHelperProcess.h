@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDeadlineTimer>
-#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -30,10 +29,9 @@ public:
     Cancelled,
   };
 
-  // Starts the program at `path` with `arguments` and `environment`; `name` ("Fillet helper")
-  // begins the warnings about it.
-  ServedHelperProcess(const char* name, const QString& path, const QStringList& arguments,
-                      const QProcessEnvironment& environment);
+  // Starts the program at `path` with `arguments` in this program's environment; `name`
+  // ("Fillet helper") begins the warnings about it.
+  ServedHelperProcess(const char* name, const QString& path, const QStringList& arguments);
   // Ends the helper (killed, whatever it is doing) and reaps it.
   ~ServedHelperProcess();
 

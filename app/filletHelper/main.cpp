@@ -17,6 +17,7 @@
 // (`geometry::makeWirePrism` of them, HEIGHT in decimal); each answer on standard output is a line
 // "CODE SIZE" (the exit codes above; 1 for a prism: no solid) followed by SIZE bytes of solid. The
 // helper exits at the end of its input, and with code 2 on a request it cannot read.
+#include "geometry/keepLargeAllocationsInHeap.h"
 #include "geometry/occt/filletShapeEdges.h"
 #include "geometry/occt/makeWirePrism.h"
 
@@ -201,6 +202,7 @@ int serve()
 
 int main(int argc, char** argv)
 {
+  geometry::keepLargeAllocationsInHeap();
   if (argc == 2 && std::strcmp(argv[1], "serve") == 0)
     return serve();
   const std::string first = argc >= 3 ? argv[2] : std::string();

@@ -9,11 +9,10 @@
 // helper exits at the end of its input, and with code 2 on a request it cannot read.
 #include "geometry/gum/createPrintGumSurface.h"
 #include "geometry/gum/printGumWire.h"
+#include "geometry/keepLargeAllocationsInHeap.h"
 #include "geometry/occt/BoundaryCurveCache.h"
 
 #include <Standard_Failure.hxx>
-
-#include <malloc.h>
 
 #include <cstdio>
 #include <exception>
@@ -56,11 +55,7 @@ int main(int argc, char**)
     std::fprintf(stderr, "usage: sorvane-printgum < requests > answers\n");
     return failed;
   }
-  // A piece's kernel work takes and frees megabytes; with the allocator's defaults they go back to
-  // the system after every piece and fault in anew for the next, which costs the helper more
-  // than it saves the export. Kept in the heap they stay mapped.
-  mallopt(M_MMAP_THRESHOLD, 64 << 20);
-  mallopt(M_TRIM_THRESHOLD, 128 << 20);
+  geometry::keepLargeAllocationsInHeap();
   std::ios::sync_with_stdio(false);
   // Rows shared by several pieces and steps are interpolated once, as in the program.
   geometry::BoundaryCurveCache curves;

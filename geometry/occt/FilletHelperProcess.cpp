@@ -23,8 +23,7 @@ HelperFillet::Outcome outcomeOf(ServedHelperProcess::Exchange failure)
 } // namespace
 
 FilletHelperProcess::FilletHelperProcess(const QString& helperPath)
-  : m_helper("Fillet helper", helperPath, QStringList{ QStringLiteral("serve") },
-             filletHelperEnvironment())
+  : m_helper("Fillet helper", helperPath, QStringList{ QStringLiteral("serve") })
 {
 }
 

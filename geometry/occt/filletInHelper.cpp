@@ -41,7 +41,6 @@ HelperFillet runHelper(const QString& helperPath, const QStringList& arguments,
   QProcess helper;
   // The helper's own complaints go to our diagnostic output.
   helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  helper.setProcessEnvironment(filletHelperEnvironment());
   const QDeadlineTimer deadline(timeoutMs);
   helper.start(helperPath, arguments);
   if (!helper.waitForStarted(static_cast<int>(deadline.remainingTime()))) {
@@ -109,21 +108,6 @@ TopoDS_Shape shapeFromBinary(const QByteArray& bytes)
   TopoDS_Shape shape;
   BinTools::Read(shape, stream);
   return shape;
-}
-
-// A fillet's blend approximation zeroes arrays of megabytes, made for thousands of segments, time
-// and again. With the allocator's defaults each is a fresh mapping, whose pages fault in once
-// more at every zeroing; kept in the heap they stay mapped. That takes a fifth off a helper's
-// time, and the rounded solids come out byte for byte the same.
-QProcessEnvironment filletHelperEnvironment()
-{
-  const QString heapKept =
-    QStringLiteral("glibc.malloc.mmap_threshold=67108864:glibc.malloc.trim_threshold=134217728");
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  const QString tunables = environment.value(QStringLiteral("GLIBC_TUNABLES"));
-  environment.insert(QStringLiteral("GLIBC_TUNABLES"),
-                     tunables.isEmpty() ? heapKept : tunables + QLatin1Char(':') + heapKept);
-  return environment;
 }
 
 TopoDS_Shape filletShapeEdgesInHelper(const TopoDS_Shape& shape, bool allEdges,

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QProcessEnvironment>
 #include <QString>
 
 #include <TopoDS_Shape.hxx>
@@ -41,9 +40,6 @@ QByteArray binaryShape(const TopoDS_Shape& shape);
 
 // The shape in `bytes`, the kernel's binary form; throws Standard_Failure when unreadable.
 TopoDS_Shape shapeFromBinary(const QByteArray& bytes);
-
-// The environment helpers run in: this program's, with the allocator tuned for fillets.
-QProcessEnvironment filletHelperEnvironment();
 
 // How radii tried in the helper ended: no radius fits (the kernel says so), or
 // the helper failed in any other way (it could not start, crashed, timed out or gave back no

@@ -6,7 +6,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcessEnvironment>
 #include <QtGlobal>
 
 #include <string>
@@ -30,8 +29,7 @@ QString printGumHelperPath()
 }
 
 PrintGumHelper::PrintGumHelper(const QString& helperPath)
-  : m_helper("Gum piece helper", helperPath, QStringList(),
-             QProcessEnvironment::systemEnvironment())
+  : m_helper("Print gum helper", helperPath, QStringList())
 {
 }
 
@@ -54,7 +52,7 @@ std::optional<osg::ref_ptr<osg::Geode>> PrintGumHelper::build(
   osg::ref_ptr<osg::Geode> piece =
     code == builtCode ? geometry::readGumPieceMesh(std::string(bytes)) : nullptr;
   if (!piece) {
-    qWarning("Gum piece helper answer not read");
+    qWarning("Print gum helper answer not read");
     m_helper.end();
     return std::nullopt;
   }
