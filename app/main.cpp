@@ -8,6 +8,8 @@
 #include "geometry/gslErrorHandling.h"
 #include "online/LoginDialog.h"
 #include "online/UpdateDialog.h"
+#include "online/fileSignature.h"
+#include "online/updateInstallation.h"
 #include "platform/crashGuard.h"
 #include "platform/installFontSubstitutions.h"
 #include "platform/setCompatibilitySurfaceFormat.h"
@@ -52,6 +54,11 @@ std::unique_ptr<QSplashScreen> showSplash()
 // shown window, the argument actions the finished one).
 int main(int argc, char* argv[])
 {
+  // The administrator step of an update installs a package the user's process fetched and
+  // checked, and nothing else: no display, no window, no network.
+  if (argc > 1 && qstrcmp(argv[1], "applyupdate") == 0)
+    return online::applyUpdateStep(argc, argv, online::vendorPublicKey());
+
   platform::setCompatibilitySurfaceFormat();
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("sorvane"));
@@ -78,16 +85,6 @@ int main(int argc, char* argv[])
   const QStringList arguments = QCoreApplication::arguments();
   const QString arg = arguments.value(1);
 
-  if (arg == QLatin1String("applyupdate")) {
-    // Only the update dialog runs: it fetches, checks and installs the package, and the process
-    // ends with it.
-    auto* applying = new UpdateDialog(ApplyUpdatePage);
-    applying->setAttribute(Qt::WA_DeleteOnClose);
-    applying->setModal(true);
-    applying->show();
-    applying->downloadUpdate();
-    return QApplication::exec();
-  }
   if (arg == QLatin1String(platform::freshReportArgument)) {
     // A crashed process could not show its report: only the crash dialog runs here.
     app::continueCrashReport(arguments.mid(2));

@@ -108,5 +108,8 @@ void ConnectServer::finish(const QString& result)
   answer = result;
   if (m_reply)
     m_reply->deleteLater();
-  emit connectFinished();
+  // Told from the event loop, never inside a signal of the reply: whoever waits may delete this
+  // request, and with it the reply, or open a dialog of its own at once.
+  QMetaObject::invokeMethod(
+    this, [this] { emit connectFinished(); }, Qt::QueuedConnection);
 }

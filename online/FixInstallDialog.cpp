@@ -72,10 +72,12 @@ void FixInstallDialog::downloadFullPackage()
                                 online::packageBounds(m_expectedSize), this);
   connect(m_download, &HttpDownLoad::DownloadFinished, this,
           &FixInstallDialog::downloadUpdateFileSuccess);
+  // Queued: the bar of a modal progress dialog processes events, and a failure opens a message
+  // box; either lets the user close the dialog, which releases the reply.
   connect(m_download->reply(), &QNetworkReply::downloadProgress, this,
-          &FixInstallDialog::ReplyDownloadProgress);
+          &FixInstallDialog::ReplyDownloadProgress, Qt::QueuedConnection);
   connect(m_download->reply(), &QNetworkReply::errorOccurred, this,
-          &FixInstallDialog::downloadUpdateFileFail);
+          &FixInstallDialog::downloadUpdateFileFail, Qt::QueuedConnection);
 }
 
 void FixInstallDialog::ReplyDownloadProgress(qint64 progress, qint64 /*total*/)
@@ -155,7 +157,8 @@ void FixInstallDialog::dropDownload()
   m_download->disconnect(this);
   if (m_download->reply())
     m_download->reply()->disconnect(this);
-  delete m_download;
+  m_download->deleteLater();
+  m_download = nullptr;
 }
 
 void FixInstallDialog::closeEvent(QCloseEvent* event)

@@ -81,5 +81,8 @@ void HttpDownLoad::ReplyFinished()
   if (m_file.isOpen() && m_failed)
     m_file.remove();
   m_file.close();
-  emit DownloadFinished(m_filePath);
+  // Told from the event loop, never inside the reply's own signal: a reader may release this
+  // download, and with it the reply, while an abort is still running on the reply.
+  QMetaObject::invokeMethod(
+    this, [this] { emit DownloadFinished(m_filePath); }, Qt::QueuedConnection);
 }

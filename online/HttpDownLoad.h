@@ -16,8 +16,10 @@ class QTextDecoder;
 // Fetches one file of the web service by GET and streams it into a private temporary folder
 // (mode 0700, new for every download, removed with this object). The service writes "xml" and
 // "html" files in GBK; those are stored as UTF-8. `DownloadFinished` follows every download,
-// failed ones included; readers check `failed()` first, so none acts on a partial file. A
-// download beyond its bounds is aborted and fails; a failed download leaves no file behind.
+// failed ones included, always from the event loop; readers check `failed()` first, so none acts
+// on a partial file. A download beyond its bounds is aborted and fails; a failed download leaves
+// no file behind. A reader releases it with deleteLater(), and binds the reply's own signals
+// queued: nothing may free the reply while it is still inside one of them.
 class HttpDownLoad : public QObject
 {
   Q_OBJECT
@@ -27,7 +29,7 @@ public:
                QObject* parent);
   ~HttpDownLoad() override;
 
-  // The GET; callers bind its progress and error signals. Valid until this object goes.
+  // The GET; callers bind its progress and error signals, queued. Valid until this object goes.
   QNetworkReply* reply() const { return m_reply; }
   const QString& filePath() const { return m_filePath; }
   // The transfer broke off, the server answered with an error status, or the file could not be

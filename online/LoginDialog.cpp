@@ -60,7 +60,10 @@ LoginDialog::LoginDialog(UserInfo* userInfo, QWidget* parent,
   readRememberedPassword();
   m_ui->saveString->setChecked(platform::storedFlag(QStringLiteral("saveString"), false));
   m_ui->autoLogin->setChecked(platform::storedFlag(QStringLiteral("autoLogin"), false));
-  connect(m_manager, &QNetworkAccessManager::finished, this, &LoginDialog::getServerInfo);
+  // Queued: the answer may open a message box, and the reply must not wait under it inside its
+  // own signal (an aborted reply emits it from within its abort) while it is released.
+  connect(m_manager, &QNetworkAccessManager::finished, this, &LoginDialog::getServerInfo,
+          Qt::QueuedConnection);
 
   m_ui->state->setDelay(spinnerTickMs);
   m_ui->state->setColor(QColor(QStringLiteral("#ffffff")));

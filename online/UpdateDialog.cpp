@@ -4,21 +4,18 @@
 #include "online/FixInstallDialog.h"
 #include "online/HttpDownLoad.h"
 #include "online/ServiceTextBrowser.h"
-#include "online/ZipExtractor.h"
 #include "online/downloadChecks.h"
 #include "online/fileSignature.h"
 #include "online/servicePage.h"
-#include "online/updateFiles.h"
+#include "online/updateInstallation.h"
 
 #include "ui_UpdateDialog.h"
 
-#include <QuaZip-Qt5-1.4/quazip/quazip.h>
-
 #include <QCloseEvent>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QSaveFile>
 #include <QScreen>
 #include <QTextStream>
 
@@ -38,12 +35,11 @@ int progressValue(qint64 bytes)
   return static_cast<int>(qMin<qint64>(bytes, INT_MAX));
 }
 
-qint64 uncompressedSize(QuaZip& archive)
+bool writeSignature(const QString& packagePath, const QByteArray& signature)
 {
-  qint64 total = 0;
-  for (const QuaZipFileInfo64& entry : archive.getFileInfoList64())
-    total += static_cast<qint64>(entry.uncompressedSize);
-  return total;
+  QSaveFile file(online::signatureFileOf(packagePath));
+  return file.open(QIODevice::WriteOnly) && file.write(signature) == signature.size() &&
+         file.commit();
 }
 
 } // namespace
@@ -117,7 +113,15 @@ void UpdateDialog::fetch(const QString& keyword, const QString& fileName,
   m_textDownload = new HttpDownLoad(address, fileName, bounds, this);
   connect(m_textDownload, &HttpDownLoad::DownloadFinished, this, finished);
   connect(m_textDownload->reply(), &QNetworkReply::errorOccurred, this,
-          &UpdateDialog::checkUpdateFail);
+          &UpdateDialog::checkUpdateFail, Qt::QueuedConnection);
+}
+
+void UpdateDialog::releaseTextDownload()
+{
+  // Its folder, and the file read from it, go with it.
+  if (m_textDownload)
+    m_textDownload->deleteLater();
+  m_textDownload = nullptr;
 }
 
 void UpdateDialog::checkUpdate()
@@ -129,10 +133,11 @@ void UpdateDialog::checkUpdate()
 
 void UpdateDialog::readServerXml(const QString& serverFileName)
 {
-  const std::unique_ptr<HttpDownLoad> download(m_textDownload.data());
   QFile file(serverFileName);
-  if (download && !download->failed() && file.open(QIODevice::ReadOnly))
+  if (m_textDownload && !m_textDownload->failed() && file.open(QIODevice::ReadOnly))
     m_serverVersions = online::readVersionList(&file);
+  file.close();
+  releaseTextDownload();
   // A list that did not come, or says nothing, ends the check as a failure, never in silence.
   if (m_localVersions.isEmpty() || m_serverVersions.isEmpty()) {
     checkUpdateFail(QNetworkReply::UnknownContentError);
@@ -161,18 +166,20 @@ void UpdateDialog::compareVersions()
 
 void UpdateDialog::readUpdateLog(const QString& logFileName)
 {
-  // The notes are read once; their folder goes with the download.
-  const std::unique_ptr<HttpDownLoad> download(m_textDownload.data());
+  // The notes are read once.
   QFile file(logFileName);
-  // Notes that broke off are not shown beside a working start button.
-  if (!download || download->failed() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-    checkUpdateFail(QNetworkReply::UnknownContentError);
-    return;
+  const bool readable = m_textDownload && !m_textDownload->failed() &&
+                        file.open(QIODevice::ReadOnly | QIODevice::Text);
+  QString notes;
+  if (readable) {
+    QTextStream stream(&file);
+    stream.setCodec("UTF-8");
+    notes = stream.readAll();
   }
-  QTextStream stream(&file);
-  stream.setCodec("UTF-8");
-  const QString notes = stream.readAll();
-  if (!online::hasShallowTables(notes)) {
+  file.close();
+  releaseTextDownload();
+  // Notes that broke off are not shown beside a working start button.
+  if (!readable || !online::hasShallowTables(notes)) {
     checkUpdateFail(QNetworkReply::UnknownContentError);
     return;
   }
@@ -240,8 +247,6 @@ void UpdateDialog::closeEvent(QCloseEvent* event)
     return;
   }
   QDialog::closeEvent(event);
-  if (m_applyRun)
-    m_hooks.quit(1);
 }
 
 void UpdateDialog::on_startUpdate_clicked(bool /*checked*/)
@@ -267,47 +272,11 @@ void UpdateDialog::on_startUpdate_clicked(bool /*checked*/)
       close();
     return;
   }
-  if (m_hooks.canWrite(m_hooks.programFolder()))
-    startApplyProcess();
-  else
-    startElevatedInstall();
-}
-
-void UpdateDialog::startApplyProcess()
-{
-  if (m_hooks.startDetached(m_hooks.programPath, { QStringLiteral("applyupdate") })) {
-    m_hooks.quit(0);
-    return;
-  }
-  QMessageBox::critical(this, refusedTitle, cannotStartText, QMessageBox::Ok);
-}
-
-void UpdateDialog::startElevatedInstall()
-{
-  // The elevated process only installs; this one waits for it and then starts the new program
-  // with the user's own rights. Meanwhile the dialog cannot be closed or started again.
-  QPointer<UpdateDialog> self(this);
-  showPage(ApplyUpdatePage);
-  const int status = m_hooks.runElevated({ m_hooks.programPath, QStringLiteral("applyupdate") });
-  if (!self)
-    return;
-  showPage(NeedUpdatePage);
-  if (status == 0) {
-    if (m_hooks.startDetached(m_hooks.programPath, { QStringLiteral("update") }))
-      m_hooks.quit(0);
-    else
-      QMessageBox::warning(this, QStringLiteral("错误"), applyFailedText, QMessageBox::Ok);
-  } else if (status == online::elevationDeclined) {
-    QMessageBox::critical(this, refusedTitle, QStringLiteral("无法执行更新请求，请稍候再次尝试"),
-                          QMessageBox::Ok);
-  } else if (status == online::elevationUnavailable) {
-    QMessageBox::critical(this, refusedTitle, cannotStartText, QMessageBox::Ok);
-  }
+  downloadUpdate();
 }
 
 void UpdateDialog::downloadUpdate()
 {
-  m_applyRun = true;
   showPage(ApplyUpdatePage);
   m_ui->applyupdate_info->setText(QStringLiteral("正在获取更新，请稍候……（1/2）"));
   bool alive = false;
@@ -329,9 +298,9 @@ void UpdateDialog::downloadUpdate()
   connect(m_packageDownload, &HttpDownLoad::DownloadFinished, this,
           &UpdateDialog::downloadUpdateFileSuccess);
   connect(m_packageDownload->reply(), &QNetworkReply::downloadProgress, this,
-          &UpdateDialog::ReplyDownloadProgress);
+          &UpdateDialog::ReplyDownloadProgress, Qt::QueuedConnection);
   connect(m_packageDownload->reply(), &QNetworkReply::errorOccurred, this,
-          &UpdateDialog::checkUpdateFail);
+          &UpdateDialog::checkUpdateFail, Qt::QueuedConnection);
 }
 
 void UpdateDialog::ReplyDownloadProgress(qint64 progress, qint64 /*total*/)
@@ -352,9 +321,14 @@ void UpdateDialog::downloadUpdateFileSuccess(const QString& updateFileName)
   const QByteArray signature = online::fetchSignature(m_packageUrl);
   if (!self)
     return;
-  // Nothing of the package is unpacked before its signature checks.
+  // Nothing of the package is unpacked before its signature checks. The installation checks it
+  // again on a copy of its own, which nobody can change after that check.
   if (!online::verifyFileSignature(updateFileName, signature, m_hooks.publicKey)) {
     failInstall(checkFailedText);
+    return;
+  }
+  if (!writeSignature(updateFileName, signature)) {
+    failInstall(applyFailedText);
     return;
   }
   applyUpdate(updateFileName);
@@ -362,65 +336,67 @@ void UpdateDialog::downloadUpdateFileSuccess(const QString& updateFileName)
 
 void UpdateDialog::applyUpdate(const QString& packagePath)
 {
-  m_applyRun = true;
-  if (!QFileInfo(packagePath).isFile()) {
-    failInstall(checkFailedText);
-    return;
-  }
   showPage(ApplyUpdatePage);
   m_ui->applyupdate_info->setText(QStringLiteral("正在应用更新，请勿关闭此窗口（2/2）"));
-  // A private folder of its own for every run: nobody else can place or swap files in it
-  // between the check and the copy.
-  m_workFolder = std::make_unique<QTemporaryDir>();
-  const QString workFolder = m_workFolder->filePath(QStringLiteral("Update"));
-  bool extracted = false;
-  QuaZip archive(packagePath);
-  if (m_workFolder->isValid() && QDir().mkdir(workFolder) && archive.open(QuaZip::mdUnzip)) {
-    m_ui->applyProgress->setMaximum(progressValue(uncompressedSize(archive)));
-    m_ui->applyProgress->setValue(0);
-    extracted = ZipExtractor(&archive, workFolder, m_ui->applyProgress).succeeded();
+  int status = 0;
+  if (m_hooks.canWrite(m_hooks.programFolder())) {
+    status = installedStatus(online::installUpdatePackage(
+      packagePath, m_hooks.programFolder(), m_hooks.publicKey, nullptr, m_ui->applyProgress));
+  } else {
+    // Only the installation runs with the administrator's rights, without a display; this
+    // process waits for it. Meanwhile the dialog cannot be closed or started again.
+    m_ui->applyProgress->setRange(0, 0);
+    QPointer<UpdateDialog> self(this);
+    status = m_hooks.runElevated(
+      { m_hooks.programPath, QStringLiteral("applyupdate"), packagePath });
+    if (!self)
+      return;
   }
-  if (!extracted || !online::verifyUpdateFiles(workFolder)) {
-    failInstall(checkFailedText);
-    return;
-  }
-  QStringList replaced;
-  if (!online::copyUpdateFiles(workFolder, m_hooks.programFolder(), &replaced)) {
-    failInstall(applyFailedText);
-    return;
-  }
-  m_workFolder.reset();
   if (m_packageDownload)
-    delete m_packageDownload;
-  else
-    QFile::remove(packagePath);
-  finishInstall(replaced);
+    m_packageDownload->deleteLater();
+  finishInstall(status);
 }
 
-void UpdateDialog::finishInstall(const QStringList& replaced)
+int UpdateDialog::installedStatus(online::UpdateInstallation installation)
 {
-  if (m_hooks.elevated) {
-    // The user's own process starts the new program; the files kept aside are not needed, and
-    // that process could not remove them from a folder it may not write.
-    for (const QString& path : replaced)
-      QFile::remove(path + QStringLiteral(".old"));
-    m_hooks.quit(0);
+  switch (installation) {
+    case online::UpdateInstallation::Installed:
+      return 0;
+    case online::UpdateInstallation::Refused:
+      return online::updateRefusedStatus;
+    case online::UpdateInstallation::Failed:
+      break;
+  }
+  return online::updateFailedStatus;
+}
+
+void UpdateDialog::finishInstall(int status)
+{
+  if (status == 0) {
+    // The new program starts with the user's own rights and cleans up what was moved aside.
+    if (m_hooks.startDetached(m_hooks.programPath, { QStringLiteral("update") }))
+      m_hooks.quit(0);
+    else
+      failInstall(applyFailedText);
     return;
   }
-  if (m_hooks.startDetached(m_hooks.programPath, { QStringLiteral("update") })) {
-    m_hooks.quit(0);
+  if (status == online::elevationDeclined || status == online::elevationUnavailable) {
+    // Nothing happened: the update can be started again.
+    showPage(NeedUpdatePage);
+    QMessageBox::critical(this, refusedTitle,
+                          status == online::elevationDeclined
+                            ? QStringLiteral("无法执行更新请求，请稍候再次尝试")
+                            : cannotStartText,
+                          QMessageBox::Ok);
     return;
   }
-  failInstall(applyFailedText);
+  failInstall(status == online::updateRefusedStatus ? checkFailedText : applyFailedText);
 }
 
 void UpdateDialog::failInstall(const QString& text)
 {
   QPointer<UpdateDialog> self(this);
   QMessageBox::warning(this, QStringLiteral("错误"), text, QMessageBox::Ok);
-  if (!self)
-    return;
-  accept();
-  // An unfinished installation must not look like a finished one to whoever waits for it.
-  m_hooks.quit(1);
+  if (self)
+    accept();
 }

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "online/UpdateHooks.h"
+#include "online/updateInstallation.h"
 #include "online/updateVersions.h"
 #include "online/webService.h"
 
 #include <QDialog>
 #include <QNetworkReply>
 #include <QPointer>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -28,9 +28,9 @@ enum UpdatePage
 };
 
 // The update feature in one dialog: finds out whether the web service offers newer files, shows
-// the notes of a new version and starts the update, shows the history of past updates, and, in a
-// process of its own started with "applyupdate", downloads, checks and installs the update. Each
-// dialog serves one such run and deletes itself when it closes.
+// the notes of a new version, downloads, checks and installs the update (through the
+// administrator step where the program folder needs it), and shows the history of past updates.
+// Each dialog serves one such run and deletes itself when it closes.
 class UpdateDialog : public QDialog
 {
   Q_OBJECT
@@ -45,9 +45,10 @@ public:
   void checkUpdate();
   // Fills the history page; false when the service gave no history.
   bool showUpdateHistory();
-  // In the "applyupdate" process: fetches the package and installs it.
+  // Fetches the package, checks its signature and installs it.
   void downloadUpdate();
-  // Unpacks, checks and installs the package at `packagePath`, then starts the program again.
+  // Installs the package at `packagePath`, its signature beside it, then starts the program
+  // again.
   void applyUpdate(const QString& packagePath);
 
   bool fullUpdate() const { return m_fullUpdate; }
@@ -76,15 +77,17 @@ private:
   // Starts fetching the file of `keyword` under `fileName`, within `bounds`, into `finished`.
   void fetch(const QString& keyword, const QString& fileName, const online::ReplyBounds& bounds,
              void (UpdateDialog::*finished)(const QString&));
+  // Releases the manifest's or the notes' download once it was read.
+  void releaseTextDownload();
   void compareVersions();
   void showPage(int page);
-  void startApplyProcess();
-  void startElevatedInstall();
+  static int installedStatus(online::UpdateInstallation installation);
   // The installation cannot go on: "更新文件校验失败" or "更新文件应用失败", then the dialog
   // closes.
   void failInstall(const QString& text);
-  // Starts the new program, or, in an elevated process, removes the files kept aside and ends.
-  void finishInstall(const QStringList& replaced);
+  // Acts on the exit status of the installation: starts the new program and ends this one, or
+  // tells why not.
+  void finishInstall(int status);
 
   std::unique_ptr<Ui::UpdateDialog> m_ui;
   UpdateHooks m_hooks;
@@ -96,8 +99,4 @@ private:
   QString m_packageUrl;
   bool m_fullUpdate = false;
   bool m_failureShown = false;
-  // This dialog downloads and installs an update: its end ends the process.
-  bool m_applyRun = false;
-  // The private folder the package is unpacked in.
-  std::unique_ptr<QTemporaryDir> m_workFolder;
 };

@@ -42,8 +42,6 @@ UpdateHooks UpdateHooks::standard()
   // first answer.
   hooks.programPath = QCoreApplication::applicationFilePath();
   hooks.publicKey = online::vendorPublicKey();
-  // pkexec records who asked for the rights.
-  hooks.elevated = qEnvironmentVariableIsSet("PKEXEC_UID");
   return hooks;
 }
 

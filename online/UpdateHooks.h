@@ -30,9 +30,6 @@ struct UpdateHooks
   QString programPath;
   // The key that downloaded code must be signed with.
   QByteArray publicKey;
-  // This process was started with administrator rights to install an update: it installs and
-  // ends, and the user's own process starts the program again.
-  bool elevated = false;
 
   static UpdateHooks standard();
   QString programFolder() const;

@@ -1,4 +1,5 @@
 #include "online/FixInstallDialog.h"
+#include "online/HttpDownLoad.h"
 #include "online/webService.h"
 #include "platform/appSettings.h"
 #include "resources/registerResources.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QNetworkReply>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QPointer>
@@ -19,11 +21,36 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 const QString transferFailed = QStringLiteral("文件传输中断，请检查网络连接");
 const QString startFailed = QStringLiteral("安装程序启动失败");
 const QByteArray installer("#!/bin/sh\ntouch \"$HOME/installed\"\n");
+
+// Whether a download of `dialog` still runs, whose end could still report something.
+bool downloading(const FixInstallDialog& dialog)
+{
+  const QList<HttpDownLoad*> downloads = dialog.findChildren<HttpDownLoad*>();
+  return std::any_of(downloads.begin(), downloads.end(),
+                     [](const HttpDownLoad* download) { return !download->reply()->isFinished(); });
+}
+
+// Waits for `done`, for the end of every download of `dialog` and for any message box to be
+// answered, then delivers what is still queued: after that, nothing more can be shown.
+bool waitUntilSettled(const FixInstallDialog& dialog, const std::function<bool()>& done)
+{
+  const bool settled = QTest::qWaitFor(
+    [&] {
+      return done() && !downloading(dialog) &&
+             !qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    },
+    10000);
+  QCoreApplication::sendPostedEvents();
+  return settled;
+}
 
 class FixInstallDialogTest : public ::testing::Test
 {
@@ -58,10 +85,9 @@ protected:
     dialog.setHooks(m_recorder.hooks(m_program.path(), publicKey));
     dialog.show();
     dialog.downloadFullPackage();
-    EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return !m_recorder.quits.isEmpty() || !responder.texts().isEmpty(); }, 10000));
     // Whatever might still arrive late would show a second message.
-    QTest::qWait(300);
+    EXPECT_TRUE(waitUntilSettled(
+      dialog, [&] { return !m_recorder.quits.isEmpty() || !responder.texts().isEmpty(); }));
     m_labelText = dialog.labelText();
     return responder.texts();
   }
@@ -149,8 +175,7 @@ TEST_F(FixInstallDialogTest, AFailureDropsTheBarAndOffersClosing)
     dialog->setHooks(m_recorder.hooks(m_program.path(), s_key->publicKey()));
     dialog->show();
     dialog->downloadFullPackage();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !responder.texts().isEmpty(); }, 10000));
-    QTest::qWait(100);
+    ASSERT_TRUE(waitUntilSettled(*dialog, [&] { return !responder.texts().isEmpty(); }));
     ASSERT_FALSE(dialog.isNull());
     EXPECT_EQ(responder.texts(), QStringList{ transferFailed });
     EXPECT_EQ(dialog->labelText(), QStringLiteral("网络连接失败"));
@@ -199,8 +224,10 @@ TEST_F(FixInstallDialogTest, ClosingDuringTheDownloadAsksFirst)
   }
   BoxResponder yes(QMessageBox::Yes);
   EXPECT_TRUE(dialog.close());
-  // Cancelled before it began, the download never starts.
+  // Cancelled before it began, the download never starts; nothing of it is left to run.
+  const int downloadsBefore = installerDownloads();
   dialog.downloadFullPackage();
-  QTest::qWait(300);
+  EXPECT_EQ(dialog.findChild<HttpDownLoad*>(), nullptr);
+  EXPECT_EQ(installerDownloads(), downloadsBefore);
   EXPECT_TRUE(m_recorder.started.isEmpty());
 }

@@ -1,5 +1,6 @@
 #include "online/UpdateDialog.h"
 #include "online/FixInstallDialog.h"
+#include "online/updateInstallation.h"
 #include "online/webService.h"
 #include "platform/appSettings.h"
 #include "resources/registerResources.h"
@@ -24,6 +25,8 @@
 #include <QTest>
 #include <QTextBrowser>
 
+#include <malloc.h>
+
 namespace {
 
 class UrlRecorder : public QObject
@@ -38,6 +41,8 @@ public slots:
 };
 
 const QString failureText = QStringLiteral("网络连接失败，请稍候重试！");
+const QString checkFailedText = QStringLiteral("更新文件校验失败");
+const QString applyFailedText = QStringLiteral("更新文件应用失败");
 const QByteArray oldProgram("old program");
 const QByteArray newProgram("new program");
 
@@ -46,6 +51,9 @@ class UpdateDialogTest : public ::testing::Test
 protected:
   static void SetUpTestSuite()
   {
+    // Freed memory is overwritten: whatever a reply or download still touches after it was
+    // released fails at once instead of now and then.
+    mallopt(M_PERTURB, 0xa5);
     s_service = std::make_unique<LocalWebService>();
     s_key = std::make_unique<TestSigningKey>();
     // The package every scenario offers unless it has its own: a new program and uninstaller.
@@ -109,7 +117,7 @@ protected:
       signalled << result.at(0).toBool();
     return signalled;
   }
-  // Applies the package of `scenario` in an "applyupdate" dialog; the texts of its messages.
+  // Fetches and installs the package of `scenario`; the texts of the messages shown.
   QStringList apply(const QString& scenario)
   {
     BoxResponder responder;
@@ -183,6 +191,20 @@ TEST_F(UpdateDialogTest, EveryDeadEndOfTheCheckShowsTheFailure)
   EXPECT_EQ(child<QLabel>("updateInfo")->text(), failureText);
 }
 
+TEST_F(UpdateDialogTest, NotesBeyondTheirBoundsEndTheCheckAsAFailure)
+{
+  online::setRequestDeadlineMs(2000);
+  UpdateDialog* dialog = open(CheckingPage, "huge-notes");
+  QSignalSpy results(dialog, &UpdateDialog::checkUpdateFinished);
+  dialog->show();
+  dialog->checkUpdate();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() == 2; }, 8000));
+  EXPECT_FALSE(results.at(1).at(0).toBool());
+  ASSERT_TRUE(m_dialog);
+  EXPECT_EQ(m_dialog->currentPage(), CheckingPage);
+  EXPECT_EQ(child<QLabel>("updateInfo")->text(), failureText);
+}
+
 TEST_F(UpdateDialogTest, HistoryPageAndItsLink)
 {
   UpdateDialog* dialog = open(HistoryPage, "ok");
@@ -245,22 +267,6 @@ TEST_F(UpdateDialogTest, ASignedPackageIsInstalledAndTheProgramRestartsWithUpdat
   EXPECT_EQ(m_recorder.quits, QList<int>{ 0 });
 }
 
-TEST_F(UpdateDialogTest, AnElevatedInstallEndsWithoutRestartingAndLeavesNothingAside)
-{
-  UpdateDialog* dialog = open(ApplyUpdatePage, "ok");
-  UpdateHooks hooks = m_recorder.hooks(m_install.path(), s_key->publicKey());
-  hooks.elevated = true;
-  dialog->setHooks(hooks);
-  dialog->show();
-  dialog->downloadUpdate();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !m_recorder.quits.isEmpty(); }, 10000));
-  EXPECT_EQ(readFile(m_install.filePath("sorvane")), newProgram);
-  EXPECT_FALSE(QFileInfo::exists(m_install.filePath("sorvane.old")));
-  EXPECT_FALSE(QFileInfo::exists(m_install.filePath("uninst.exe.old")));
-  EXPECT_TRUE(m_recorder.started.isEmpty());
-  EXPECT_EQ(m_recorder.quits, QList<int>{ 0 });
-}
-
 TEST_F(UpdateDialogTest, RefusedPackagesLeaveTheInstallationUntouched)
 {
   const QByteArray good = goodPackage();
@@ -286,12 +292,11 @@ TEST_F(UpdateDialogTest, RefusedPackagesLeaveTheInstallationUntouched)
   const auto before = folderSnapshot(m_install.path());
   for (const char* scenario :
        { "tampered", "unsigned", "other-key", "slip", "bad-md5", "linked" }) {
-    EXPECT_EQ(apply(scenario), QStringList{ QStringLiteral("更新文件校验失败") }) << scenario;
+    EXPECT_EQ(apply(scenario), QStringList{ checkFailedText }) << scenario;
     EXPECT_FALSE(m_dialog) << scenario;
     EXPECT_EQ(folderSnapshot(m_install.path()), before) << scenario;
-    EXPECT_EQ(m_recorder.quits, QList<int>{ 1 }) << scenario;
+    EXPECT_TRUE(m_recorder.quits.isEmpty()) << scenario;
     EXPECT_TRUE(m_recorder.started.isEmpty()) << scenario;
-    m_recorder.quits.clear();
   }
   EXPECT_FALSE(QFileInfo::exists(QFileInfo(m_install.path()).dir().filePath("escaped.txt")));
 }
@@ -305,59 +310,69 @@ TEST_F(UpdateDialogTest, DownloadProblemsShowTheFailureAndInstallNothing)
     EXPECT_EQ(m_dialog->currentPage(), CheckingPage) << scenario;
     EXPECT_EQ(child<QLabel>("updateInfo")->text(), failureText) << scenario;
     EXPECT_EQ(folderSnapshot(m_install.path()), before) << scenario;
-    EXPECT_TRUE(m_recorder.quits.isEmpty()) << scenario;
-    // Closing the failure display ends the applying process, and not as a success.
+    // Closing the failure display leaves the program running.
     EXPECT_TRUE(m_dialog->close());
-    EXPECT_EQ(m_recorder.quits, QList<int>{ 1 }) << scenario;
-    m_recorder.quits.clear();
+    EXPECT_TRUE(m_recorder.quits.isEmpty()) << scenario;
   }
 }
 
-TEST_F(UpdateDialogTest, StartingAnUpdateRelaunchesForTheInstallation)
+TEST_F(UpdateDialogTest, StartingAnUpdateInstallsItHereOrThroughTheAdministratorStep)
 {
   struct Case
   {
     const char* what;
     bool writable;
-    int elevationStatus;
+    // The exit status of the administrator step; -1: the step itself runs.
+    int stepStatus;
     bool startSucceeds;
-    QList<QStringList> elevated;
-    QList<QStringList> started;
+    bool installed;
     QList<int> quits;
     QStringList messages;
   };
   const QString program = m_install.filePath("sorvane");
   const QString cannotStart = QStringLiteral("无法启动更新程序，请尝试修复安装以解决此问题");
+  const QString declined = QStringLiteral("无法执行更新请求，请稍候再次尝试");
   const QList<Case> cases = {
-    { "writable folder", true, 0, true, {}, { { "applyupdate" } }, { 0 }, {} },
-    { "start fails", true, 0, false, {}, { { "applyupdate" } }, {}, { cannotStart } },
-    { "elevated", false, 0, true, { { program, "applyupdate" } }, { { "update" } }, { 0 }, {} },
-    { "declined",
-      false,
-      126,
-      true,
-      { { program, "applyupdate" } },
-      {},
-      {},
-      { QStringLiteral("无法执行更新请求，请稍候再次尝试") } },
-    { "unavailable", false, 127, true, { { program, "applyupdate" } }, {}, {}, { cannotStart } },
-    { "failed install", false, 1, true, { { program, "applyupdate" } }, {}, {}, {} },
+    { "writable folder", true, 0, true, true, { 0 }, {} },
+    { "restart fails", true, 0, false, true, {}, { applyFailedText } },
+    { "administrator step", false, -1, true, true, { 0 }, {} },
+    { "declined", false, online::elevationDeclined, true, false, {}, { declined } },
+    { "unavailable", false, online::elevationUnavailable, true, false, {}, { cannotStart } },
+    { "refused by the step", false, online::updateRefusedStatus, true, false, {},
+      { checkFailedText } },
+    { "failed in the step", false, online::updateFailedStatus, true, false, {},
+      { applyFailedText } },
   };
   for (const Case& c : cases) {
+    writeFile(program, oldProgram);
     m_recorder = UpdateRecorder();
     m_recorder.folderWritable = c.writable;
-    m_recorder.elevationStatus = c.elevationStatus;
     m_recorder.startSucceeds = c.startSucceeds;
+    bool packageHandedOver = false;
+    m_recorder.administratorStep = [&](const QStringList& arguments) {
+      // The package the user's process fetched and checked, its signature beside it.
+      const QString package = arguments.value(2);
+      packageHandedOver = arguments.size() == 3 && arguments.at(0) == program &&
+                          arguments.at(1) == "applyupdate" && QFileInfo(package).isFile() &&
+                          QFileInfo(online::signatureFileOf(package)).isFile();
+      if (c.stepStatus >= 0)
+        return c.stepStatus;
+      return online::installUpdatePackage(package, m_install.path(), s_key->publicKey()) ==
+                 online::UpdateInstallation::Installed
+               ? 0
+               : online::updateFailedStatus;
+    };
     check("newer", NeedUpdatePage);
     BoxResponder responder;
     child<QPushButton>("startUpdate")->click();
-    QList<QStringList> startedArguments;
-    for (const auto& start : m_recorder.started) {
-      EXPECT_EQ(start.first, program) << c.what;
-      startedArguments << start.second;
-    }
-    EXPECT_EQ(m_recorder.elevated, c.elevated) << c.what;
-    EXPECT_EQ(startedArguments, c.started) << c.what;
+    ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return !m_recorder.quits.isEmpty() || !responder.texts().isEmpty(); }, 10000))
+      << c.what;
+    EXPECT_EQ(m_recorder.elevated.size(), c.writable ? 0 : 1) << c.what;
+    EXPECT_EQ(packageHandedOver, !c.writable) << c.what;
+    EXPECT_EQ(readFile(program), c.installed ? newProgram : oldProgram) << c.what;
+    const QList<QPair<QString, QStringList>> restart = { { program, { "update" } } };
+    EXPECT_EQ(m_recorder.started, c.installed ? restart : decltype(restart)()) << c.what;
     EXPECT_EQ(m_recorder.quits, c.quits) << c.what;
     EXPECT_EQ(responder.texts(), c.messages) << c.what;
     delete m_dialog;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Stands in for the world outside the update dialogs: records the processes they start, the
 // rights they ask for and how they end the program, and answers as told.
 struct UpdateRecorder
@@ -19,6 +21,8 @@ struct UpdateRecorder
   int elevationStatus = 0;
   bool otherInstance = false;
   bool unsaved = false;
+  // Runs in place of the administrator step when set; `elevationStatus` answers otherwise.
+  std::function<int(const QStringList& arguments)> administratorStep;
 
   UpdateHooks hooks(const QString& programFolder, const QByteArray& publicKey)
   {
@@ -30,14 +34,13 @@ struct UpdateRecorder
     hooks.quit = [this](int exitCode) { quits << exitCode; };
     hooks.runElevated = [this](const QStringList& arguments) {
       elevated << arguments;
-      return elevationStatus;
+      return administratorStep ? administratorStep(arguments) : elevationStatus;
     };
     hooks.canWrite = [this](const QString&) { return folderWritable; };
     hooks.otherInstanceRunning = [this] { return otherInstance; };
     hooks.unsavedChanges = [this] { return unsaved; };
     hooks.programPath = programFolder + QStringLiteral("/sorvane");
     hooks.publicKey = publicKey;
-    hooks.elevated = false;
     return hooks;
   }
 };

@@ -94,6 +94,7 @@ SCENARIO_FILES = {
     "full": {"version.xml": version_list("2.10.0")},
     "wrong-root": {"version.xml": b'<?xml version="1.0"?><files><file name="sorvane" version="9"/></files>'},
     "rich-images": {"version.xml": version_list("2.8.1")},
+    "huge-notes": {"version.xml": version_list("2.8.1")},
 }
 
 FILES = {
@@ -135,6 +136,8 @@ class HostileReplies:
             return self.post()
         if self.handler.command == "GET" and self.script == "files/version.xml":
             return self.manifest()
+        if self.handler.command == "GET" and self.script == "files/updateLog.html":
+            return self.notes()
         return False
 
     def post(self):
@@ -159,6 +162,13 @@ class HostileReplies:
                                head=b"<filelist>")
         if self.scenario == "endless":
             return self.stream(b"<file/>" * 8192, None, head=b"<filelist>")
+        return False
+
+    def notes(self):
+        if self.scenario == "huge-notes":
+            # A newer version whose notes announce and bring 300 MB.
+            return self.stream("<p>更新说明</p>".encode("gbk") * 4096, HOSTILE_BYTES,
+                               head=b"<html><body>")
         return False
 
     def stream(self, chunk, length, head=b"", pause=0.0):
