@@ -113,41 +113,24 @@ TEST(MainWindowGlTest, MaximisedWindowLiesOnTheScreenAndTheManagerCanResizeIt)
     << "frame " << rectText(window.frameGeometry()) << " on " << rectText(available);
 }
 
-// "applyupdate" runs only the installing update dialog: no login, no main window; with the
-// service unreachable it shows its failure and the process ends with the dialog.
-TEST(RunModeTest, ApplyUpdateShowsOnlyTheUpdateDialog)
+// "applyupdate" only installs the package it names: no login, no window, and no display needed;
+// a package that is not there is refused with the step's own exit status.
+TEST(RunModeTest, ApplyUpdateNeedsNoDisplayAndRefusesAMissingPackage)
 {
-  QTemporaryDir home;
-  ASSERT_TRUE(home.isValid());
-  QDir().mkpath(home.filePath(QStringLiteral("config/sorvane")));
-  QFile settings(home.filePath(QStringLiteral("config/sorvane/sorvane.ini")));
-  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-  settings.write("[General]\nserviceBaseUrl=http://127.0.0.1:9/\n");
-  settings.close();
+  QTemporaryDir downloads;
+  ASSERT_TRUE(downloads.isValid());
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-  environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-
-  XDisplay display;
-  ASSERT_TRUE(display.isOpen());
+  environment.remove(QStringLiteral("DISPLAY"));
+  environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  // A window system that cannot start without a display: a window would end the step at once.
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   QProcess program;
   program.setProcessEnvironment(environment);
-  program.start(QStringLiteral(SORVANE_EXECUTABLE), { QStringLiteral("applyupdate") });
-  ASSERT_TRUE(program.waitForStarted());
-  Window dialog = 0;
-  ASSERT_TRUE(
-    QTest::qWaitFor([&] { return (dialog = display.findWindow(QStringLiteral("检查更新"))) != 0; },
-                    startTimeoutMs));
-  EXPECT_EQ(display.findWindow(QStringLiteral("系统登录")), 0UL);
-  // While the package is still being fetched the dialog refuses to close; once the failure
-  // shows, closing ends the process. Ask as a user would until it does.
-  ASSERT_TRUE(QTest::qWaitFor(
-    [&] {
-      display.requestClose(dialog);
-      return program.waitForFinished(200);
-    },
-    startTimeoutMs));
+  program.start(QStringLiteral(SORVANE_EXECUTABLE),
+                { QStringLiteral("applyupdate"), downloads.filePath(QStringLiteral("Update.zip")) });
+  ASSERT_TRUE(program.waitForFinished(startTimeoutMs));
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 2);
 }
 
 TEST(RunModeTest, OpenGLFailShowsOnlyTheMessageAndReturnsZero)
