@@ -4,6 +4,8 @@
 #include "app/UserPrompts.h"
 #include "design/OSGDesignModel.h"
 #include "geometry/imageToQImage.h"
+#include "platform/appSettings.h"
+#include "platform/ownFolderEntry.h"
 #include "platform/safeFileName.h"
 #include "scene/QtOSGScene.h"
 
@@ -11,9 +13,11 @@
 
 #include <osg/Image>
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QSaveFile>
 
@@ -37,13 +41,31 @@ QString entry(const std::vector<std::string>& descriptions, std::size_t index)
   return index < descriptions.size() ? QString::fromStdString(descriptions[index]) : QString();
 }
 
-// The picture is written whole or not at all, so a full disk never leaves a cut PNG behind.
+// The picture is written whole or not at all, so a full disk never leaves a cut PNG behind, and
+// only as a file of its folder, never through a link or into a pipe or device.
 bool writePng(const QImage& image, const QString& path)
 {
-  if (image.isNull())
+  if (image.isNull() || !platform::isOwnFolderEntry(path))
     return false;
   QSaveFile file(path);
   return file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
+}
+
+bool isWritableFolder(const QString& path)
+{
+  const QFileInfo info(path);
+  return !path.isEmpty() && info.isDir() && info.isWritable();
+}
+
+// Where the save dialog starts: the user's folder; when the user chose none and may not write in
+// the program's folder (an installed program), the case's folder rather than the documents.
+QString screenshotFolder(const QString& userFolder, const QString& casePath)
+{
+  const QString caseFolder = casePath.isEmpty() ? QString() : QFileInfo(casePath).absolutePath();
+  if (platform::appSettings()->value(QStringLiteral("userDirPath")).toString().isEmpty() &&
+      !isWritableFolder(QCoreApplication::applicationDirPath()) && isWritableFolder(caseFolder))
+    return caseFolder;
+  return userFolder;
 }
 
 } // namespace
@@ -89,7 +111,8 @@ void MainWindow::on_actionScreenshot_triggered()
                          .arg(QStringLiteral("Sorvane System截图"),
                               platform::safeFileName(entry(descriptions, 0)), today(),
                               QString::number(m_screenshotNumber));
-  const QString suggestion = m_userDir + QDir::separator() + QLatin1Char('/') + name;
+  const QString suggestion =
+    screenshotFolder(m_userDir, m_currentPath) + QDir::separator() + QLatin1Char('/') + name;
   const QString path = m_prompts->saveFileName(this, QStringLiteral("保存截图"), suggestion,
                                                QStringLiteral("PNG图片(*.png)"));
   if (path.isEmpty()) {

@@ -6,6 +6,7 @@
 #include "output/reportTables.h"
 
 #include "platform/appSettings.h"
+#include "platform/ownFolderEntry.h"
 #include "platform/safeFileName.h"
 
 #include "ui_PDFDocDialog.h"
@@ -19,6 +20,7 @@
 #include <QDesktopWidget>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
@@ -30,13 +32,34 @@
 
 namespace {
 
+// The converter writes straight to the path: it is given only a file of the folder itself, never
+// a link, pipe or device to write through.
 bool writeDocument(Poppler::Document* document, const QString& path)
 {
-  if (!document)
+  if (!document || !platform::isOwnFolderEntry(path))
     return false;
   std::unique_ptr<Poppler::PDFConverter> converter(document->pdfConverter());
   converter->setOutputFileName(path);
   return converter->convert();
+}
+
+bool isWritableFolder(const QString& path)
+{
+  const QFileInfo info(path);
+  return !path.isEmpty() && info.isDir() && info.isWritable();
+}
+
+// Where the save dialog starts when the user chose no folder: the program's folder where the user
+// may write there (an installed program's is not), otherwise the case's folder, otherwise the
+// documents folder, otherwise home.
+QString defaultSaveFolder(const QString& caseFolder)
+{
+  for (const QString& folder :
+       { QCoreApplication::applicationDirPath(), caseFolder,
+         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) })
+    if (isWritableFolder(folder))
+      return folder;
+  return QDir::homePath();
 }
 
 } // namespace
@@ -44,14 +67,10 @@ bool writeDocument(Poppler::Document* document, const QString& path)
 PDFDocDialog::PDFDocDialog(QWidget* parent)
   : QDialog(parent)
   , m_ui(std::make_unique<Ui::PDFDocDialog>())
-  , m_saveFolder(QCoreApplication::applicationDirPath())
+  , m_saveFolder(platform::appSettings()->value(QStringLiteral("userDirPath")).toString())
 {
   m_ui->setupUi(this);
   m_ui->stackedWidget->setCurrentIndex(0);
-  const QString userFolder =
-    platform::appSettings()->value(QStringLiteral("userDirPath")).toString();
-  if (!userFolder.isEmpty())
-    m_saveFolder = userFolder;
 }
 
 PDFDocDialog::~PDFDocDialog() = default;
@@ -87,10 +106,11 @@ void PDFDocDialog::on_saveDoc_clicked()
   const PDFDocument* document = m_ui->frame->document();
   if (!document)
     return;
-  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存报告"),
-                                                    m_saveFolder + QDir::separator() +
-                                                      documentFileName() + QStringLiteral(".pdf"),
-                                                    QStringLiteral("PDF文件(*.pdf)"));
+  const QString folder = m_saveFolder.isEmpty() ? defaultSaveFolder(m_caseFolder) : m_saveFolder;
+  const QString path = QFileDialog::getSaveFileName(
+    this, QStringLiteral("保存报告"),
+    folder + QDir::separator() + documentFileName() + QStringLiteral(".pdf"),
+    QStringLiteral("PDF文件(*.pdf)"));
   if (path.isEmpty())
     return;
   if (writeDocument(document->popplerDocument(), path)) {

@@ -67,6 +67,9 @@ public:
   void fitToDesktop();
   // Shows the PDF file at `path` as the user manual.
   void showManual(const QString& path);
+  // The folder of the open case, where the save dialog starts when the user chose no folder and
+  // may not write in the program's folder.
+  void setCaseFolder(const QString& folder) { m_caseFolder = folder; }
 
   // Prints the pages of the printer's page range (1-based; all pages when none is set), each
   // rendered at the printer's resolution but never above 600 dpi.
@@ -127,7 +130,9 @@ private:
   QImage renderToothPicture(osg::MatrixTransform* tooth, osg::Group* teethGroup);
 
   std::unique_ptr<Ui::PDFDocDialog> m_ui;
+  // The folder the user chose for saving; empty for none.
   QString m_saveFolder;
+  QString m_caseFolder;
   QString m_patientName;
   QPainter* m_painter = nullptr;
   QPdfWriter* m_writer = nullptr;

@@ -55,7 +55,8 @@ void FrameSelectWidget::mouseReleaseEvent(QMouseEvent* event)
 {
   setCursor(Qt::CrossCursor);
   forward(event);
-  // The view picks while it draws its next frame; draw it now so the pick is the one made here.
+  // The view takes the press's pick in its next frame; drawn now, that pick comes before the
+  // label's, which leaves the labelled tooth picked.
   m_scene->repaint();
   if (!m_selectRect)
     return;

@@ -6,11 +6,18 @@
 #include "output/print/PrintStages.h"
 #include "output/print/SurfaceText.h"
 #include "output/print/frameCaseBeside.h"
+#include "output/print/printSteps.h"
+#include "output/print/stalePrintSteps.h"
 
 #include "design/OSGDesignModel.h"
+#include "platform/ownFolderEntry.h"
 #include "scene/PickNode.h"
 #include "scene/QtOSGScene.h"
 #include "scene/SceneManipulator.h"
+#include "scene/SceneViewer.h"
+
+#include <osgUtil/IntersectionVisitor>
+#include <osgUtil/LineSegmentIntersector>
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -67,6 +74,36 @@ QMessageBox::StandardButton showFolderMessage(
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(defaultButton);
   return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+// The tooth whose surface is nearest under widget point (x, y) of the view, and the point hit on
+// it; null when the nearest surface there is no tooth. The camera is first given the view the
+// manipulator holds now, so the answer is the same whether or not a frame was drawn since the
+// view last turned.
+osg::MatrixTransform* toothUnder(QtOSGScene& scene, int x, int y, osg::Vec3d& point)
+{
+  osg::Camera* camera = scene.viewer()->getCamera();
+  const osg::Viewport* viewport = camera->getViewport();
+  if (!viewport || scene.width() <= 0)
+    return nullptr;
+  scene.manipulator()->updateCamera(*camera);
+  // The viewport is in device pixels, the widget point in logical ones.
+  const double ratio = viewport->width() / scene.width();
+  osg::ref_ptr<osgUtil::LineSegmentIntersector> intersector = new osgUtil::LineSegmentIntersector(
+    osgUtil::Intersector::WINDOW, x * ratio, (scene.height() - y) * ratio);
+  osgUtil::IntersectionVisitor visitor(intersector.get());
+  camera->accept(visitor);
+  const osgUtil::LineSegmentIntersector::Intersections& hits = intersector->getIntersections();
+  osg::MatrixTransform* tooth = PickNode::findPickedNode(hits, false);
+  if (tooth)
+    point = hits.begin()->getWorldIntersectPoint();
+  return tooth;
+}
+
+QString descriptionText(const OSGDesignModel& design, unsigned int index)
+{
+  const std::vector<std::string>& descriptions = design.getDescriptions();
+  return index < descriptions.size() ? QString::fromUtf8(descriptions[index].c_str()) : QString();
 }
 
 } // namespace
@@ -293,12 +330,14 @@ void PrintModelDialog::setInputsEnabled(bool enable)
 bool PrintModelDialog::addLabel(int x, int y)
 {
   const bool upper = m_pickJaw == "U";
-  const MatrixTransformList& picked = m_scene->pickNode()->pickedNodes();
-  if (picked.empty()) {
+  // The label goes where the box is centred, on the tooth there, whichever tooth the box was
+  // started on.
+  osg::Vec3d point;
+  osg::MatrixTransform* tooth = toothUnder(*m_scene, x, y, point);
+  if (!tooth) {
     QMessageBox::warning(this, QStringLiteral("警告"), QStringLiteral("请先选择牙齿"));
     return false;
   }
-  osg::MatrixTransform* tooth = picked.front().get();
   const QString name = QString::fromStdString(tooth->getName());
   if (name.mid(6, 1) != m_pickJaw) {
     QMessageBox::warning(this, QStringLiteral("警告"),
@@ -309,7 +348,7 @@ bool PrintModelDialog::addLabel(int x, int y)
   }
   osg::ref_ptr<SurfaceText> label = new SurfaceText;
   osg::Matrixd frame = m_scene->viewRotation();
-  frame.setTrans(m_scene->pickWorldPoint(x, y));
+  frame.setTrans(point);
   if (!label->buildLabel(tooth, frame, m_labelSize->value(), m_labelSize->value(),
                          m_labelHeight->value())) {
     QMessageBox::warning(this, QStringLiteral("警告"), QStringLiteral("无法在该位置添加标签"));
@@ -319,6 +358,8 @@ bool PrintModelDialog::addLabel(int x, int y)
   label->setName(name.toStdString() + "_label");
   label->setNodeMask(1u);
   tooth->addChild(label.get());
+  // The tooth picked is the tooth labelled, wherever the box was started.
+  m_scene->pickNode()->selectSingle(tooth);
   (upper ? m_upperLabelTooth : m_lowerLabelTooth) = tooth;
   (upper ? m_upperLabel : m_lowerLabel) = label;
   (upper ? m_upperLabelInfo : m_lowerLabelInfo)->setText(added);
@@ -346,12 +387,14 @@ void PrintModelDialog::removeLabel(const QString& jaw)
 
 void PrintModelDialog::startOutput()
 {
-  if (!QDir().mkpath(m_outputDir)) {
+  // A "打印" that is a link would lead the files into a folder elsewhere.
+  if (!QDir().mkpath(m_outputDir) || !platform::isOwnFolder(m_outputDir)) {
     showFolderMessage(this, QMessageBox::Critical, QStringLiteral("错误"),
                       m_outputDir + QStringLiteral("保存失败，请检查磁盘状态"), QMessageBox::Ok);
     return;
   }
-  if (!QDir(m_outputDir).entryList(QDir::Files).isEmpty() &&
+  const bool replacing = !QDir(m_outputDir).entryList(QDir::Files).isEmpty();
+  if (replacing &&
       showFolderMessage(
         this, QMessageBox::Question, QStringLiteral("警告"),
         m_outputDir + QStringLiteral(" 不是空文件夹，继续输出可能导致已有文件丢失，是否继续?"),
@@ -389,6 +432,10 @@ void PrintModelDialog::startOutput()
     }
   }
 
+  // The new set replaces the earlier one: none of its steps stays beside it.
+  if (replacing && !removeStaleSteps(range))
+    return;
+
   OutputModelDialog progress(m_scene->designModel(), m_upperLabel.get(), m_lowerLabel.get(),
                              m_outputDir, parentWidget() ? parentWidget()->window() : nullptr);
   progress.setWindowModality(Qt::ApplicationModal);
@@ -402,11 +449,25 @@ void PrintModelDialog::startOutput()
     progress.accept();
     close();
   } else {
-    removeLabel("U");
-    removeLabel("L");
+    // The labels stay for the next try.
     restoreView();
     frameCase();
   }
+}
+
+bool PrintModelDialog::removeStaleSteps(const PrintRange& range)
+{
+  const OSGDesignModel& design = *m_scene->designModel();
+  const QStringList kept = output::removeStalePrintSteps(
+    m_outputDir, output::printFilePrefix(descriptionText(design, 0), descriptionText(design, 1)),
+    range);
+  if (kept.isEmpty())
+    return true;
+  showFolderMessage(this, QMessageBox::Critical, QStringLiteral("错误"),
+                    QStringLiteral("无法删除上次输出的文件，未输出打印文件：\n") +
+                      kept.join(QLatin1Char('\n')),
+                    QMessageBox::Ok);
+  return false;
 }
 
 void PrintModelDialog::restoreView()

@@ -16,6 +16,7 @@ class QRadioButton;
 class QSpinBox;
 class QtOSGScene;
 class SurfaceText;
+struct PrintRange;
 struct PrintStages;
 
 // The 3D-print panel drawn over the 3D view: label size and height, base and undercut height,
@@ -41,8 +42,9 @@ public:
   PrintModelDialog(Owner owner, const QString& caseFolder, int printSteps, QtOSGScene* scene);
   ~PrintModelDialog() override;
 
-  // Places the label of the jaw being picked at widget point (x, y) of the view; false (with a
-  // warning) when no tooth of that jaw is picked or the label does not fit there.
+  // Places the label of the jaw being picked at widget point (x, y) of the view, on the tooth
+  // there, which becomes the picked tooth; false (with a warning) when no tooth of that jaw is
+  // there or the label does not fit.
   bool addLabel(int x, int y);
   // Takes the jaw's ("U" or "L") label off its tooth.
   void removeLabel(const QString& jaw);
@@ -59,6 +61,9 @@ private:
   void buildForm();
   void startLabelPick(const QString& jaw);
   void startOutput();
+  // Removes the earlier export's files that the export of `range` will not write; false, with
+  // the user told, when one of them stays.
+  bool removeStaleSteps(const PrintRange& range);
   void preview();
   void restoreView();
   void frameCase();

@@ -1,5 +1,7 @@
 #include "output/print/stlFile.h"
 
+#include "platform/ownFolderEntry.h"
+
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -93,6 +95,9 @@ quint32 binaryStlTriangleCount(const QByteArray& bytes)
 
 bool writeFileChecked(const QString& path, const QByteArray& bytes)
 {
+  // The save file would follow a link and replace what it leads to.
+  if (!platform::isOwnFolderEntry(path))
+    return false;
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly))
     return false;

@@ -1,7 +1,8 @@
 // The print panel through the window over the staged fixture: the case shown beside the panel,
 // never under it; after the labels turned the view, an export, a cancelled export or a report
-// leave the view as the user had it; a finished export offers its folder and says so when
-// nothing can open it.
+// leave the view as the user had it; a cancelled export keeps the labels for the next try; an
+// export into the folder of an earlier one replaces that set and leaves the user's files; a
+// finished export offers its folder and says so when nothing can open it.
 #include "../app/SampleWindowTest.h"
 #include "../dialogs/ModalResponder.h"
 
@@ -11,6 +12,7 @@
 #include "output/print/FrameSelectWidget.h"
 #include "output/print/OutputModelDialog.h"
 #include "output/print/PrintModelDialog.h"
+#include "output/print/printSteps.h"
 #include "scene/PickNode.h"
 #include "scene/QtOSGScene.h"
 #include "scene/SceneManipulator.h"
@@ -22,6 +24,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -60,6 +63,14 @@ ViewSeen viewSeen(QtOSGScene* scene)
   const MatrixTransformList& picked = scene->pickNode()->pickedNodes();
   return { scene->designModel()->displayMode(), scene->manipulator()->getMatrix(),
            picked.empty() ? nullptr : picked.front().get() };
+}
+
+unsigned int labelsOn(osg::MatrixTransform* tooth)
+{
+  unsigned int count = 0;
+  for (unsigned int i = 0; i < tooth->getNumChildren(); ++i)
+    count += tooth->getChild(i)->getName() == tooth->getName() + "_label" ? 1u : 0u;
+  return count;
 }
 
 bool sameCamera(const osg::Matrixd& a, const osg::Matrixd& b)
@@ -175,16 +186,33 @@ TEST_F(PrintWindowGlTest, anExportACancelAndAReportLeaveTheViewAsTheUserHadIt)
     std::function<void()> run;
     QStringList told;
   } cases[] = {
-    { "finished export",
+    { "finished export over an earlier one",
       [&] {
         PrintModelDialog* panel = placeUpperLabel();
         ASSERT_TRUE(panel) << prompts->shown.join('\n').toStdString();
+        // An earlier, longer export of this case, and a file of the user's.
+        const std::vector<std::string>& descriptions = model->getDescriptions();
+        const QString prefix = output::printFilePrefix(
+          QString::fromStdString(descriptions.at(0)), QString::fromStdString(descriptions.at(1)));
+        const int last = panel->findChild<QSpinBox*>(QStringLiteral("printstep"))->value();
+        const QString stale = output::printFilePath(folder, prefix, QStringLiteral("U"), last + 1);
+        const QString own = QDir(folder).filePath(QStringLiteral("notes.txt"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const QString& path : { stale, own }) {
+          QFile file(path);
+          ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
         QPointer<PrintModelDialog> alive = panel;
         panel->findChild<QPushButton*>(QStringLiteral("finish"))->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, printTimeoutMs));
-        EXPECT_FALSE(QDir(folder).entryList(QDir::Files).isEmpty());
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
+                  (QStringList{ QFileInfo(output::printFilePath(folder, prefix,
+                                                                 QStringLiteral("U"), last))
+                                  .fileName(),
+                                QStringLiteral("notes.txt") }));
       },
-      { QStringLiteral("文件输出完成，是否前往输出文件夹?"),
+      { QString(folder + QStringLiteral(" 不是空文件夹，继续输出可能导致已有文件丢失，是否继续?")),
+        QStringLiteral("文件输出完成，是否前往输出文件夹?"),
         QStringLiteral("无法调用默认文件管理器") } },
     { "cancelled export",
       [&] {
@@ -197,15 +225,17 @@ TEST_F(PrintWindowGlTest, anExportACancelAndAReportLeaveTheViewAsTheUserHadIt)
         });
         panel->findChild<QPushButton*>(QStringLiteral("finish"))->click();
         EXPECT_TRUE(closed);
-        EXPECT_TRUE(panel->isVisible()); // and ready for another try, without labels
+        EXPECT_TRUE(panel->isVisible()); // and ready for another try, with the label placed
         EXPECT_EQ(panel->findChild<QLabel*>(QStringLiteral("upperlabelinfo"))->text(),
-                  QStringLiteral("未添加"));
+                  QStringLiteral("已添加"));
+        EXPECT_EQ(labelsOn(toothOfCode(model, "UR1")), 1u);
         // The case the user had, framed beside the panel again.
         const ViewSeen after = viewSeen(scene);
         EXPECT_EQ(after.jaws, before.jaws);
         EXPECT_EQ(after.picked, before.picked);
         EXPECT_TRUE(besidePanel(scene, panel));
         panel->close();
+        EXPECT_EQ(labelsOn(toothOfCode(model, "UR1")), 0u);
       },
       { QString(folder + QStringLiteral(" 不是空文件夹，继续输出可能导致已有文件丢失，是否继续?")),
         QStringLiteral("正在输出打印文件，是否取消输出?"), QStringLiteral("文件输出已取消") } },
