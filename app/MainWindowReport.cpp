@@ -10,6 +10,7 @@
 
 #include "ui_MainWindow.h"
 
+#include <QFileInfo>
 #include <QStatusBar>
 
 void MainWindow::on_actionViewReport_triggered()
@@ -30,6 +31,8 @@ void MainWindow::on_actionViewReport_triggered()
   const SceneViewState shown(*view);
   view->setContinuousUpdate(false);
   auto* dialog = new PDFDocDialog(this);
+  dialog->setCaseFolder(m_currentPath.isEmpty() ? QString()
+                                                : QFileInfo(m_currentPath).absolutePath());
   connect(dialog, &PDFDocDialog::showMessage, statusBar(), &QStatusBar::showMessage);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   // However the dialog ends, the view draws again.
