@@ -440,8 +440,7 @@ TEST_F(MainWindowFilesTest, RefusedFilesChangeNothing)
                                        QStringLiteral("与此版本的Sorvane System不兼容") },
     { junk, QStringLiteral("加载失败|文件 %1 读取失败").arg(junk) },
     { missing, QStringLiteral("文件打开失败|文件 '%1' 不存在").arg(missing) },
-    { folder,
-      QStringLiteral("文件打开失败|文件 '%1' 无法读取，请检查文件的读取权限").arg(folder) },
+    { folder, QStringLiteral("文件打开失败|文件 '%1' 无法读取，请检查文件的读取权限").arg(folder) },
   };
   const QString title = window->windowTitle();
   for (const auto& entry : cases) {
@@ -449,9 +448,10 @@ TEST_F(MainWindowFilesTest, RefusedFilesChangeNothing)
     const LogCapture log;
     open(entry.path);
     EXPECT_EQ(prompts->shown, QStringList(entry.message)) << entry.path.toStdString();
-    if (entry.message.startsWith(QStringLiteral("文件打开失败")))
+    if (entry.message.startsWith(QStringLiteral("文件打开失败"))) {
       EXPECT_FALSE(log.lines().filter(entry.path).isEmpty())
         << log.lines().join('\n').toStdString();
+    }
     EXPECT_TRUE(sink->events.empty());
     EXPECT_EQ(window->windowTitle(), title);
     EXPECT_TRUE(window->recentFiles().isEmpty());
@@ -634,11 +634,10 @@ TEST_F(MainWindowFilesTest, SaveAsAndFreshCopyKeepTheOpenedFile)
   window->openFile(prompts->fileName);
   window->close();
   waitIdle();
-  EXPECT_EQ(prompts->shown,
-            QStringList({ QStringLiteral("警告：文件更改未保存|是否保存文件?"),
-                          QStringLiteral("警告|是否打开新文件?"),
-                          QStringLiteral("警告：文件更改未保存|是否保存当前文件?"),
-                          QStringLiteral("警告|文件更改未保存，是否保存文件?") }));
+  EXPECT_EQ(prompts->shown, QStringList({ QStringLiteral("警告：文件更改未保存|是否保存文件?"),
+                                          QStringLiteral("警告|是否打开新文件?"),
+                                          QStringLiteral("警告：文件更改未保存|是否保存当前文件?"),
+                                          QStringLiteral("警告|文件更改未保存，是否保存文件?") }));
   EXPECT_EQ(window->closes, std::vector<bool>{ false });
   EXPECT_TRUE(sink->hasCase());
   EXPECT_TRUE(sink->isModified());
@@ -968,8 +967,9 @@ TEST_F(MainWindowFilesTest, QuestionFlows)
     EXPECT_EQ(window->currentPath() == other, entry.otherOpen);
     EXPECT_EQ(sink->hasCase(), entry.caseShownAfter);
     EXPECT_EQ(window->closes, entry.closes);
-    if (entry.events.empty())
+    if (entry.events.empty()) {
       EXPECT_EQ(sink->isModified(), entry.caseShown && entry.modified) << "the case is as it was";
+    }
     const bool saved = !entry.events.empty() && entry.events.front() == "store";
     // The sample is stored as a fresh copy; a save rewrote it with the stage maps.
     EXPECT_EQ(CaseFile::readFile(first).layout == CaseFile::Layout::Normal, saved);
