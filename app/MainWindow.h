@@ -118,8 +118,8 @@ public:
   const StageAttachments& stageAttachments() const { return m_stageAttachments; }
 
   // Opens the case at `path`. When a case is shown, asks whether to replace it and, when it is
-  // modified, whether to save it first; saving first opens the new file only once that save has
-  // succeeded.
+  // modified, whether to save it first (取消 keeps it open and modified); saving first opens the
+  // new file only once that save has succeeded.
   void openFile(const QString& path);
   // Starts writing the case to `path`, a fresh copy (no stage maps, the design reset) when
   // `reset`. Nothing happens when the view gives no scene to store.
