@@ -176,7 +176,8 @@ MainWindow::MainWindow(UserInfo userInfo, QWidget* parent)
     m_recentFiles = settings->value(QStringLiteral("recentlyOpenedFiles")).toStringList();
     m_userDir = settings->value(QStringLiteral("userDirPath")).toString();
   }
-  if (m_userDir.isEmpty())
+  m_userDirChosen = !m_userDir.isEmpty();
+  if (!m_userDirChosen)
     m_userDir = dialogs::defaultUserFolder(QCoreApplication::applicationDirPath());
 
   ui.vicesplitter->setStretchFactor(0, treeStretch);

@@ -97,8 +97,10 @@ public:
   // The window title: program and version, then " - " and `caseName` when there is one.
   static QString windowTitleFor(const QString& caseName);
   const UserInfo& userInfo() const { return m_userInfo; }
-  // Default folder for the user's files: the setting "userDirPath", or the program's folder.
-  const QString& userDir() const { return m_userDir; }
+  // Where the file dialogs start: the folder of the setting "userDirPath"; without one the
+  // program's folder where the user may write there, otherwise the open case's folder, otherwise
+  // the documents folder.
+  QString userDir() const;
   const QStringList& recentFiles() const { return m_recentFiles; }
 
   // Replace how the window reaches the 3D view and asks the user (tests pass fakes). The window
@@ -116,8 +118,8 @@ public:
   const StageAttachments& stageAttachments() const { return m_stageAttachments; }
 
   // Opens the case at `path`. When a case is shown, asks whether to replace it and, when it is
-  // modified, whether to save it first; saving first opens the new file only once that save has
-  // succeeded.
+  // modified, whether to save it first (取消 keeps it open and modified); saving first opens the
+  // new file only once that save has succeeded.
   void openFile(const QString& path);
   // Starts writing the case to `path`, a fresh copy (no stage maps, the design reset) when
   // `reset`. Nothing happens when the view gives no scene to store.
@@ -127,8 +129,8 @@ public:
   // the last case's name.
   void closeCase();
   // Reads the case file at `path` into the case information, pictures and stage maps and starts
-  // reading its scene. A file that cannot be opened is ignored silently; a damaged or foreign
-  // file, or a read or save still running, is refused with a warning and changes nothing.
+  // reading its scene. A file that is missing or cannot be read, a damaged or foreign file, or a
+  // read or save still running, is refused with a warning and changes nothing.
   void loadCaseFile(const QString& path);
   // Puts the absolute form of `path` at the front of `list` (at most 10 entries, the oldest
   // dropped) and stores the list in the settings; a path already listed keeps its place and
@@ -298,8 +300,8 @@ private:
   bool saveRunning() const;
   // Whether the case has changes not on disk, those a running save is writing included.
   bool caseModified() const;
-  // Reads and checks the case file at `path`, reporting a busy window or a refused file; a file
-  // that cannot be opened is not reported. The result is ok only for a usable case file; then
+  // Reads and checks the case file at `path`, reporting a busy window, a file that is missing or
+  // cannot be read, or a refused file. The result is ok only for a usable case file; then
   // `sceneCheck` holds the scene checker started while the file was decoded.
   CaseFile::DecodeResult readCaseFile(const QString& path,
                                       std::unique_ptr<StartedSceneCheck>& sceneCheck);
@@ -313,6 +315,17 @@ private:
   bool writeCaseFile(const QString& filename, bool reset, const QByteArray& sceneBytes,
                      CaseFile record);
   void carryOutPendingAction();
+  // What a save writes: the case's own file (its changes are then saved and a waiting action may
+  // go ahead), a whole copy elsewhere (另存为: the case stays modified with respect to its own
+  // file), or a fresh copy.
+  enum class SaveKind
+  {
+    CaseFile,
+    Copy,
+    FreshCopy
+  };
+  void saveFile(const QString& path, SaveKind kind);
+  void startWriteNodes(const QString& path, osg::ref_ptr<osg::Node> node, SaveKind kind);
   // Crowding of the jaw of node `s` and both Bolton ratios, into the case descriptions and the
   // property table.
   void updateAnalysis(const QString& s);
@@ -349,7 +362,10 @@ private:
   QWidgetAction* m_autoDesignAction = nullptr;
   AttachmentMenu* m_attachmentMenu = nullptr;
   UserInfo m_userInfo;
+  // The folder of the setting "userDirPath", or, when none is set, the program's folder where
+  // writable and otherwise the documents folder; m_userDirChosen tells which.
   QString m_userDir;
+  bool m_userDirChosen = false;
   QToolButton* m_attachAddButton = nullptr;
   QToolButton* m_compareButton = nullptr;
   QToolButton* m_autoDesignButton = nullptr;

@@ -7,6 +7,7 @@
 #include "app/ReadNodeBuffer.h"
 #include "app/sceneCheck/IsolatedSceneCheck.h"
 #include "app/sceneCheck/StartedSceneCheck.h"
+#include "dialogs/defaultUserFolder.h"
 #include "platform/appSettings.h"
 #include "scene/QtOSGScene.h"
 #include "stages/StageManageWidget.h"
@@ -55,6 +56,17 @@ enum PendingAction
 const QString caseFileFilter = QStringLiteral("数据文件(*.ivex)");
 const char* const filenameProperty = "filename";
 const char* const isResetProperty = "isreset";
+const char* const saveKindProperty = "savekind";
+
+// Whether two paths name one file, also through a link. QFileInfo's own comparison takes two
+// missing files for the same (both have an empty canonical path).
+bool isSameFile(const QString& first, const QString& second)
+{
+  const QFileInfo a(first);
+  const QFileInfo b(second);
+  return a.absoluteFilePath() == b.absoluteFilePath() ||
+         (a.exists() && b.exists() && a.canonicalFilePath() == b.canonicalFilePath());
+}
 
 } // namespace
 
@@ -83,6 +95,15 @@ bool MainWindow::caseModified() const
   return m_sceneSink->isModified() || (m_savingChanges && m_sceneSink->hasCase());
 }
 
+QString MainWindow::userDir() const
+{
+  if (m_userDirChosen)
+    return m_userDir;
+  const QString caseFolder =
+    m_sceneSink->hasCase() ? QFileInfo(m_currentPath).absolutePath() : QString();
+  return dialogs::defaultUserFolder(QCoreApplication::applicationDirPath(), caseFolder);
+}
+
 // The current path changes only once the scene of the new file has been read and shown, so it
 // always names the file of the case on screen, whatever is refused on the way.
 void MainWindow::openFile(const QString& path)
@@ -94,14 +115,19 @@ void MainWindow::openFile(const QString& path)
   if (m_prompts->question(this, QStringLiteral("警告"), QStringLiteral("是否打开新文件?"),
                           QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
     return;
-  if (caseModified() &&
-      m_prompts->question(this, QStringLiteral("警告：文件更改未保存"),
-                          QStringLiteral("是否保存当前文件?"),
-                          QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
-    m_pendingAction = OpenFileAfterSave;
-    m_pendingOpenPath = path;
-    saveFile(m_currentPath, false);
-    return;
+  if (caseModified()) {
+    // Escape or the window's close button answers Cancel: the case stays as it is, unsaved.
+    const auto answer = m_prompts->question(
+      this, QStringLiteral("警告：文件更改未保存"), QStringLiteral("是否保存当前文件?"),
+      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Yes) {
+      m_pendingAction = OpenFileAfterSave;
+      m_pendingOpenPath = path;
+      saveFile(m_currentPath, false);
+      return;
+    }
+    if (answer != QMessageBox::No)
+      return;
   }
   replaceCase(path);
 }
@@ -121,9 +147,14 @@ void MainWindow::replaceCase(const QString& path)
 
 void MainWindow::saveFile(const QString& path, bool reset)
 {
-  osg::ref_ptr<osg::Node> scene = m_sceneSink->sceneToStore(reset);
+  saveFile(path, reset ? SaveKind::FreshCopy : SaveKind::CaseFile);
+}
+
+void MainWindow::saveFile(const QString& path, SaveKind kind)
+{
+  osg::ref_ptr<osg::Node> scene = m_sceneSink->sceneToStore(kind == SaveKind::FreshCopy);
   if (scene)
-    startWriteNodes(path, scene, reset);
+    startWriteNodes(path, scene, kind);
 }
 
 void MainWindow::loadCaseFile(const QString& path)
@@ -148,7 +179,19 @@ CaseFile::DecodeResult MainWindow::readCaseFile(const QString& path,
   CaseFile::DecodeResult read = CaseFile::readFile(path);
   if (!read.ok())
     sceneCheck.reset();
-  if (read.error != CaseFile::Error::None && read.error != CaseFile::Error::CannotOpen) {
+  if (read.error == CaseFile::Error::CannotOpen) {
+    // A path from the command line or the desktop was never checked, and a file may lack the
+    // user's read permission: either way the user is told, not left with an empty window.
+    if (!path.isEmpty()) {
+      const bool exists = QFileInfo::exists(path);
+      qWarning("case file %s cannot be opened: %s", qUtf8Printable(path),
+               exists ? CaseFile::errorText(read.error) : "it does not exist");
+      m_prompts->warning(this, QStringLiteral("文件打开失败"),
+                         (exists ? QStringLiteral("文件 '%1' 无法读取，请检查文件的读取权限")
+                                 : QStringLiteral("文件 '%1' 不存在"))
+                           .arg(path));
+    }
+  } else if (!read.ok()) {
     qInfo("case file %s refused: %s", qUtf8Printable(path), CaseFile::errorText(read.error));
     m_prompts->warning(this, QStringLiteral("加载失败"),
                        path + QStringLiteral("与此版本的Sorvane System不兼容"));
@@ -298,6 +341,12 @@ void MainWindow::readNodesFinished()
 
 void MainWindow::startWriteNodes(const QString& path, osg::ref_ptr<osg::Node> node, bool reset)
 {
+  startWriteNodes(path, std::move(node), reset ? SaveKind::FreshCopy : SaveKind::CaseFile);
+}
+
+void MainWindow::startWriteNodes(const QString& path, osg::ref_ptr<osg::Node> node, SaveKind kind)
+{
+  const bool reset = kind == SaveKind::FreshCopy;
   if (ioRunning()) {
     m_prompts->warning(this, QStringLiteral("I/O 端口冲突"),
                        QStringLiteral("请等待当前文件保存完成"));
@@ -306,6 +355,7 @@ void MainWindow::startWriteNodes(const QString& path, osg::ref_ptr<osg::Node> no
   m_ui->statusBar->showMessage(QStringLiteral("正在保存 %1").arg(path));
   m_writeWatcher->setProperty(filenameProperty, path);
   m_writeWatcher->setProperty(isResetProperty, reset);
+  m_writeWatcher->setProperty(saveKindProperty, static_cast<int>(kind));
 
   m_saveSnapshot = CaseFile();
   m_saveSnapshot.caseInfo = m_caseInfo;
@@ -315,6 +365,10 @@ void MainWindow::startWriteNodes(const QString& path, osg::ref_ptr<osg::Node> no
     m_saveSnapshot.stageMatrices = m_stageMatrices;
     m_saveSnapshot.stageAttachments = m_stageAttachments;
     m_sceneSink->commitEmptyStage(false);
+  }
+  // Only a save of the case's own file puts its changes where the case is kept; after a copy
+  // the opened file still lacks them.
+  if (kind == SaveKind::CaseFile) {
     m_savingChanges = m_sceneSink->isModified();
     m_sceneSink->setModified(false);
   }
@@ -354,6 +408,7 @@ void MainWindow::writeNodesFinished()
   // with this one.
   const QString filename = m_writeWatcher->property(filenameProperty).toString();
   const bool reset = m_writeWatcher->property(isResetProperty).toBool();
+  const auto kind = static_cast<SaveKind>(m_writeWatcher->property(saveKindProperty).toInt());
   const QByteArray sceneBytes = m_writeWatcher->result();
   CaseFile record = std::exchange(m_saveSnapshot, CaseFile());
   bool saved = false;
@@ -366,9 +421,10 @@ void MainWindow::writeNodesFinished()
       m_sceneSink->setModified(true);
     m_savingChanges = false;
   }
-  // A waiting close or open may go ahead only once the case's changes are on disk: a fresh
-  // copy stores none of them, so the action keeps waiting for a save that does.
-  if (saved && !reset)
+  // A waiting close or open may go ahead only once the case's changes are in the case's own
+  // file: a copy or a fresh copy leaves them out of it, so the action keeps waiting for a save
+  // that does.
+  if (saved && kind == SaveKind::CaseFile)
     carryOutPendingAction();
   if (std::exchange(m_closeAfterSave, false))
     close();
@@ -447,7 +503,7 @@ void MainWindow::carryOutPendingAction()
 void MainWindow::on_actionOpen_triggered()
 {
   const QString path =
-    m_prompts->openFileName(this, QStringLiteral("选择文件"), m_userDir, caseFileFilter);
+    m_prompts->openFileName(this, QStringLiteral("选择文件"), userDir(), caseFileFilter);
   if (path.isEmpty())
     return;
   if (QFileInfo::exists(path))
@@ -476,14 +532,17 @@ void MainWindow::on_actionSave_triggered()
 void MainWindow::on_actionSave_as_triggered()
 {
   const QString path =
-    m_prompts->saveFileName(this, QStringLiteral("文件另存为"), m_userDir, caseFileFilter);
-  if (!path.isEmpty())
-    saveFile(path, false);
+    m_prompts->saveFileName(this, QStringLiteral("文件另存为"), userDir(), caseFileFilter);
+  if (path.isEmpty())
+    return;
+  // The title and a plain save keep naming the opened file; unless the copy is that very file,
+  // the case stays modified with respect to it, so closing or opening another file still asks.
+  saveFile(path, isSameFile(path, m_currentPath) ? SaveKind::CaseFile : SaveKind::Copy);
 }
 
 void MainWindow::on_actionSaveReset_triggered()
 {
-  const QString suggestion = m_userDir + QDir::separator() + QFileInfo(m_currentPath).baseName() +
+  const QString suggestion = userDir() + QDir::separator() + QFileInfo(m_currentPath).baseName() +
                              QStringLiteral("（全新副本）.ivex");
   const QString path =
     m_prompts->saveFileName(this, QStringLiteral("导出全新副本文件"), suggestion, caseFileFilter);

@@ -19,7 +19,8 @@ public:
   ~DescriptionsDialog() override;
 
   // Shows the stored opinion. It comes from a case file, so it is shown as plain text: markup in
-  // it is never interpreted.
+  // it is never interpreted. The text a case holds before an opinion is written, "（未填写）",
+  // leaves the editor empty with that text as its hint.
   void setDescriptions(const QString& text);
 
 signals:

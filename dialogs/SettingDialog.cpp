@@ -1,6 +1,7 @@
 #include "dialogs/SettingDialog.h"
 
 #include "dialogs/defaultUserFolder.h"
+#include "dialogs/openFolderInFileManager.h"
 #include "platform/settingFlag.h"
 #include "online/LoginDialog.h"
 #include "platform/appSettings.h"
@@ -8,9 +9,7 @@
 #include "ui_SettingDialog.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
-#include <QUrl>
 
 #include <utility>
 
@@ -148,7 +147,7 @@ void SettingDialog::on_changeUserDir_clicked()
 
 void SettingDialog::on_openUserDir_clicked()
 {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(m_ui->userDirPath->text()));
+  dialogs::openFolderInFileManager(this, m_ui->userDirPath->text());
 }
 
 void SettingDialog::on_usePickPoint_clicked()

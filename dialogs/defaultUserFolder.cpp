@@ -17,8 +17,14 @@ bool isWritableFolder(const QString& path)
 
 QString defaultUserFolder(const QString& programFolder)
 {
-  if (isWritableFolder(programFolder))
-    return programFolder;
+  return defaultUserFolder(programFolder, QString());
+}
+
+QString defaultUserFolder(const QString& programFolder, const QString& caseFolder)
+{
+  for (const QString& folder : { programFolder, caseFolder })
+    if (isWritableFolder(folder))
+      return folder;
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (isWritableFolder(documents))
     return documents;

@@ -9,4 +9,8 @@ namespace dialogs {
 // installed program's folder is usually read-only, and files saved there would fail.
 QString defaultUserFolder(const QString& programFolder);
 
+// The same with the folder of the open case (empty when none is open) as the choice after the
+// program's folder: the case's folder when the user may write there, then documents, then home.
+QString defaultUserFolder(const QString& programFolder, const QString& caseFolder);
+
 } // namespace dialogs

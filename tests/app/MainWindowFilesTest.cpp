@@ -417,13 +417,16 @@ TEST_F(MainWindowFilesTest, TheTreeFollowsThePickAcrossModes)
 }
 
 // Files that are not cases, or whose scene cannot be read, are refused with the load failure and
-// leave the window as it was; a file that cannot be opened is ignored.
+// leave the window as it was; a path that is missing or cannot be read (a folder here, as root
+// reads any file) is told as such.
 TEST_F(MainWindowFilesTest, RefusedFilesChangeNothing)
 {
   CaseFile junkScene = CaseFile::readFile(samplePath()).record;
   junkScene.sceneData = QByteArray("junk in place of a scene");
   const QString junk = writeCase(junkScene, QStringLiteral("junk.ivex"));
   const QString missing = m_dir.filePath(QStringLiteral("missing.ivex"));
+  const QString folder = m_dir.filePath(QStringLiteral("folder.ivex"));
+  ASSERT_TRUE(QDir().mkpath(folder));
 
   const struct
   {
@@ -436,14 +439,19 @@ TEST_F(MainWindowFilesTest, RefusedFilesChangeNothing)
     { fixturePath("text-file.ivex"), QStringLiteral("加载失败|") + fixturePath("text-file.ivex") +
                                        QStringLiteral("与此版本的Sorvane System不兼容") },
     { junk, QStringLiteral("加载失败|文件 %1 读取失败").arg(junk) },
-    { missing, QString() },
+    { missing, QStringLiteral("文件打开失败|文件 '%1' 不存在").arg(missing) },
+    { folder, QStringLiteral("文件打开失败|文件 '%1' 无法读取，请检查文件的读取权限").arg(folder) },
   };
   const QString title = window->windowTitle();
   for (const auto& entry : cases) {
     prompts->shown.clear();
+    const LogCapture log;
     open(entry.path);
-    EXPECT_EQ(prompts->shown, entry.message.isEmpty() ? QStringList() : QStringList(entry.message))
-      << entry.path.toStdString();
+    EXPECT_EQ(prompts->shown, QStringList(entry.message)) << entry.path.toStdString();
+    if (entry.message.startsWith(QStringLiteral("文件打开失败"))) {
+      EXPECT_FALSE(log.lines().filter(entry.path).isEmpty())
+        << log.lines().join('\n').toStdString();
+    }
     EXPECT_TRUE(sink->events.empty());
     EXPECT_EQ(window->windowTitle(), title);
     EXPECT_TRUE(window->recentFiles().isEmpty());
@@ -466,6 +474,36 @@ TEST_F(MainWindowFilesTest, RefusedFileKeepsTheShownCase)
   EXPECT_EQ(window->currentPath(), path);
   EXPECT_EQ(window->caseInfo(), info);
   EXPECT_EQ(window->findChild<QtOSGTree*>()->topLevelItemCount(), 28);
+}
+
+// A case file the user may not read, from the command line or 打开, is told and logged; the
+// shown case stays.
+TEST_F(MainWindowFilesTest, ACaseFileWithoutReadPermissionIsTold)
+{
+  if (geteuid() == 0)
+    GTEST_SKIP() << "permissions do not bind root; a folder in place of the file stands in for "
+                    "it in RefusedFilesChangeNothing";
+  const QString shown = copyCase(samplePath(), QStringLiteral("shown.ivex"));
+  const QString locked = copyCase(samplePath(), QStringLiteral("locked.ivex"));
+  ASSERT_TRUE(QFile::setPermissions(locked, {}));
+  const QString told =
+    QStringLiteral("文件打开失败|文件 '%1' 无法读取，请检查文件的读取权限").arg(locked);
+
+  const LogCapture log;
+  open(locked);
+  EXPECT_EQ(prompts->shown, QStringList(told));
+  EXPECT_FALSE(sink->hasCase());
+
+  open(shown);
+  prompts->shown.clear();
+  prompts->fileName = locked;
+  prompts->answers = { Button::Yes };
+  action("actionOpen")->trigger();
+  waitIdle();
+  EXPECT_EQ(prompts->shown, QStringList({ QStringLiteral("警告|是否打开新文件?"), told }));
+  EXPECT_EQ(window->currentPath(), shown);
+  EXPECT_TRUE(sink->hasCase());
+  EXPECT_EQ(log.lines().filter(locked).size(), 2) << log.lines().join('\n').toStdString();
 }
 
 TEST_F(MainWindowFilesTest, AgeWarningRecoveryNoticeAndTitle)
@@ -584,14 +622,38 @@ TEST_F(MainWindowFilesTest, SaveAsAndFreshCopyKeepTheOpenedFile)
   prompts->fileName = m_dir.filePath(QStringLiteral("other.ivex"));
   action("actionSave_as")->trigger();
   waitIdle();
-  EXPECT_TRUE(QFileInfo::exists(prompts->fileName));
+  EXPECT_EQ(CaseFile::readFile(prompts->fileName).layout, CaseFile::Layout::Normal);
   EXPECT_EQ(window->currentPath(), path);
   EXPECT_TRUE(window->windowTitle().endsWith(" - A"));
+
+  // The opened file still lacks the changes: closing the case, opening another file and closing
+  // the window ask about them, and 取消 keeps the case as it is.
+  prompts->shown.clear();
+  prompts->answers = { Button::Cancel, Button::Yes, Button::Cancel, Button::Cancel };
+  action("actionClose")->trigger();
+  window->openFile(prompts->fileName);
+  window->close();
+  waitIdle();
+  EXPECT_EQ(prompts->shown, QStringList({ QStringLiteral("警告：文件更改未保存|是否保存文件?"),
+                                          QStringLiteral("警告|是否打开新文件?"),
+                                          QStringLiteral("警告：文件更改未保存|是否保存当前文件?"),
+                                          QStringLiteral("警告|文件更改未保存，是否保存文件?") }));
+  EXPECT_EQ(window->closes, std::vector<bool>{ false });
+  EXPECT_TRUE(sink->hasCase());
+  EXPECT_TRUE(sink->isModified());
+  EXPECT_EQ(window->currentPath(), path);
 
   QFile::remove(path);
   action("actionSave")->trigger();
   waitIdle();
   EXPECT_TRUE(CaseFile::readFile(path).ok()) << "a plain save writes the opened file";
+  EXPECT_FALSE(sink->isModified());
+
+  // Saving as the opened file itself is a plain save.
+  sink->setModified(true);
+  prompts->fileName = path;
+  action("actionSave_as")->trigger();
+  waitIdle();
   EXPECT_FALSE(sink->isModified());
 }
 
@@ -653,6 +715,16 @@ TEST_F(MainWindowFilesTest, FailedSaveKeepsTheCaseModifiedAndTheWaitingFileApart
     EXPECT_EQ(window->currentPath(), path);
     EXPECT_EQ(sink->events, (std::vector<std::string>{ "load", "store", "store fresh" }));
 
+    // Nor does a copy under another name put them into the case's own file.
+    prompts->fileName = m_dir.filePath(QStringLiteral("copy.ivex"));
+    action("actionSave_as")->trigger();
+    waitIdle();
+    EXPECT_EQ(CaseFile::readFile(prompts->fileName).layout, CaseFile::Layout::Normal);
+    EXPECT_TRUE(sink->hasCase());
+    EXPECT_TRUE(sink->isModified());
+    EXPECT_EQ(window->pendingAction(), 4);
+    EXPECT_EQ(window->currentPath(), path);
+
     // Once the folder is writable again, a plain save writes the shown case to its own file
     // and then opens the waiting one.
     if (entry.needsPermissions) {
@@ -667,7 +739,7 @@ TEST_F(MainWindowFilesTest, FailedSaveKeepsTheCaseModifiedAndTheWaitingFileApart
     EXPECT_EQ(window->currentPath(), next);
     EXPECT_EQ(window->pendingAction(), 0);
     EXPECT_EQ(sink->events, (std::vector<std::string>{ "load", "store", "store fresh", "store",
-                                                       "clear", "load" }));
+                                                       "store", "clear", "load" }));
   }
 }
 
@@ -790,6 +862,16 @@ TEST_F(MainWindowFilesTest, QuestionFlows)
       true,
       true,
       {} },
+    { "open over modified, yes, cancel",
+      true,
+      true,
+      OpenOther,
+      { Button::Yes, Button::Cancel },
+      { openNew, saveFirst },
+      {},
+      false,
+      true,
+      {} },
     { "close unchanged", true, false, CloseCase, {}, {}, { "clear" }, false, false, {} },
     { "close modified, yes",
       true,
@@ -885,6 +967,9 @@ TEST_F(MainWindowFilesTest, QuestionFlows)
     EXPECT_EQ(window->currentPath() == other, entry.otherOpen);
     EXPECT_EQ(sink->hasCase(), entry.caseShownAfter);
     EXPECT_EQ(window->closes, entry.closes);
+    if (entry.events.empty()) {
+      EXPECT_EQ(sink->isModified(), entry.caseShown && entry.modified) << "the case is as it was";
+    }
     const bool saved = !entry.events.empty() && entry.events.front() == "store";
     // The sample is stored as a fresh copy; a save rewrote it with the stage maps.
     EXPECT_EQ(CaseFile::readFile(first).layout == CaseFile::Layout::Normal, saved);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTest>
 #include <QTextLayout>
 #include <QTimer>
 
@@ -75,5 +76,32 @@ TEST(MessageBoxPrompts, LongPathsWrapAtSeparatorsAndKeepTheirText)
       EXPECT_TRUE(endsAtSensiblePoint(shown, line.textStart() + line.textLength()))
         << lineText.toStdString();
     }
+  }
+}
+
+// Escape answers a question in the way that keeps things as they are: Cancel where the box
+// offers it (the questions that guard unsaved work), No otherwise.
+TEST(MessageBoxPrompts, EscapeAnswersCancelWhereOfferedAndNoOtherwise)
+{
+  const struct
+  {
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton escaped;
+  } cases[] = {
+    { QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel },
+    { QMessageBox::Yes | QMessageBox::No, QMessageBox::No },
+  };
+  for (const auto& entry : cases) {
+    bool pressed = false;
+    QTimer::singleShot(0, [&pressed] {
+      QWidget* box = QApplication::activeModalWidget();
+      ASSERT_TRUE(box);
+      QTest::keyClick(box, Qt::Key_Escape);
+      pressed = true;
+    });
+    EXPECT_EQ(MessageBoxPrompts().question(nullptr, QStringLiteral("警告：文件更改未保存"),
+                                           QStringLiteral("是否保存当前文件?"), entry.buttons),
+              entry.escaped);
+    EXPECT_TRUE(pressed);
   }
 }

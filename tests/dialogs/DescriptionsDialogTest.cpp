@@ -68,3 +68,17 @@ TEST(DescriptionsDialog, ClosingWithoutSubmitEmitsNothing)
   EXPECT_EQ(opinion.finished.count(), 0);
   EXPECT_EQ(opinion.dialog.result(), QDialog::Rejected);
 }
+
+// A case without an opinion stores "（未填写）": the editor shows it as its hint, so what the user
+// types is the whole opinion; submitting nothing is still refused.
+TEST(DescriptionsDialog, TheUnwrittenOpinionIsAHintNotAText)
+{
+  Opinion opinion;
+  opinion.dialog.setDescriptions(QStringLiteral("（未填写）"));
+  EXPECT_TRUE(opinion.editor()->toPlainText().isEmpty());
+  EXPECT_EQ(opinion.editor()->placeholderText(), QStringLiteral("（未填写）"));
+  opinion.editor()->insertPlainText(QStringLiteral("先排齐上颌"));
+  opinion.submit();
+  ASSERT_EQ(opinion.finished.count(), 1);
+  EXPECT_EQ(opinion.finished.at(0).at(0).toString(), QStringLiteral("先排齐上颌"));
+}

@@ -12,9 +12,11 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -219,4 +221,21 @@ TEST_F(SettingDialogTest, ChosenFolderIsShownAndStoredAndCancelChangesNothing)
   ASSERT_EQ(choose.answered(), 1);
   EXPECT_EQ(text(dialog, "userDirPath"), chosen.path());
   EXPECT_EQ(stored("userDirPath"), chosen.path());
+}
+
+// Where no file manager takes the folder (none is installed where the tests run), the user is
+// told so rather than left waiting for a window.
+TEST_F(SettingDialogTest, OpeningTheFolderWithoutAFileManagerSaysSo)
+{
+  if (!QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+    GTEST_SKIP() << "a desktop opener is installed; it would open a window";
+  UserInfo user;
+  SettingDialog dialog(&user);
+  QStringList shown;
+  ModalResponder<QMessageBox> responder([&shown](QMessageBox* box) {
+    shown << box->windowTitle() + QLatin1Char('|') + box->text();
+    box->button(QMessageBox::Ok)->click();
+  });
+  child<QPushButton>(dialog, "openUserDir")->click();
+  EXPECT_EQ(shown, QStringList{ QStringLiteral("错误|无法调用默认文件管理器") });
 }
