@@ -4,7 +4,6 @@
 #include "app/UserPrompts.h"
 #include "design/OSGDesignModel.h"
 #include "geometry/imageToQImage.h"
-#include "platform/appSettings.h"
 #include "platform/ownFolderEntry.h"
 #include "platform/safeFileName.h"
 #include "scene/QtOSGScene.h"
@@ -13,11 +12,9 @@
 
 #include <osg/Image>
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QDebug>
 #include <QDir>
-#include <QFileInfo>
 #include <QPainter>
 #include <QSaveFile>
 
@@ -49,23 +46,6 @@ bool writePng(const QImage& image, const QString& path)
     return false;
   QSaveFile file(path);
   return file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
-}
-
-bool isWritableFolder(const QString& path)
-{
-  const QFileInfo info(path);
-  return !path.isEmpty() && info.isDir() && info.isWritable();
-}
-
-// Where the save dialog starts: the user's folder; when the user chose none and may not write in
-// the program's folder (an installed program), the case's folder rather than the documents.
-QString screenshotFolder(const QString& userFolder, const QString& casePath)
-{
-  const QString caseFolder = casePath.isEmpty() ? QString() : QFileInfo(casePath).absolutePath();
-  if (platform::appSettings()->value(QStringLiteral("userDirPath")).toString().isEmpty() &&
-      !isWritableFolder(QCoreApplication::applicationDirPath()) && isWritableFolder(caseFolder))
-    return caseFolder;
-  return userFolder;
 }
 
 } // namespace
@@ -112,7 +92,7 @@ void MainWindow::on_actionScreenshot_triggered()
                               platform::safeFileName(entry(descriptions, 0)), today(),
                               QString::number(m_screenshotNumber));
   const QString suggestion =
-    screenshotFolder(m_userDir, m_currentPath) + QDir::separator() + QLatin1Char('/') + name;
+    userDir() + QDir::separator() + QLatin1Char('/') + name;
   const QString path = m_prompts->saveFileName(this, QStringLiteral("保存截图"), suggestion,
                                                QStringLiteral("PNG图片(*.png)"));
   if (path.isEmpty()) {
