@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QEvent>
 #include <QIcon>
 #include <QPushButton>
 #include <QScreen>
@@ -43,10 +44,6 @@ constexpr int fontPointSize = 10;
 constexpr int buttonSizePx = 24;
 constexpr int buttonIconSizePx = 19;
 constexpr int buttonSpacingPx = 4;
-// Room the window's side panels take from the desktop width before tabs may grow, in pixels,
-// and the share of the rest the tabs may fill.
-constexpr int panelsWidthPx = 460;
-constexpr double tabsShare = 0.9;
 
 // Movement below these counts as none (model units and degrees).
 constexpr double noMovement = 1e-6;
@@ -79,12 +76,6 @@ QPushButton* cornerButton(QWidget* parent, const char* icon, const QString& tip)
   button->setIconSize(QSize(buttonIconSizePx, buttonIconSizePx));
   button->setToolTip(tip);
   return button;
-}
-
-double desktopWidth()
-{
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen ? screen->geometry().width() : 0.0;
 }
 
 double ageFactor(const QMap<QString, QString>& info)
@@ -210,6 +201,8 @@ StageManageWidget::StageManageWidget(StageMatrices* stageMatrices,
   ensurePolished();
   m_tabWidth = tabBar()->sizeHint().width();
   setFixedSize(m_tabWidth + corner->sizeHint().width(), stripHeightPx);
+  if (sceneWidget)
+    sceneWidget->installEventFilter(this);
 }
 
 StageManageWidget::~StageManageWidget()
@@ -248,13 +241,28 @@ void StageManageWidget::nameTab(int index, const QString& name)
   setTabToolTip(index, Qt::convertFromPlainText(name));
 }
 
-void StageManageWidget::applyWidthRule(int n, bool added)
+void StageManageWidget::fitWidth(int tabs)
 {
-  const double room = (desktopWidth() - panelsWidthPx) * tabsShare;
-  if (added && room >= double(m_tabWidth) * n)
-    setFixedSize(width() + m_tabWidth, stripHeightPx);
-  else if (!added && room >= double(m_tabWidth) * (n + 1))
-    setFixedSize(width() - m_tabWidth, stripHeightPx);
+  const int corner = cornerWidget() ? cornerWidget()->sizeHint().width() : 0;
+  const int wanted = m_tabWidth * std::max(tabs, 1) + corner;
+  // The strip keeps as much of the view free at its right as at its left; it always holds one
+  // tab and the buttons.
+  const QWidget* view = parentWidget();
+  const int room = view ? view->width() - 2 * std::max(x(), 0) : wanted;
+  setFixedSize(std::max(std::min(wanted, room), m_tabWidth + corner), stripHeightPx);
+}
+
+bool StageManageWidget::eventFilter(QObject* watched, QEvent* event)
+{
+  if (watched == parentWidget() && event->type() == QEvent::Resize)
+    fitWidth(count());
+  return QTabWidget::eventFilter(watched, event);
+}
+
+void StageManageWidget::moveEvent(QMoveEvent* event)
+{
+  QTabWidget::moveEvent(event);
+  fitWidth(count());
 }
 
 void StageManageWidget::setSwitching(bool on)
@@ -294,7 +302,7 @@ void StageManageWidget::loadStages()
       if (i == 0) {
         nameTab(0, name);
       } else {
-        applyWidthRule(count() + 1, true);
+        fitWidth(count() + 1);
         appendTab(name);
       }
     }
@@ -371,7 +379,7 @@ void StageManageWidget::addStep()
 
   commitCurrentStage(true);
   // The strip makes room first, so the tab bar never has to scroll to the new tab.
-  applyWidthRule(count() + 1, true);
+  fitWidth(count() + 1);
   appendTab(name);
   // The new stage starts from the pose shown; selecting its tab applies nothing.
   setSwitching(true);
@@ -443,7 +451,7 @@ void StageManageWidget::removeLastStage()
   const QString key = lastStageKey();
   m_stageMatrices->remove(key);
   m_stageAttachments->remove(key);
-  applyWidthRule(count(), false);
+  fitWidth(count());
   if (count() == 1)
     m_removeButton->setEnabled(false);
 }
