@@ -254,8 +254,12 @@ void StageManageWidget::fitWidth(int tabs)
 
 bool StageManageWidget::eventFilter(QObject* watched, QEvent* event)
 {
-  if (watched == parentWidget() && event->type() == QEvent::Resize)
+  // The strip stands on the view's bottom edge whatever the view's height: the window's layout
+  // changes it in steps (menu and status bar, full screen, a restored window).
+  if (watched == parentWidget() && event->type() == QEvent::Resize) {
+    move(x(), parentWidget()->height() - height());
     fitWidth(count());
+  }
   return QTabWidget::eventFilter(watched, event);
 }
 
