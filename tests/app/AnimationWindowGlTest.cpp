@@ -160,7 +160,9 @@ TEST_F(AnimationWindowGlTest, closingTheCaseAfterTheAnimationKeepsTheMenuBarUsab
   ASSERT_TRUE(enter && bar);
   enter->trigger();
   ASSERT_TRUE(enter->isChecked());
-  QTest::qWait(50); // the hidden bar lays itself out
+  // The hidden bar lays itself out.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  QCoreApplication::processEvents();
   enter->trigger();
   ASSERT_FALSE(enter->isChecked());
   QTRY_VERIFY(bar->isVisible());

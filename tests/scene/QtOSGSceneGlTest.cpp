@@ -170,23 +170,20 @@ TEST_F(QtOSGSceneGlTest, DrawsOnDemandAndNothingWhileIdle)
   EXPECT_EQ(frames, 0) << "frames drawn over an idle second";
 
   QTest::keyClick(&m_scene, Qt::Key_A);
-  QTest::qWait(200);
-  EXPECT_GE(frames, 1) << "no frame after input";
+  QTRY_VERIFY2(frames >= 1, "no frame after input");
 
-  frames = 0;
+  // Every step of a drag is drawn.
   for (int step = 0; step < 10; ++step) {
+    const int before = frames;
     QTest::mouseMove(&m_scene, QPoint(100 + 10 * step, 100));
-    QTest::qWait(60);
+    QTRY_VERIFY2(frames > before, "a drag must draw its steps");
   }
-  EXPECT_GE(frames, 8) << "a drag must draw its steps";
 
   // Handlers ask during a frame; the frame that follows goes on asking.
   m_scene.viewer()->requestContinuousUpdate(true);
   m_scene.update();
-  QTest::qWait(300);
   frames = 0;
-  QTest::qWait(400);
-  EXPECT_GE(frames, 6) << "the scene asked for frames";
+  QTRY_VERIFY2(frames >= 6, "the scene asked for frames");
   m_scene.viewer()->requestContinuousUpdate(false);
   QTest::qWait(200);
   const int stopped = frames;
