@@ -52,7 +52,7 @@ constexpr double translationPerStep = 0.133;
 constexpr double stepsPerDegree = 0.5;
 constexpr double radiansToDegrees = 180.0 / 3.14159265358979323846;
 
-QString tabStyleSheet()
+QString tabStyleSheet(int textWidth = tabTextWidthPx)
 {
   return QStringLiteral("QTabWidget:pane {border:0px;background:transparent;}"
                         "QTabBar::tab{background:rgba(100%,100%,100%,60%);"
@@ -63,7 +63,7 @@ QString tabStyleSheet()
                         "QTabBar::tab:selected{background:rgba(81%,64%,35%,100%);}"
                         "QPushButton{Padding:1px;Border-radius:3px;}"
                         "QPushButton:hover{background-color:#ffffff;}")
-    .arg(tabTextWidthPx)
+    .arg(textWidth)
     .arg(tabHeightPx);
 }
 
@@ -196,6 +196,7 @@ StageManageWidget::StageManageWidget(StageMatrices* stageMatrices,
   connect(m_editButton, &QPushButton::clicked, this, &StageManageWidget::editStep);
 
   setStyleSheet(tabStyleSheet());
+  m_tabTextWidth = tabTextWidthPx;
   // The strip holds one tab beside the buttons; each added tab widens it by one tab (the
   // window measures that width again once the strip is shown).
   ensurePolished();
@@ -244,12 +245,21 @@ void StageManageWidget::nameTab(int index, const QString& name)
 void StageManageWidget::fitWidth(int tabs)
 {
   const int corner = cornerWidget() ? cornerWidget()->sizeHint().width() : 0;
-  const int wanted = m_tabWidth * std::max(tabs, 1) + corner;
-  // The strip keeps as much of the view free at its right as at its left; it always holds one
-  // tab and the buttons.
+  tabs = std::max(tabs, 1);
+  // The strip keeps as much of the view free at its right as at its left.
   const QWidget* view = parentWidget();
-  const int room = view ? view->width() - 2 * std::max(x(), 0) : wanted;
-  setFixedSize(std::max(std::min(wanted, room), m_tabWidth + corner), stripHeightPx);
+  const int room = view ? view->width() - 2 * std::max(x(), 0) : m_tabWidth * tabs + corner;
+  // Tabs that do not fit narrow down to half their width (names elided in the middle, whole in
+  // the tool tip) before the bar has to scroll and hide the first stages.
+  const int tabWidth =
+    std::clamp((room - corner) / tabs, std::max(m_tabWidth / 2, 1), std::max(m_tabWidth, 1));
+  const int textWidth = tabTextWidthPx - (m_tabWidth - tabWidth);
+  if (textWidth != m_tabTextWidth) {
+    m_tabTextWidth = textWidth;
+    setStyleSheet(tabStyleSheet(textWidth));
+  }
+  setFixedSize(std::max(std::min(tabWidth * tabs + corner, room), tabWidth + corner),
+               stripHeightPx);
 }
 
 bool StageManageWidget::eventFilter(QObject* watched, QEvent* event)

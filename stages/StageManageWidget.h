@@ -142,6 +142,8 @@ private:
   void fitWidth(int tabs);
 
   int m_tabWidth = 0;
+  // The width of a tab's title that the style sheet gives now.
+  int m_tabTextWidth = 0;
   int m_homeY = 0;
   std::unique_ptr<WorkingStage> m_working;
   StageMatrices* m_stageMatrices = nullptr;

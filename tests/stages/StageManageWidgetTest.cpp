@@ -102,14 +102,23 @@ TEST(StageManageWidget, reopeningBuildsTheTabsInStageOrderWithoutThePlaceholder)
   EXPECT_EQ(matrices.size(), 10);
   EXPECT_EQ(matrices.value("10-P10"), oneTooth(10));
 
-  // The strip grows by one tab width per added tab while the tabs fit in the view, and follows
-  // the view's width when it changes.
+  // The strip grows by one tab width per added tab while the tabs fit in the view; in a
+  // narrower view the tabs narrow, down to half their width, and the strip follows the view's
+  // width when it changes.
   const int corner = widget.cornerWidget()->sizeHint().width();
   view.show();
-  for (int viewWidth : { 2000, 600, 100 }) {
-    view.resize(viewWidth, 480);
-    EXPECT_EQ(widget.width(), std::max(std::min(11 * 50 + corner, viewWidth), 50 + corner))
-      << viewWidth;
+  const struct
+  {
+    int viewWidth;
+    int stripWidth;
+  } cases[] = {
+    { 2000, 11 * 50 + corner },
+    { 11 * 40 + corner, 11 * 40 + corner },
+    { 100, 25 + corner },
+  };
+  for (const auto& c : cases) {
+    view.resize(c.viewWidth, 480);
+    EXPECT_EQ(widget.width(), c.stripWidth) << c.viewWidth;
     EXPECT_EQ(widget.height(), 40);
   }
 
