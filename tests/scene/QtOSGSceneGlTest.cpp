@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -164,7 +165,8 @@ TEST_F(QtOSGSceneGlTest, DrawsOnDemandAndNothingWhileIdle)
   int frames = 0;
   QObject::connect(&m_scene, &QOpenGLWidget::frameSwapped, [&frames] { ++frames; });
   m_scene.setContinuousUpdate(true);
-  QTest::qWait(300);
+  QTRY_VERIFY(frames >= 1);
+  // Idle is a stretch of time without input: nothing may be drawn over it.
   frames = 0;
   QTest::qWait(1000);
   EXPECT_EQ(frames, 0) << "frames drawn over an idle second";
@@ -204,14 +206,21 @@ TEST_F(QtOSGSceneGlTest, AQuestionOfTheDesignStandsInFrontOfTheSceneItChanged)
   int frames = 0;
   QObject::connect(&m_scene, &QOpenGLWidget::frameSwapped, [&frames] { ++frames; });
   m_scene.setContinuousUpdate(true);
-  QTest::qWait(300);
+  QTRY_VERIFY(frames >= 1);
   frames = 0;
+  // The box is answered once a frame was drawn behind it, or after a long while without one.
   int framesWhileAsking = -1;
-  QTimer::singleShot(300, [&] {
+  QElapsedTimer asking;
+  asking.start();
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || (frames < 1 && asking.elapsed() < 10000))
+      return;
     framesWhileAsking = frames;
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-      box->done(QMessageBox::No);
+    box->done(QMessageBox::No);
   });
+  answer.start(20);
   static_cast<DesignPrompts&>(m_scene).showMessageBox(
     QMessageBox::Question, QStringLiteral("提示"), QStringLiteral("?"),
     QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
