@@ -206,8 +206,7 @@ bool AnimationWidget::eventFilter(QObject* watched, QEvent* event)
 {
   const bool press =
     event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
-  if (press
-      && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+  if (press && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     const auto dot = std::find(m_stepDots.begin(), m_stepDots.end(), watched);
     if (dot != m_stepDots.end()) {
       goToStep(int(dot - m_stepDots.begin()) + 1);

@@ -19,9 +19,9 @@
 #include <osg/Quat>
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QEvent>
 #include <QIcon>
 #include <QPushButton>
 #include <QScreen>
