@@ -261,14 +261,17 @@ void MainWindow::on_actionOcclusion_triggered(bool checked)
     m_ui->actionOcclusion->setChecked(false);
 }
 
-void MainWindow::placeStageWidget(bool fullScreen)
+// Full screen or not, the strip stands on the view's bottom edge.
+void MainWindow::placeStageWidget(bool /*fullScreen*/)
 {
   StageManageWidget* stages = stageWidget();
   if (!stages)
     return;
+  // The strip follows the view's height as the window reaches its new state; placed at the
+  // final height now, it would hang below the view until then.
   const QSize desktop = app::desktopSize();
-  const int y = fullScreen ? desktop.height() - app::stageTabsBottomOffset : stages->homeY();
-  stages->move(int(desktop.width() * app::stageTabsLeftShare), y);
+  stages->move(int(desktop.width() * app::stageTabsLeftShare),
+               m_ui->sceneView->height() - app::stageTabsBottomOffset);
 }
 
 void MainWindow::on_actionFullScreen_triggered(bool checked)

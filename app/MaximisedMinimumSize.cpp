@@ -20,7 +20,31 @@ bool MaximisedMinimumSize::eventFilter(QObject* watched, QEvent* event)
   // the size of the state it leaves (full screen's, say).
   if (watched == &m_window && event->type() == QEvent::Resize)
     pin();
+  // Restored from maximised, the window keeps its maximised size while the manager gives it
+  // side and bottom borders; the state changes before the borders are known, which a move or
+  // resize then brings.
+  const bool placed = event->type() == QEvent::Resize || event->type() == QEvent::Move ||
+                      event->type() == QEvent::WindowStateChange;
+  if (watched == &m_window && placed)
+    fitRestored();
   return QObject::eventFilter(watched, event);
+}
+
+void MaximisedMinimumSize::fitRestored()
+{
+  const QScreen* screen = m_window.screen();
+  const Qt::WindowStates sized = Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
+  if (!screen || (m_window.windowState() & sized) || !m_window.isVisible())
+    return;
+  const QRect available = screen->availableGeometry();
+  const QSize frame = m_window.frameGeometry().size();
+  if (frame.width() <= available.width() && frame.height() <= available.height())
+    return;
+  const QSize client = available.size() - (frame - m_window.size());
+  m_window.setMinimumSize(m_window.minimumSize().boundedTo(client));
+  m_window.resize(m_window.size().boundedTo(client));
+  // A top-level window is moved by its frame.
+  m_window.move(available.topLeft());
 }
 
 void MaximisedMinimumSize::pin()

@@ -9,7 +9,8 @@ namespace app {
 // Keeps a window from being made smaller than it is when maximised. A window manager maximises
 // asynchronously, after the show has returned, so the size is taken each time the window is
 // maximised rather than once; and never above the client area a maximised window has on its
-// screen, so that the manager can still maximise it with the frame on the screen.
+// screen, so that the manager can still maximise it with the frame on the screen. Restored from
+// maximised, the window shrinks until its frame fits on the screen.
 class MaximisedMinimumSize : public QObject
 {
 public:
@@ -21,6 +22,9 @@ protected:
 
 private:
   void pin();
+  // A window that is neither maximised nor full screen and whose frame is larger than the
+  // screen's available area is made to fit it, frame included.
+  void fitRestored();
 
   QWidget& m_window;
 };

@@ -142,7 +142,8 @@ public:
   void enterCompareMode();
   void exitCompareMode();
 
-  // The distance tool on, and off with every measurement removed.
+  // The distance tool on, and off with every measurement removed. While it is on a click picks
+  // measuring points only: no tooth or attachment is selected under it.
   void enterMeasureMode();
   void clearMeasurement();
 

@@ -143,6 +143,7 @@ void QtOSGScene::clearScene()
   m_measure->reset();
   m_measure->clearMeasurements();
   removeEventHandler(m_measure.get());
+  addEventHandler(m_pickNode.get());
   m_pickNode->clearPicked();
   m_draggerManager->clearSelection();
 

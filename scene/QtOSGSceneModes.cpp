@@ -227,6 +227,7 @@ void QtOSGScene::exitCompareMode()
 void QtOSGScene::enterMeasureMode()
 {
   addEventHandler(m_measure.get());
+  removeEventHandler(m_pickNode.get());
   if (m_designMode == AttachmentDesignMode)
     removeEventHandler(m_pickTriangle.get());
   m_draggerManager->clearSelection();
@@ -238,6 +239,8 @@ void QtOSGScene::clearMeasurement()
   m_measure->reset();
   m_measure->clearMeasurements();
   removeEventHandler(m_measure.get());
+  if (!hasModel("ANIMATIONMODEL"))
+    addEventHandler(m_pickNode.get());
   if (m_designMode == AttachmentDesignMode && !hasModel("ANIMATIONMODEL"))
     addEventHandler(m_pickTriangle.get());
   showOperateTip(QStringLiteral("warning"), QStringLiteral("测量结果已清除"));
@@ -262,6 +265,11 @@ bool QtOSGScene::createAnimation()
 
   showAllJaws();
   m_animationPort->loadAnimation(realTime);
+  // The design's overlays show the design's pose; left on, they would come back with the design
+  // while the window's buttons, switched off for the animation, say they are off.
+  m_designPort->hideArchCurve();
+  m_designPort->hideToothNumbers();
+  m_designPort->hideStripping();
   m_root->removeChild(m_designModel.get());
   m_root->addChild(m_animationModel.get());
   if (realTime) {
@@ -285,9 +293,11 @@ void QtOSGScene::clearAnimation()
   m_animationPort->clearAnimation();
   m_root->removeChild(m_animationModel.get());
   m_root->addChild(m_designModel.get());
-  addEventHandler(m_pickNode.get());
-  if (m_designMode == AttachmentDesignMode && !hasEventHandler("MEASURE"))
-    addEventHandler(m_pickTriangle.get());
+  if (!hasEventHandler("MEASURE")) {
+    addEventHandler(m_pickNode.get());
+    if (m_designMode == AttachmentDesignMode)
+      addEventHandler(m_pickTriangle.get());
+  }
   showOperateTip(QStringLiteral("warning"), QStringLiteral("动画已清除"));
 }
 

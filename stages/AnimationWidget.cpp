@@ -12,8 +12,10 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -86,6 +88,8 @@ void AnimationWidget::setAnimationModel(OSGAnimationModel* model)
       auto* dot = new QLabel(m_ui->playSlider);
       setDotState(dot, QString(), false);
       dot->move(int(std::lround(i * step)) - plainDotSize / 2, y);
+      dot->setCursor(Qt::PointingHandCursor);
+      dot->installEventFilter(this);
       dot->show();
       m_stepDots.push_back(dot);
     }
@@ -183,6 +187,33 @@ void AnimationWidget::updatePlayerIcon()
   updateStepDots(m_ui->playSlider->maximum());
   if (m_animationModel)
     m_animationModel->setPausedTime(0);
+}
+
+void AnimationWidget::goToStep(int step)
+{
+  if (!m_animationModel || step < 1 || step > int(m_stepDots.size()))
+    return;
+  // The first position at which the step counts as played, as the dots count steps.
+  const int pos = step * (m_ui->playSlider->maximum() / m_totalSteps);
+  setPlayIcon(false);
+  m_ui->play->setChecked(false);
+  m_animationModel->pause(double(pos) / msPerSecond);
+  m_ui->playSlider->setValue(pos);
+  updateAnimation(pos);
+}
+
+bool AnimationWidget::eventFilter(QObject* watched, QEvent* event)
+{
+  const bool press =
+    event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+  if (press && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    const auto dot = std::find(m_stepDots.begin(), m_stepDots.end(), watched);
+    if (dot != m_stepDots.end()) {
+      goToStep(int(dot - m_stepDots.begin()) + 1);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void AnimationWidget::on_home_clicked()

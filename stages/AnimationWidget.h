@@ -67,6 +67,12 @@ public slots:
   void updateAnimation(int pos);
   // The animation ran to its end.
   void updatePlayerIcon();
+  // The user clicked step dot `step` (1-based): the animation pauses at the end of that step.
+  void goToStep(int step);
+
+protected:
+  // A press on a step dot goes to its step.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void setPlayIcon(bool playing);

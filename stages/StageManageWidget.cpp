@@ -19,6 +19,7 @@
 #include <osg/Quat>
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -43,10 +44,6 @@ constexpr int fontPointSize = 10;
 constexpr int buttonSizePx = 24;
 constexpr int buttonIconSizePx = 19;
 constexpr int buttonSpacingPx = 4;
-// Room the window's side panels take from the desktop width before tabs may grow, in pixels,
-// and the share of the rest the tabs may fill.
-constexpr int panelsWidthPx = 460;
-constexpr double tabsShare = 0.9;
 
 // Movement below these counts as none (model units and degrees).
 constexpr double noMovement = 1e-6;
@@ -55,7 +52,7 @@ constexpr double translationPerStep = 0.133;
 constexpr double stepsPerDegree = 0.5;
 constexpr double radiansToDegrees = 180.0 / 3.14159265358979323846;
 
-QString tabStyleSheet()
+QString tabStyleSheet(int textWidth = tabTextWidthPx)
 {
   return QStringLiteral("QTabWidget:pane {border:0px;background:transparent;}"
                         "QTabBar::tab{background:rgba(100%,100%,100%,60%);"
@@ -66,7 +63,7 @@ QString tabStyleSheet()
                         "QTabBar::tab:selected{background:rgba(81%,64%,35%,100%);}"
                         "QPushButton{Padding:1px;Border-radius:3px;}"
                         "QPushButton:hover{background-color:#ffffff;}")
-    .arg(tabTextWidthPx)
+    .arg(textWidth)
     .arg(tabHeightPx);
 }
 
@@ -79,12 +76,6 @@ QPushButton* cornerButton(QWidget* parent, const char* icon, const QString& tip)
   button->setIconSize(QSize(buttonIconSizePx, buttonIconSizePx));
   button->setToolTip(tip);
   return button;
-}
-
-double desktopWidth()
-{
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen ? screen->geometry().width() : 0.0;
 }
 
 double ageFactor(const QMap<QString, QString>& info)
@@ -205,11 +196,14 @@ StageManageWidget::StageManageWidget(StageMatrices* stageMatrices,
   connect(m_editButton, &QPushButton::clicked, this, &StageManageWidget::editStep);
 
   setStyleSheet(tabStyleSheet());
+  m_tabTextWidth = tabTextWidthPx;
   // The strip holds one tab beside the buttons; each added tab widens it by one tab (the
   // window measures that width again once the strip is shown).
   ensurePolished();
   m_tabWidth = tabBar()->sizeHint().width();
   setFixedSize(m_tabWidth + corner->sizeHint().width(), stripHeightPx);
+  if (sceneWidget)
+    sceneWidget->installEventFilter(this);
 }
 
 StageManageWidget::~StageManageWidget()
@@ -248,13 +242,41 @@ void StageManageWidget::nameTab(int index, const QString& name)
   setTabToolTip(index, Qt::convertFromPlainText(name));
 }
 
-void StageManageWidget::applyWidthRule(int n, bool added)
+void StageManageWidget::fitWidth(int tabs)
 {
-  const double room = (desktopWidth() - panelsWidthPx) * tabsShare;
-  if (added && room >= double(m_tabWidth) * n)
-    setFixedSize(width() + m_tabWidth, stripHeightPx);
-  else if (!added && room >= double(m_tabWidth) * (n + 1))
-    setFixedSize(width() - m_tabWidth, stripHeightPx);
+  const int corner = cornerWidget() ? cornerWidget()->sizeHint().width() : 0;
+  tabs = std::max(tabs, 1);
+  // The strip keeps as much of the view free at its right as at its left.
+  const QWidget* view = parentWidget();
+  const int room = view ? view->width() - 2 * std::max(x(), 0) : m_tabWidth * tabs + corner;
+  // Tabs that do not fit narrow down to half their width (names elided in the middle, whole in
+  // the tool tip) before the bar has to scroll and hide the first stages.
+  const int tabWidth =
+    std::clamp((room - corner) / tabs, std::max(m_tabWidth / 2, 1), std::max(m_tabWidth, 1));
+  const int textWidth = tabTextWidthPx - (m_tabWidth - tabWidth);
+  if (textWidth != m_tabTextWidth) {
+    m_tabTextWidth = textWidth;
+    setStyleSheet(tabStyleSheet(textWidth));
+  }
+  setFixedSize(std::max(std::min(tabWidth * tabs + corner, room), tabWidth + corner),
+               stripHeightPx);
+}
+
+bool StageManageWidget::eventFilter(QObject* watched, QEvent* event)
+{
+  // The strip stands on the view's bottom edge whatever the view's height: the window's layout
+  // changes it in steps (menu and status bar, full screen, a restored window).
+  if (watched == parentWidget() && event->type() == QEvent::Resize) {
+    move(x(), parentWidget()->height() - height());
+    fitWidth(count());
+  }
+  return QTabWidget::eventFilter(watched, event);
+}
+
+void StageManageWidget::moveEvent(QMoveEvent* event)
+{
+  QTabWidget::moveEvent(event);
+  fitWidth(count());
 }
 
 void StageManageWidget::setSwitching(bool on)
@@ -294,7 +316,7 @@ void StageManageWidget::loadStages()
       if (i == 0) {
         nameTab(0, name);
       } else {
-        applyWidthRule(count() + 1, true);
+        fitWidth(count() + 1);
         appendTab(name);
       }
     }
@@ -371,7 +393,7 @@ void StageManageWidget::addStep()
 
   commitCurrentStage(true);
   // The strip makes room first, so the tab bar never has to scroll to the new tab.
-  applyWidthRule(count() + 1, true);
+  fitWidth(count() + 1);
   appendTab(name);
   // The new stage starts from the pose shown; selecting its tab applies nothing.
   setSwitching(true);
@@ -443,7 +465,7 @@ void StageManageWidget::removeLastStage()
   const QString key = lastStageKey();
   m_stageMatrices->remove(key);
   m_stageAttachments->remove(key);
-  applyWidthRule(count(), false);
+  fitWidth(count());
   if (count() == 1)
     m_removeButton->setEnabled(false);
 }

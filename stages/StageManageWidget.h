@@ -59,7 +59,7 @@ public:
   // The widget's y position in the view in the normal window layout, in pixels.
   void setHomeY(int y) { m_homeY = y; }
   int homeY() const { return m_homeY; }
-  // Width in pixels of the tab bar with the first tab alone: the step of the width rule.
+  // Width in pixels of the tab bar with the first tab alone: the width each further tab adds.
   void setTabWidth(int w) { m_tabWidth = w; }
   int tabWidth() const { return m_tabWidth; }
 
@@ -109,6 +109,11 @@ public slots:
   // of the last stage, which the switch leaves exactly as it was.
   void tabChanged(int index);
 
+protected:
+  // The view's width changes (full screen, side bar, window size): the strip follows it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+
 signals:
   // The stage set or a stage changed; with `clearUndo` the undo history no longer applies.
   void stepModified(bool clearUndo);
@@ -132,11 +137,13 @@ private:
   // Whether the tab of `index` is the last one.
   bool isLastTab(int index) const { return index == count() - 1; }
   StagePrompts& prompts() const;
-  // Grows (for a tab being added) or shrinks (after one was removed) the widget by one tab
-  // width while `n` tabs, the count with the change, still fit beside the window's panels.
-  void applyWidthRule(int n, bool added);
+  // Makes the strip wide enough for `tabs` tabs and the buttons, as far as the view leaves room,
+  // so that the tabs never scroll while they fit in the view.
+  void fitWidth(int tabs);
 
   int m_tabWidth = 0;
+  // The width of a tab's title that the style sheet gives now.
+  int m_tabTextWidth = 0;
   int m_homeY = 0;
   std::unique_ptr<WorkingStage> m_working;
   StageMatrices* m_stageMatrices = nullptr;

@@ -11,6 +11,7 @@
 #include <osg/MatrixTransform>
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -73,8 +74,51 @@ TEST_F(AnimationWindowGlTest, playingTheStagedCaseFastBringsTheTeethToTheFinalPo
     EXPECT_TRUE(samePose(copy->getMatrix(), tooth->getMatrix())) << copy->getName();
   }
 
+  // A click on the first step dot goes back to the end of step 1, while playing too.
+  const std::vector<QLabel*>& dots = player->stepDots();
+  ASSERT_GE(dots.size(), 2u);
+  player->setPlaying(true);
+  QTest::mouseClick(dots.front(), Qt::LeftButton);
+  EXPECT_FALSE(animation->isPlaying());
+  EXPECT_EQ(slider->value(), slider->maximum() / player->totalSteps());
+  EXPECT_EQ(dots[0]->text(), QStringLiteral("1"));
+  EXPECT_TRUE(dots[1]->text().isEmpty());
+
   enter->trigger();
   EXPECT_FALSE(animation->isLoaded());
+}
+
+// The overlays switched off for the animation stay off when the design comes back: what is
+// drawn is what the buttons say, and one click on a button shows its overlay again.
+TEST_F(AnimationWindowGlTest, leavingTheAnimationShowsTheOverlaysAsTheirButtonsSay)
+{
+  ASSERT_TRUE(
+    open(qEnvironmentVariable("SORVANE_TEST_DATA") + QStringLiteral("/cases/three-stages.ivex")));
+  auto* enter = window->findChild<QAction*>(QStringLiteral("actionCreateAnimation"));
+  ASSERT_TRUE(enter);
+  const OSGDesignModel& design = *scene->designModel();
+  const std::pair<const char*, osg::Group*> overlays[] = {
+    { "actionShowCurve", design.archCurveGroup() },
+    { "actionShowStripping", design.strippingGroup() },
+    { "actionShowNumber", design.toothNumberGroup() },
+  };
+  for (const auto& [name, group] : overlays) {
+    auto* button = window->findChild<QAction*>(QLatin1String(name));
+    ASSERT_TRUE(button) << name;
+    button->trigger();
+    ASSERT_TRUE(button->isChecked() && group->getNumChildren() > 0) << name;
+  }
+  enter->trigger();
+  ASSERT_TRUE(enter->isChecked());
+  enter->trigger();
+  ASSERT_FALSE(enter->isChecked());
+  for (const auto& [name, group] : overlays) {
+    auto* button = window->findChild<QAction*>(QLatin1String(name));
+    EXPECT_FALSE(button->isChecked()) << name;
+    EXPECT_EQ(group->getNumChildren(), 0u) << name;
+    button->trigger();
+    EXPECT_GT(group->getNumChildren(), 0u) << name;
+  }
 }
 
 // The print panel shows what the export will do; another stage shown or the animation over the
@@ -116,7 +160,9 @@ TEST_F(AnimationWindowGlTest, closingTheCaseAfterTheAnimationKeepsTheMenuBarUsab
   ASSERT_TRUE(enter && bar);
   enter->trigger();
   ASSERT_TRUE(enter->isChecked());
-  QTest::qWait(50); // the hidden bar lays itself out
+  // The hidden bar lays itself out.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  QCoreApplication::processEvents();
   enter->trigger();
   ASSERT_FALSE(enter->isChecked());
   QTRY_VERIFY(bar->isVisible());

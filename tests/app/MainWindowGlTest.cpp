@@ -104,10 +104,12 @@ TEST(MainWindowGlTest, MaximisedWindowLiesOnTheScreenAndTheManagerCanResizeIt)
   EXPECT_TRUE(maximisedOnTheScreen())
     << "frame " << rectText(window.frameGeometry()) << " on " << rectText(available);
 
+  // Restored, the window and its frame stay on the screen.
   window.showNormal();
   EXPECT_TRUE(QTest::qWaitFor(
-    [&] { return !window.isMaximized() && available.contains(window.geometry()); }, startTimeoutMs))
-    << "client " << rectText(window.geometry()) << " on " << rectText(available);
+    [&] { return !window.isMaximized() && available.contains(window.frameGeometry()); },
+    startTimeoutMs))
+    << "frame " << rectText(window.frameGeometry()) << " on " << rectText(available);
   window.showMaximized();
   EXPECT_TRUE(maximisedOnTheScreen())
     << "frame " << rectText(window.frameGeometry()) << " on " << rectText(available);

@@ -153,8 +153,9 @@ TEST_F(StagesWindowGlTest, stagesAddedSwitchedRenamedAndSavedComeBackTheSame)
 // Eleven stages on a desktop-sized window: every title and the four buttons can be seen.
 TEST_F(StagesWindowGlTest, elevenStagesShowEveryTitleAndTheButtons)
 {
-  window->resize(QGuiApplication::primaryScreen()->availableSize());
-  QTest::qWait(50);
+  const QSize desktop = QGuiApplication::primaryScreen()->availableSize();
+  window->resize(desktop);
+  QTRY_COMPARE(window->size(), desktop);
   ASSERT_TRUE(
     open(qEnvironmentVariable("SORVANE_TEST_DATA") + QStringLiteral("/cases/eleven-stages.ivex")));
   auto* tabs = window->findChild<StageManageWidget*>();

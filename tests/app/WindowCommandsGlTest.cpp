@@ -107,7 +107,8 @@ TEST_F(WindowCommandsGlTest, everyEnabledCommandRunsAndTheWindowStaysResponsive)
     command->trigger();
     if (command->isCheckable() && command->isChecked())
       command->trigger();
-    QTest::qWait(20);
+    // What a command starts from the event loop (a tip, a dialog shown later) runs first.
+    QCoreApplication::processEvents();
     closeShownDialogs(*window);
     ASSERT_TRUE(responsive()) << name.toStdString();
   }
@@ -203,9 +204,14 @@ TEST_F(WindowCommandsGlTest, screenshotsAreNumberedCaptionedAndCancelCountsNothi
   ASSERT_TRUE(open(samplePath()));
   QStringList suggestions;
   QString answer;
+  int frames = 0;
+  QObject::connect(scene, &QOpenGLWidget::frameSwapped, [&frames] { ++frames; });
   prompts->fileAnswer = [&](const QString& start) {
     suggestions << QFileInfo(start).fileName();
-    QTest::qWait(200); // the frames drawn while the save dialog is open
+    // A frame drawn while the save dialog is open.
+    const int before = frames;
+    scene->update();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frames > before; }, 5000));
     return answer;
   };
   QAction* screenshot = action(*window, "actionScreenshot");

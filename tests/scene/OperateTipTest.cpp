@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -22,6 +23,8 @@ TEST(OperateTipTest, TipsAreDeletedAfterSlidingOutUnlessKeptOpen)
   parent.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
 
+  QElapsedTimer shown;
+  shown.start();
   QPointer<OperateTip> tip = OperateTip::showSuccess(&parent, QStringLiteral("进入测量模式"), 0);
   QPointer<OperateTip> kept = OperateTip::showWarning(&parent, QStringLiteral("请按Esc键退出"), 1);
   ASSERT_TRUE(tip && kept);
@@ -30,10 +33,9 @@ TEST(OperateTipTest, TipsAreDeletedAfterSlidingOutUnlessKeptOpen)
   EXPECT_TRUE(tip->styleSheet().contains(QLatin1String("border:1px solid #2ABB51;")));
   EXPECT_TRUE(kept->styleSheet().contains(QLatin1String("background-color:#FF9830;")));
 
-  QTest::qWait(lifetimeMs / 2);
-  EXPECT_TRUE(tip) << "gone before its time";
   QTRY_VERIFY_WITH_TIMEOUT(tip.isNull(), patienceMs);
-  QTest::qWait(300);
+  // A busy machine can only make the tip stay longer; a coarse timer may fire 5 % early.
+  EXPECT_GE(shown.elapsed(), lifetimeMs * 9 / 10) << "gone before its time";
   EXPECT_FALSE(kept.isNull());
   EXPECT_EQ(parent.findChildren<OperateTip*>().size(), 1);
 }

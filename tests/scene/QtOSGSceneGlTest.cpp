@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -164,29 +165,27 @@ TEST_F(QtOSGSceneGlTest, DrawsOnDemandAndNothingWhileIdle)
   int frames = 0;
   QObject::connect(&m_scene, &QOpenGLWidget::frameSwapped, [&frames] { ++frames; });
   m_scene.setContinuousUpdate(true);
-  QTest::qWait(300);
+  QTRY_VERIFY(frames >= 1);
+  // Idle is a stretch of time without input: nothing may be drawn over it.
   frames = 0;
   QTest::qWait(1000);
   EXPECT_EQ(frames, 0) << "frames drawn over an idle second";
 
   QTest::keyClick(&m_scene, Qt::Key_A);
-  QTest::qWait(200);
-  EXPECT_GE(frames, 1) << "no frame after input";
+  QTRY_VERIFY2(frames >= 1, "no frame after input");
 
-  frames = 0;
+  // Every step of a drag is drawn.
   for (int step = 0; step < 10; ++step) {
+    const int before = frames;
     QTest::mouseMove(&m_scene, QPoint(100 + 10 * step, 100));
-    QTest::qWait(60);
+    QTRY_VERIFY2(frames > before, "a drag must draw its steps");
   }
-  EXPECT_GE(frames, 8) << "a drag must draw its steps";
 
   // Handlers ask during a frame; the frame that follows goes on asking.
   m_scene.viewer()->requestContinuousUpdate(true);
   m_scene.update();
-  QTest::qWait(300);
   frames = 0;
-  QTest::qWait(400);
-  EXPECT_GE(frames, 6) << "the scene asked for frames";
+  QTRY_VERIFY2(frames >= 6, "the scene asked for frames");
   m_scene.viewer()->requestContinuousUpdate(false);
   QTest::qWait(200);
   const int stopped = frames;
@@ -207,14 +206,21 @@ TEST_F(QtOSGSceneGlTest, AQuestionOfTheDesignStandsInFrontOfTheSceneItChanged)
   int frames = 0;
   QObject::connect(&m_scene, &QOpenGLWidget::frameSwapped, [&frames] { ++frames; });
   m_scene.setContinuousUpdate(true);
-  QTest::qWait(300);
+  QTRY_VERIFY(frames >= 1);
   frames = 0;
+  // The box is answered once a frame was drawn behind it, or after a long while without one.
   int framesWhileAsking = -1;
-  QTimer::singleShot(300, [&] {
+  QElapsedTimer asking;
+  asking.start();
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || (frames < 1 && asking.elapsed() < 10000))
+      return;
     framesWhileAsking = frames;
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-      box->done(QMessageBox::No);
+    box->done(QMessageBox::No);
   });
+  answer.start(20);
   static_cast<DesignPrompts&>(m_scene).showMessageBox(
     QMessageBox::Question, QStringLiteral("提示"), QStringLiteral("?"),
     QMessageBox::Yes | QMessageBox::No, QMessageBox::No);

@@ -97,16 +97,19 @@ TEST_F(QtOSGSceneModesTest, ARefusedCurveChangeKeepsTheMode)
   EXPECT_EQ(handlerCount("PICKTRI"), 0);
 }
 
-TEST_F(QtOSGSceneModesTest, MeasuringAndTheAnimationKeepTheTrianglePickerOut)
+// A measuring click picks a point, never the tooth or attachment under it.
+TEST_F(QtOSGSceneModesTest, MeasuringAndTheAnimationKeepThePickersOut)
 {
   m_scene.enterAttachmentMode();
   m_scene.enterMeasureMode();
   EXPECT_EQ(handlerCount("MEASURE"), 1);
   EXPECT_EQ(handlerCount("PICKTRI"), 0);
+  EXPECT_EQ(handlerCount("PICKNODE"), 0);
   EXPECT_EQ(lastTip(), QStringLiteral("进入测量模式"));
   m_scene.clearMeasurement();
   EXPECT_EQ(handlerCount("MEASURE"), 0);
   EXPECT_EQ(handlerCount("PICKTRI"), 1);
+  EXPECT_EQ(handlerCount("PICKNODE"), 1);
   EXPECT_EQ(lastTip(), QStringLiteral("测量结果已清除"));
 
   // Nothing designed yet: refused, the scene untouched.
@@ -125,7 +128,12 @@ TEST_F(QtOSGSceneModesTest, MeasuringAndTheAnimationKeepTheTrianglePickerOut)
   EXPECT_TRUE(m_scene.hasModel("ANIMATIONMODEL"));
   EXPECT_FALSE(m_scene.hasModel("DESIGNMODEL"));
 
+  // Measuring over the animation and on after it.
+  m_scene.enterMeasureMode();
   m_scene.clearAnimation();
+  EXPECT_EQ(handlerCount("PICKNODE"), 0);
+  EXPECT_EQ(handlerCount("PICKTRI"), 0);
+  m_scene.clearMeasurement();
   EXPECT_EQ(handlerCount("PICKNODE"), 1);
   EXPECT_EQ(handlerCount("PICKTRI"), 1);
   EXPECT_FALSE(m_scene.hasModel("ANIMATIONMODEL"));

@@ -4,6 +4,8 @@
 #include "design/OSGDesignModel.h"
 #include "scene/QtOSGScene.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -86,7 +88,6 @@ TEST(StageManageWidget, reopeningBuildsTheTabsInStageOrderWithoutThePlaceholder)
 
   QWidget view;
   StageManageWidget widget(&matrices, &attachments, &view);
-  const int oneTab = widget.width();
   widget.setTabWidth(50);
   widget.loadStages();
 
@@ -101,14 +102,25 @@ TEST(StageManageWidget, reopeningBuildsTheTabsInStageOrderWithoutThePlaceholder)
   EXPECT_EQ(matrices.size(), 10);
   EXPECT_EQ(matrices.value("10-P10"), oneTooth(10));
 
-  // The strip grows by one tab width per added tab while the tabs fit beside the panels.
-  const double room = (QGuiApplication::primaryScreen()->geometry().width() - 460) * 0.9;
-  int width = oneTab;
-  for (int n = 2; n <= 11; ++n)
-    if (room >= 50.0 * n)
-      width += 50;
-  EXPECT_EQ(widget.width(), width);
-  EXPECT_EQ(widget.height(), 40);
+  // The strip grows by one tab width per added tab while the tabs fit in the view; in a
+  // narrower view the tabs narrow, down to half their width, and the strip follows the view's
+  // width when it changes.
+  const int corner = widget.cornerWidget()->sizeHint().width();
+  view.show();
+  const struct
+  {
+    int viewWidth;
+    int stripWidth;
+  } cases[] = {
+    { 2000, 11 * 50 + corner },
+    { 11 * 40 + corner, 11 * 40 + corner },
+    { 100, 25 + corner },
+  };
+  for (const auto& c : cases) {
+    view.resize(c.viewWidth, 480);
+    EXPECT_EQ(widget.width(), c.stripWidth) << c.viewWidth;
+    EXPECT_EQ(widget.height(), 40);
+  }
 
   // Counts run to the last stage, or to the shown one; a view without a design model has no
   // teeth, so nothing moves.

@@ -472,8 +472,7 @@ TEST(StageAttachments, keptCopiesAreNamedAfterTheirToothTheAttachmentAndTheSmall
   }
 }
 
-// The strip shows every title whole and all four buttons for as many stages as the width rule
-// lets it grow.
+// The strip shows every title whole and all four buttons for as many stages as fit in the view.
 TEST(StageStrip, titlesAndButtonsLieInsideTheVisibleStrip)
 {
   const QRect desktop = QGuiApplication::primaryScreen()->geometry();
@@ -491,7 +490,8 @@ TEST(StageStrip, titlesAndButtonsLieInsideTheVisibleStrip)
   strip.loadStages();
   ScriptedPrompts prompts;
   strip.setPrompts(&prompts);
-  const double room = (desktop.width() - 460) * 0.9;
+  const int corner = strip.cornerWidget()->sizeHint().width();
+  const int room = view.width() - 2 * strip.x() - corner;
   for (int n = 1; strip.tabWidth() * n <= room; ++n) {
     EXPECT_EQ(strip.count(), n);
     QCoreApplication::processEvents();
