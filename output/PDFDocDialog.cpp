@@ -193,7 +193,7 @@ void PDFDocDialog::closeEvent(QCloseEvent* event)
     return;
   }
   if (!m_skipSavePrompt &&
-      QMessageBox::question(nullptr, QStringLiteral("提示"), QStringLiteral("是否保存报告?"),
+      QMessageBox::question(this, QStringLiteral("提示"), QStringLiteral("是否保存报告?"),
                             QMessageBox::Yes | QMessageBox::No,
                             QMessageBox::No) == QMessageBox::Yes)
     on_saveDoc_clicked();
