@@ -129,7 +129,8 @@ QByteArray FileAssociation::mimePackage() const
     QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                    "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
                    "  <mime-type type=\"%1\">\n"
-                   "    <comment>Sorvane System设计文件</comment>\n"
+                   "    <comment>Sorvane System design file</comment>\n"
+                   "    <comment xml:lang=\"zh_CN\">Sorvane System设计文件</comment>\n"
                    "    <glob pattern=\"*.ivex\" case-sensitive=\"true\"/>\n");
   xml = xml.arg(QLatin1String(mimeType()));
   if (!m_iconPng.isEmpty())
@@ -140,9 +141,19 @@ QByteArray FileAssociation::mimePackage() const
 
 QByteArray FileAssociation::desktopEntry() const
 {
+  // One main category, so a menu lists the program once.
   QString entry = QStringLiteral("[Desktop Entry]\n"
                                  "Type=Application\n"
                                  "Name=Sorvane System\n"
+                                 "Name[zh_CN]=Sorvane System 口腔模拟软件\n"
+                                 "GenericName=Clear Aligner Treatment Design\n"
+                                 "GenericName[zh_CN]=隐形矫治方案设计\n"
+                                 "Comment=Arrange teeth, stage their movement and export "
+                                 "aligner models for printing\n"
+                                 "Comment[zh_CN]=排牙、分步设计牙齿移动并导出打印用的矫治器模型\n"
+                                 "Keywords=orthodontics;aligner;dental;teeth;treatment;3D;\n"
+                                 "Keywords[zh_CN]=正畸;隐形矫治;牙齿;口腔;排牙;\n"
+                                 "Categories=Science;MedicalSoftware;\n"
                                  "Exec=%1\n"
                                  "MimeType=%2;\n"
                                  "Terminal=false\n")

@@ -25,7 +25,9 @@ osg::ref_ptr<osg::Node> FixedGumSurfaceStore::piece(
       entry = &m_pieces[name];
       if (!entry->building)
         break;
+      ++m_waiting;
       m_built.wait(lock);
+      --m_waiting;
     }
     if (entry->node && entry->points == points && entry->cuts == cuts)
       return copyOf(entry->node.get());
@@ -51,6 +53,12 @@ osg::ref_ptr<osg::Node> FixedGumSurfaceStore::piece(
   }
   settle();
   return copyOf(built.get());
+}
+
+int FixedGumSurfaceStore::callersWaiting() const
+{
+  const std::lock_guard<std::mutex> lock(m_mutex);
+  return m_waiting;
 }
 
 } // namespace geometry

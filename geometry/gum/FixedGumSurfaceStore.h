@@ -36,6 +36,10 @@ public:
                                 const std::vector<osg::Vec4f>& cuts,
                                 const std::function<osg::ref_ptr<osg::Node>()>& build);
 
+  // How many callers wait for a piece that another caller is building (lets a test meet that
+  // moment instead of guessing it).
+  int callersWaiting() const;
+
 private:
   struct Entry
   {
@@ -45,9 +49,10 @@ private:
     osg::ref_ptr<osg::Node> node;
   };
 
-  std::mutex m_mutex;
+  mutable std::mutex m_mutex;
   std::condition_variable m_built;
   std::map<QString, Entry> m_pieces;
+  int m_waiting = 0;
 };
 
 } // namespace geometry

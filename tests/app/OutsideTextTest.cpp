@@ -96,8 +96,9 @@ constexpr qint64 localFileBytes = 256LL << 20;
 constexpr qint64 allowedGrowthBytes = 48LL << 20;
 
 // Every place that shows text from the web service, a case file or the settings gets markup
-// with a picture of a local file and one of the service: where the text is data it stays text,
-// where the service's markup is the feature only the program's own resources load.
+// with a picture of a local file: where the text is data it stays text, where the service's
+// markup is the feature only the program's own resources load. (Qt's text widgets never fetch
+// http pictures at all, so a picture of the service would prove nothing.)
 class OutsideTextTest : public ::testing::Test
 {
 protected:
@@ -119,13 +120,13 @@ protected:
   {
     return s_service->filePath(QLatin1String(scenario), QStringLiteral("local-image"));
   }
-  // The markup the service's own texts carry.
-  static QString pictures()
+  static QString pictures() { return QStringLiteral("<img src=\"%1\">").arg(localImage()); }
+  // Shown as data, the markup is the text of the tip.
+  static void expectToolTipShowsAsText()
   {
-    return QStringLiteral("<img src=\"%1\"><img src=\"%2files/remote-image.png\">")
-      .arg(localImage(), s_service->base(QLatin1String(scenario)));
+    EXPECT_TRUE(QToolTip::text().contains(localImage())) << QToolTip::text().toStdString();
+    EXPECT_FALSE(QToolTip::text().contains(QStringLiteral("<img")));
   }
-  static int remoteRequests() { return s_service->requestsTo("remote-image.png").size(); }
 
   static std::unique_ptr<QWidget> updateNotes()
   {
@@ -155,7 +156,7 @@ protected:
     const QTextCursor titled = browser->document()->find(QStringLiteral("修复若干问题"));
     ASSERT_FALSE(titled.isNull());
     hover(browser->viewport(), browser->cursorRect(titled).center());
-    EXPECT_EQ(QToolTip::text(), Qt::convertFromPlainText(pictures()));
+    expectToolTipShowsAsText();
   }
   std::unique_ptr<QWidget> signedInFields()
   {
@@ -190,7 +191,7 @@ protected:
     showAndPaint(*view);
     QTabBar* tabs = stages->tabBar();
     hover(tabs, tabs->tabRect(0).center());
-    EXPECT_EQ(QToolTip::text(), Qt::convertFromPlainText(pictures()));
+    expectToolTipShowsAsText();
     return view;
   }
   static std::unique_ptr<QWidget> caseProperties()
@@ -262,14 +263,11 @@ TEST_F(OutsideTextTest, NoPlaceLoadsAPictureItNames)
   };
   for (const auto& place : places) {
     SCOPED_TRACE(place.place);
-    const int remoteBefore = remoteRequests();
     const qint64 memoryBefore = residentBytes();
     const FileReadWatch watch(localImage());
     ASSERT_TRUE(watch.isValid());
     const std::unique_ptr<QWidget> shown = place.show();
-    QTest::qWait(100); // a request for the remote picture would have reached the service
     EXPECT_FALSE(watch.touched());
-    EXPECT_EQ(remoteRequests(), remoteBefore);
     EXPECT_LT(residentBytes() - memoryBefore, allowedGrowthBytes);
   }
 }

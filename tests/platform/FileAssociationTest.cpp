@@ -14,6 +14,8 @@
 
 #include <functional>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -23,6 +25,33 @@ QByteArray readFile(const QString& path)
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// Root reads any file whatever its permissions say. While this lives, the calling thread (and
+// what it starts) reads and searches by the permission bits, as any other user does.
+class PermissionBitsApply
+{
+public:
+  PermissionBitsApply()
+  {
+    if (syscall(SYS_capget, &m_header, m_before) != 0)
+      return;
+    __user_cap_data_struct without[_LINUX_CAPABILITY_U32S_3] = { m_before[0], m_before[1] };
+    without[0].effective &= ~(CAP_TO_MASK(CAP_DAC_OVERRIDE) | CAP_TO_MASK(CAP_DAC_READ_SEARCH));
+    m_dropped = syscall(SYS_capset, &m_header, without) == 0;
+  }
+  ~PermissionBitsApply()
+  {
+    if (m_dropped)
+      syscall(SYS_capset, &m_header, m_before);
+  }
+  PermissionBitsApply(const PermissionBitsApply&) = delete;
+  PermissionBitsApply& operator=(const PermissionBitsApply&) = delete;
+
+private:
+  __user_cap_header_struct m_header{ _LINUX_CAPABILITY_VERSION_3, 0 };
+  __user_cap_data_struct m_before[_LINUX_CAPABILITY_U32S_3]{};
+  bool m_dropped = false;
+};
 
 class FileAssociationTest : public ::testing::Test
 {
@@ -89,13 +118,11 @@ TEST_F(FileAssociationTest, AnUnreadableDefaultApplicationsListIsNeverReplaced)
   const struct
   {
     const char* name;
-    bool applies;
     std::function<void()> makeUnreadable;
   } cases[] = {
     // A read that fails after the open, which also stands for any read error of the disk.
-    { "read fails", true, [&] { QFile::link(QStringLiteral("/proc/self/mem"), list); } },
-    // Root reads a file whatever its permissions say.
-    { "no permission", ::geteuid() != 0, [&] {
+    { "read fails", [&] { QFile::link(QStringLiteral("/proc/self/mem"), list); } },
+    { "no permission", [&] {
        QFile file(list);
        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
        file.write("[Default Applications]\ntext/plain=editor.desktop\n");
@@ -104,8 +131,6 @@ TEST_F(FileAssociationTest, AnUnreadableDefaultApplicationsListIsNeverReplaced)
      } },
   };
   for (const auto& c : cases) {
-    if (!c.applies)
-      continue;
     SCOPED_TRACE(c.name);
     QDir().mkpath(config(QString()));
     QFile::remove(list);
@@ -114,9 +139,15 @@ TEST_F(FileAssociationTest, AnUnreadableDefaultApplicationsListIsNeverReplaced)
     const QFileInfo before(list);
     const QString target = before.symLinkTarget();
     const qint64 size = before.size();
+    {
+      const PermissionBitsApply asAnyUser;
+      QFile unreadable(list);
+      ASSERT_FALSE(unreadable.open(QIODevice::ReadOnly) && !unreadable.readAll().isEmpty())
+        << "the list must be unreadable for the row to mean anything";
 
-    EXPECT_TRUE(FileAssociation(QStringLiteral("/opt/sorvane/bin/sorvane"), QByteArray())
-                  .registerAssociation());
+      EXPECT_TRUE(FileAssociation(QStringLiteral("/opt/sorvane/bin/sorvane"), QByteArray())
+                    .registerAssociation());
+    }
     const QFileInfo after(list);
     EXPECT_EQ(after.symLinkTarget(), target);
     EXPECT_EQ(after.size(), size);

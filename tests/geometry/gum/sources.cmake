@@ -4,6 +4,7 @@ sorvane_add_test_helpers(gumfixtures LABEL unit SOURCES gum/gumFixtures.cpp
 
 list(APPEND GEOMETRY_TEST_SOURCES
   gum/BorderPointSetTest.cpp
+  gum/FixedGumSurfaceStoreTest.cpp
   gum/GumMeshTest.cpp
   gum/SurfaceArrayUpdateTest.cpp
   gum/gumSceneBuildersTest.cpp
