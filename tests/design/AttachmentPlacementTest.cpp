@@ -480,9 +480,8 @@ TEST_F(AttachmentPlacement, nudgesStopAtTheIncisalEdgeAndGoBackOntoTheCrown)
     edge += 0.05;
   const std::optional<osg::Vec3d> picked = hitAt(edge - 2.0);
   ASSERT_TRUE(picked.has_value());
-  ASSERT_TRUE(m_model->addAttachment(EllipseShape, ll1,
-                                     osg::Matrixd::translate(*picked) *
-                                       osg::Matrixd::inverse(ll1->getMatrix())));
+  ASSERT_TRUE(m_model->addAttachment(
+    EllipseShape, ll1, osg::Matrixd::translate(*picked) * osg::Matrixd::inverse(ll1->getMatrix())));
   OSGAttachmentModel* attachment = attachmentsOf(ll1).back();
   QSignalSpy edits(m_model.get(), &OSGDesignModel::attachEdited);
   QSignalSpy tips(m_model.get(), &OSGDesignModel::showOperateTip);
