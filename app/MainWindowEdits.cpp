@@ -132,6 +132,8 @@ void MainWindow::connectAttachmentEdits(bool connected)
     disconnect(model, &OSGDesignModel::attachEdited, this, &MainWindow::attachEditedUndoStack);
     disconnect(model, &OSGDesignModel::updateParFromDrag, m_attachmentMenu,
                &AttachmentMenu::updateParFromDrag);
+    disconnect(model, &OSGDesignModel::occlusalAnalysisShown, m_ui->actionOcclusion,
+               &QAction::setChecked);
     return;
   }
   // Direct: the model's arguments live only while it emits, and the change is undone as a whole.
@@ -142,6 +144,10 @@ void MainWindow::connectAttachmentEdits(bool connected)
           static_cast<Qt::ConnectionType>(Qt::UniqueConnection | Qt::DirectConnection));
   connect(model, &OSGDesignModel::updateParFromDrag, m_attachmentMenu,
           &AttachmentMenu::updateParFromDrag, Qt::UniqueConnection);
+  // The occlusion button shows whether the analysis is on, also after the model dropped it with
+  // the pose it was computed on.
+  connect(model, &OSGDesignModel::occlusalAnalysisShown, m_ui->actionOcclusion,
+          &QAction::setChecked, Qt::UniqueConnection);
 }
 
 void MainWindow::attachEditedUndoStack(OSGAttachmentModel* movedGeode,

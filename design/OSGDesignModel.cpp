@@ -196,6 +196,8 @@ void OSGDesignModel::clearDesign()
   // The stage tabs of the closed case go with it; a later capture must not reach them.
   m_stageWidget = nullptr;
   m_hitMeshes.clear();
+  m_contactColoured.clear();
+  m_contactsShown = false;
 }
 
 bool OSGDesignModel::loadDesign(osg::Node* caseRoot, bool realTime, QProgressDialog* progress)
@@ -731,17 +733,24 @@ void OSGDesignModel::setRealTimeSurface(bool on)
 
 void OSGDesignModel::refreshAfterStageChange(QProgressDialog* progress)
 {
+  // Contacts of the stage left would show on teeth that no longer stand there. Switched off
+  // rather than computed again: the analysis may ask to optimise, or find nothing and say so,
+  // which has no place in a tab switch; the button brings it back for the stage shown.
+  if (occlusalContactsShown())
+    detectOcclusalContacts(false);
   if (m_realTimeGum) {
     updateBothGums();
     showGumsByDisplayMode();
   }
   design::reachProgress(progress, stageRefreshGumStep);
+  // The case analysis each `updateCosine` starts reads the overlaps and arch lengths, which
+  // must be the new stage's first.
+  updateAllCurves();
+  design::reachProgress(progress, stageRefreshMovementStep);
   for (const osg::ref_ptr<osg::MatrixTransform>& tooth : m_teeth) {
     const design::ToothMovement movement = design::toothMovement(*tooth);
     emit updateCosine(QString::fromStdString(tooth->getName()), movement.distance, movement.angle);
   }
-  design::reachProgress(progress, stageRefreshMovementStep);
-  updateAllCurves();
   design::reachProgress(progress, stageRefreshCurveStep);
   if (m_selectionReset)
     m_selectionReset();

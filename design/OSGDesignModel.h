@@ -160,12 +160,13 @@ public:
   // left as they are until it is switched on again.
   void setRealTimeSurface(bool on);
 
-  // Refresh after the stage tabs applied another stage's matrices: the gums in full (real-time
-  // calculation on), one `updateCosine` per tooth in list order, the arch curves through every
-  // tooth (which records the shown stage as the working stage: the caller keeps its own copy
-  // of the working stage to put back), then the view's selection is
-  // dropped (`setSelectionReset`). The dialog (may be null) gets the values 2, 3 and 4 as the
-  // steps go, with pending events processed between them.
+  // Refresh after the stage tabs applied another stage's matrices: an occlusal analysis of the
+  // stage left is switched off (its colours belong to that pose), the gums in full (real-time
+  // calculation on), the arch curves and overlaps through every tooth (which records the shown
+  // stage as the working stage: the caller keeps its own copy of the working stage to put
+  // back), one `updateCosine` per tooth in list order, measured on the new curves and overlaps,
+  // then the view's selection is dropped (`setSelectionReset`). The dialog (may be null) gets
+  // the values 2, 3 and 4 as the steps go, with pending events processed between them.
   void refreshAfterStageChange(QProgressDialog* progress);
 
   // How the 3D view drops its selection (picked teeth back to their colour, no dragger shown);
@@ -221,8 +222,11 @@ public:
 
   // The occlusal analysis on (colours the meshes around every contact between the jaws; true
   // when contacts were found) or off (removes the colours; false). Asks first when an
-  // attachment is not optimised, and says so when nothing is found.
+  // attachment is not optimised, and says so when nothing is found. Either way ends with
+  // `occlusalAnalysisShown`.
   bool detectOcclusalContacts(bool show);
+  // Whether contact colours of an analysis are on the meshes.
+  bool occlusalContactsShown() const { return m_contactsShown; }
   // The contacts of the analysis by node name (a tooth or an attachment), each list in the
   // order found; the progress dialog (may be null) advances per step and per contact point.
   std::map<QString, std::vector<ContactRecord>> findOcclusalContacts(QProgressDialog* progress);
@@ -276,6 +280,8 @@ signals:
   void updateParFromDrag();
   // The teeth changed in a way the working stage records (the stage tabs capture it).
   void currentStageChanged();
+  // The occlusal analysis is now on or off (switched, refused, or dropped with its pose).
+  void occlusalAnalysisShown(bool shown);
   // Attachments were added or deleted (`text` names the operation); `before` holds every tooth's
   // attachments from before, so one undo step can put them back.
   void attachmentsChanged(const QString& text, const AttachmentSnapshot& before);
@@ -345,7 +351,8 @@ public:
 
 public slots:
   // An attachment was moved from `movedFromMatrix`: it is built at its new place and the move
-  // reported as an edit, or put back with the tip "调整范围超过阈值" when it does not fit there.
+  // reported as an edit, or put back with the tip "附件超出牙冠范围，无法调整到该位置" when its
+  // body cannot be built there.
   void updateAttachment(osg::MatrixTransform* movedGeode, osg::Matrixd& movedFromMatrix);
   // Puts the teeth's attachments back as the snapshot holds them (an undo or redo of an added
   // or deleted attachment) and records the working stage.
@@ -409,6 +416,9 @@ private:
   osg::Node* hitMesh(osg::MatrixTransform* tooth);
   void clearContactColours();
   std::map<osg::MatrixTransform*, osg::ref_ptr<osg::Node>> m_hitMeshes;
+  // The meshes the shown analysis coloured, wherever they are now; empty while it is off.
+  std::vector<osg::ref_ptr<osg::Geometry>> m_contactColoured;
+  bool m_contactsShown = false;
   MessageBoxFunction m_messageBox;
   JawDesign m_upper;
   JawDesign m_lower;

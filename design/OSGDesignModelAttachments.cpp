@@ -37,6 +37,7 @@
 
 namespace {
 
+const QString attachmentOffCrownTip = QStringLiteral("附件超出牙冠范围，无法调整到该位置");
 constexpr unsigned int shownMask = 1;
 constexpr unsigned int hiddenMask = 0;
 // Crosses go on teeth 1-5 only; the wider back teeth take an ellipse instead.
@@ -563,7 +564,9 @@ void OSGDesignModel::updateAttachment(osg::MatrixTransform* movedGeode,
     emit attachEdited(attachment, movedFromMatrix, oldParameters);
     return;
   }
+  // A body is built only where its outline, with a margin, lies on the tooth's surface; an
+  // attachment has no movement limit of its own, so that is the reason to give.
   attachment->setMatrix(movedFromMatrix);
   emit updateDragMat();
-  emit showOperateTip(QStringLiteral("warning"), QStringLiteral("调整范围超过阈值"));
+  emit showOperateTip(QStringLiteral("warning"), attachmentOffCrownTip);
 }

@@ -231,19 +231,25 @@ void OSGDesignModel::colorByContactDistance(osg::Geometry* geometry, const osg::
 
 void OSGDesignModel::clearContactColours()
 {
+  // Every mesh of the teeth and their attachments, hidden ones too, and whatever the analysis
+  // coloured that has left its tooth since: an attachment hidden or taken off by a stage switch
+  // must not come back coloured with another stage.
   for (const osg::ref_ptr<osg::MatrixTransform>& tooth : m_teeth) {
-    for (unsigned int i = 0; i < tooth->getNumChildren(); ++i) {
-      osg::Node* child = tooth->getChild(i);
-      if (i == 0 || child->getNodeMask() == shownMask)
-        design::clearVertexColours(child);
-    }
+    for (unsigned int i = 0; i < tooth->getNumChildren(); ++i)
+      design::clearVertexColours(tooth->getChild(i));
   }
+  for (const osg::ref_ptr<osg::Geometry>& geometry : m_contactColoured)
+    design::clearVertexColours(geometry.get());
+  m_contactColoured.clear();
+  m_contactsShown = false;
 }
 
 bool OSGDesignModel::detectOcclusalContacts(bool show)
 {
+  // A new analysis starts from plain meshes, so none keeps the colours of an earlier one.
+  clearContactColours();
   if (!show) {
-    clearContactColours();
+    emit occlusalAnalysisShown(false);
     return false;
   }
   const auto ask = [this](QMessageBox::Icon icon, const QString& text,
@@ -269,6 +275,7 @@ bool OSGDesignModel::detectOcclusalContacts(bool show)
           QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer == QMessageBox::Yes && optimizeAttachments())
       return detectOcclusalContacts(true);
+    emit occlusalAnalysisShown(false);
     return false;
   }
 
@@ -286,12 +293,19 @@ bool OSGDesignModel::detectOcclusalContacts(bool show)
     progress.close();
     ask(QMessageBox::Information, QStringLiteral("未检测到咬合接触"), QMessageBox::Ok,
         QMessageBox::Ok);
+    emit occlusalAnalysisShown(false);
     return false;
   }
+  const auto colour = [this](osg::Geometry* geometry, const osg::Matrixd& toWorld,
+                             const std::vector<ContactRecord>& records) {
+    colorByContactDistance(geometry, toWorld, records);
+    if (geometry && geometry->getColorArray())
+      m_contactColoured.push_back(geometry);
+  };
   for (const osg::ref_ptr<osg::MatrixTransform>& tooth : m_teeth) {
     const auto own = contacts.find(nameOf(tooth.get()));
     if (own != contacts.end() && tooth->getNumChildren() > 0)
-      colorByContactDistance(firstGeometry(tooth->getChild(0)), tooth->getMatrix(), own->second);
+      colour(firstGeometry(tooth->getChild(0)), tooth->getMatrix(), own->second);
     for (unsigned int i = 1; i < tooth->getNumChildren(); ++i) {
       auto* child = dynamic_cast<osg::MatrixTransform*>(tooth->getChild(i));
       const auto list = child ? contacts.find(nameOf(child)) : contacts.end();
@@ -303,12 +317,14 @@ bool OSGDesignModel::detectOcclusalContacts(bool show)
         continue;
       osg::Geode* geode = geodes.foundGeodes().front().get();
       for (unsigned int d = 0; d < geode->getNumDrawables(); ++d)
-        colorByContactDistance(geode->getDrawable(d)->asGeometry(),
-                               child->getMatrix() * tooth->getMatrix(), list->second);
+        colour(geode->getDrawable(d)->asGeometry(), child->getMatrix() * tooth->getMatrix(),
+               list->second);
     }
     design::advanceProgress(&progress, 2);
   }
   progress.setValue(progress.maximum());
   progress.close();
+  m_contactsShown = true;
+  emit occlusalAnalysisShown(true);
   return true;
 }

@@ -93,6 +93,13 @@ void PDFDocDialog::drawPhotoPage(const QMap<QString, QImage>& caseImages)
 {
   drawSectionHeading(report::sectionTitle(m_sectionNumber, QStringLiteral("X光及面部颌部照片")),
                      QString());
+  QMap<QString, QSize> sizes;
+  for (auto it = caseImages.begin(); it != caseImages.end(); ++it)
+    sizes.insert(it.key(), it.value().isNull() ? QSize() : it.value().size());
+  for (const report::PhotoCell& cell : report::photoCells(sizes))
+    m_painter->drawImage(cell.rect, caseImages.value(cell.key));
+
+  // The grid after the pictures, so that none is drawn over.
   m_painter->setPen(grey);
   m_painter->setBrush(Qt::NoBrush);
   m_painter->drawRect(QRect(0, 250, 2000, 2400));
@@ -108,12 +115,6 @@ void PDFDocDialog::drawPhotoPage(const QMap<QString, QImage>& caseImages)
   m_painter->drawText(QRect(0, 250, 500, 800), Qt::AlignCenter, QStringLiteral("X光照片"));
   m_painter->drawText(QRect(0, 1050, 500, 800), Qt::AlignCenter, QStringLiteral("面部照片"));
   m_painter->drawText(QRect(0, 1850, 500, 800), Qt::AlignCenter, QStringLiteral("颌部照片"));
-
-  QMap<QString, QSize> sizes;
-  for (auto it = caseImages.begin(); it != caseImages.end(); ++it)
-    sizes.insert(it.key(), it.value().isNull() ? QSize() : it.value().size());
-  for (const report::PhotoCell& cell : report::photoCells(sizes))
-    m_painter->drawImage(cell.rect, caseImages.value(cell.key));
   drawPageFrame();
 }
 

@@ -8,6 +8,7 @@
 #include "output/reportTables.h"
 
 #include "design/OSGDesignModel.h"
+#include "design/clearVertexColours.h"
 #include "geometry/materials.h"
 #include "geometry/toothNameLayout.h"
 #include "stages/StageManageWidget.h"
@@ -45,7 +46,9 @@ bool nameHas(const osg::Node* node, const char* text)
   return node->getName().find(text) != std::string::npos;
 }
 
-// Deep copies of the design's teeth, coloured for print, each with its attachments.
+// Deep copies of the design's teeth, coloured for print, each with its attachments. The copies
+// carry no analysis colours: the pictures show each stage, and an analysis belongs to the pose
+// it was computed on.
 struct ModelCopies
 {
   osg::ref_ptr<osg::Group> teethGroup = new osg::Group;
@@ -63,6 +66,7 @@ ModelCopies copyModels(const MatrixTransformList& designTeeth)
       continue;
     osg::ref_ptr<osg::MatrixTransform> copy =
       static_cast<osg::MatrixTransform*>(tooth->clone(osg::CopyOp::DEEP_COPY_ALL));
+    design::clearVertexColours(copy.get());
     copy->setNodeMask(1);
     if (copy->getNumChildren() > 0)
       geometry::setMaterialColor(copy->getChild(0)->getOrCreateStateSet(), 0.94, 0.91, 0.82, 1.0);

@@ -19,6 +19,8 @@ constexpr int textIndent = 10;
 constexpr int cellWidth = 500;
 constexpr int cellHeight = 400;
 constexpr int cellsPerKind = 6;
+// Space between a picture and the lines of its cell (page units).
+constexpr int photoMargin = 10;
 constexpr int columnsPerRow = 3;
 
 struct PhotoRow
@@ -31,14 +33,16 @@ constexpr std::array<PhotoRow, 3> photoRows = {
   { { "ximage", 250, 650 }, { "fimage", 1050, 1450 }, { "himage", 1850, 2250 } }
 };
 
+// The picture as large as it fits into the cell at (x, y), centred, kept clear of the cell's
+// border lines by `photoMargin` on every side.
 QRect fitIntoCell(const QSize& size, int x, int y)
 {
-  const int h = cellWidth * size.height() / size.width();
-  const int w = cellHeight * size.width() / size.height();
-  const bool tall = static_cast<double>(h) * cellWidth > static_cast<double>(w) * cellHeight;
-  if (tall)
-    return QRect(x + static_cast<int>((cellWidth - w) * 0.5), y, w, cellHeight);
-  return QRect(x, y + static_cast<int>((cellHeight - h) * 0.5), cellWidth, h);
+  const QRect inner = QRect(x, y, cellWidth, cellHeight)
+                        .adjusted(photoMargin, photoMargin, -photoMargin, -photoMargin);
+  const QSize fitted = size.scaled(inner.size(), Qt::KeepAspectRatio);
+  return QRect(inner.left() + (inner.width() - fitted.width()) / 2,
+               inner.top() + (inner.height() - fitted.height()) / 2, fitted.width(),
+               fitted.height());
 }
 
 } // namespace

@@ -68,7 +68,7 @@ InfoTable infoTable(const QMap<QString, QString>& caseInfo);
 
 // Where each picture of the photo page goes, by key: rows by the key texts "ximage", "fimage"
 // and "himage" (a key holding two is drawn in both), three columns and two sub-rows a row, each
-// picture fitted into its 500 × 400 cell. Pictures of zero size are skipped, and so is every
+// picture fitted into its 500 × 400 cell clear of the cell's lines. Pictures of zero size are skipped, and so is every
 // picture of a kind beyond the six cells of its row.
 struct PhotoCell
 {

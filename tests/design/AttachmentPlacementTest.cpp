@@ -13,6 +13,8 @@
 #include <osg/Geometry>
 #include <osg/MatrixTransform>
 #include <osg/TriangleFunctor>
+#include <osgUtil/IntersectionVisitor>
+#include <osgUtil/LineSegmentIntersector>
 
 #include <QFile>
 #include <QSignalSpy>
@@ -24,6 +26,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -451,8 +454,60 @@ TEST_F(AttachmentPlacement, aDragIsKeptAsAnEditWhereTheBodyFitsAndUndoneWhereItD
   m_model->updateAttachment(attachment, placed);
   EXPECT_EQ(edits.size(), 1);
   ASSERT_EQ(tips.size(), 1);
-  EXPECT_EQ(tips.front().at(1).toString(), QStringLiteral("调整范围超过阈值"));
+  EXPECT_EQ(tips.front().at(1).toString(), QStringLiteral("附件超出牙冠范围，无法调整到该位置"));
   EXPECT_EQ(attachment->getMatrix(), placed);
+}
+
+// Nudged step by step over the incisal edge, an attachment is stopped where its body would leave
+// the crown, told why, and the nudges back onto the crown are kept again.
+TEST_F(AttachmentPlacement, nudgesStopAtTheIncisalEdgeAndGoBackOntoTheCrown)
+{
+  osg::MatrixTransform* ll1 = tooth("teeth_LL1");
+  // Placed as a pick seen from the front places it: the view's axes at the picked point, here
+  // 2 mm below the incisal edge of the lower incisor.
+  const osg::BoundingSphere bound = ll1->getBound();
+  const auto hitAt = [&](double y) -> std::optional<osg::Vec3d> {
+    osg::ref_ptr<osgUtil::LineSegmentIntersector> ray = new osgUtil::LineSegmentIntersector(
+      osg::Vec3d(bound.center().x(), y, 100.0), osg::Vec3d(bound.center().x(), y, -100.0));
+    osgUtil::IntersectionVisitor visitor(ray.get());
+    ll1->accept(visitor);
+    if (!ray->containsIntersections())
+      return std::nullopt;
+    return ray->getFirstIntersection().getWorldIntersectPoint();
+  };
+  double edge = bound.center().y();
+  while (hitAt(edge + 0.05) && edge < bound.center().y() + bound.radius())
+    edge += 0.05;
+  const std::optional<osg::Vec3d> picked = hitAt(edge - 2.0);
+  ASSERT_TRUE(picked.has_value());
+  ASSERT_TRUE(m_model->addAttachment(
+    EllipseShape, ll1, osg::Matrixd::translate(*picked) * osg::Matrixd::inverse(ll1->getMatrix())));
+  OSGAttachmentModel* attachment = attachmentsOf(ll1).back();
+  QSignalSpy edits(m_model.get(), &OSGDesignModel::attachEdited);
+  QSignalSpy tips(m_model.get(), &OSGDesignModel::showOperateTip);
+  const auto nudge = [&](double step) {
+    osg::Matrixd from = attachment->getMatrix();
+    attachment->setMatrix(from * osg::Matrixd::translate(0.0, step, 0.0));
+    m_model->updateAttachment(attachment, from);
+  };
+
+  int kept = 0;
+  while (tips.isEmpty() && kept < 40) {
+    nudge(0.1);
+    if (tips.isEmpty())
+      ++kept;
+  }
+  ASSERT_EQ(tips.size(), 1);
+  EXPECT_EQ(tips.front().at(0).toString(), QStringLiteral("warning"));
+  EXPECT_EQ(tips.front().at(1).toString(), QStringLiteral("附件超出牙冠范围，无法调整到该位置"));
+  EXPECT_EQ(edits.size(), kept);
+  const osg::Matrixd stopped = attachment->getMatrix();
+
+  for (int i = 0; i < 3; ++i)
+    nudge(-0.1);
+  EXPECT_EQ(edits.size(), kept + 3);
+  EXPECT_EQ(tips.size(), 1);
+  EXPECT_LT(attachment->getMatrix().getTrans().y(), stopped.getTrans().y());
 }
 
 TEST_F(AttachmentPlacement, resetReportsAnEditAndDeletingKeepsOnlyHiddenAttachments)

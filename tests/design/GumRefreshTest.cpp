@@ -172,3 +172,37 @@ TEST_F(GumRefresh, stageRefreshReportsEveryToothOnceAndDropsTheSelection)
   EXPECT_EQ(resets, 1);
   EXPECT_EQ(m_model->upperJaw().gumUpdater->updateMode(), SurfaceArrayUpdate::DesignFull);
 }
+
+// The case analysis runs on every `updateCosine`; it must read the overlaps and arch lengths of
+// the stage just shown, not those of the stage left.
+TEST_F(GumRefresh, theStageRefreshMeasuresBeforeItReportsTheTeeth)
+{
+  load(false);
+  osg::MatrixTransform* right = testcase::toothNamed(*m_model, "teeth_UR1");
+  osg::MatrixTransform* left = testcase::toothNamed(*m_model, "teeth_UL1");
+  ASSERT_TRUE(right && left);
+  osg::Vec3d towards = left->getBound().center() - right->getBound().center();
+  towards.normalize();
+  const std::vector<double> overlapsBefore = m_model->upperJaw().strippingValues;
+  const std::vector<double> lengthsBefore = m_model->archReferenceValues();
+  // Another stage: the central incisors pushed into each other, the arch widened.
+  right->setMatrix(right->getMatrix() * osg::Matrixd::translate(towards * 1.5));
+  for (const char* name : { "teeth_UR6", "teeth_UR7" }) {
+    osg::MatrixTransform* molar = testcase::toothNamed(*m_model, name);
+    ASSERT_NE(molar, nullptr);
+    molar->setMatrix(molar->getMatrix() * osg::Matrixd::translate(-2.0, 0.0, 0.0));
+  }
+
+  std::vector<std::vector<double>> overlapsSeen;
+  std::vector<std::vector<double>> lengthsSeen;
+  QObject::connect(m_model.get(), &OSGDesignModel::updateCosine, [&] {
+    overlapsSeen.push_back(m_model->upperJaw().strippingValues);
+    lengthsSeen.push_back(m_model->archReferenceValues());
+  });
+  m_model->refreshAfterStageChange(nullptr);
+  ASSERT_FALSE(overlapsSeen.empty());
+  ASSERT_NE(m_model->upperJaw().strippingValues, overlapsBefore);
+  ASSERT_NE(m_model->archReferenceValues(), lengthsBefore);
+  EXPECT_EQ(overlapsSeen.front(), m_model->upperJaw().strippingValues);
+  EXPECT_EQ(lengthsSeen.front(), m_model->archReferenceValues());
+}

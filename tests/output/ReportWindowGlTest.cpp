@@ -15,6 +15,7 @@
 #include <poppler-qt5.h>
 
 #include <QAction>
+#include <QDir>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -22,6 +23,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -70,6 +72,29 @@ int toothPixels(const QImage& picture)
     for (int x = 0; x < picture.width(); ++x) {
       const QColor c = picture.pixelColor(x, y);
       if (c.red() > 120 && c.red() - c.green() < 25 && c.green() - c.blue() > 8)
+        ++count;
+    }
+  }
+  return count;
+}
+
+// Pixels in one of the contact analysis's colour bands: red (unless `withRed` is false: the
+// stripping diagram marks in red), yellow, green or the far navy; rows from `bottom` on are left
+// out (the page frame's note is red).
+int contactColourPixels(const QImage& picture, bool withRed = true, int bottom = -1)
+{
+  int count = 0;
+  const int rows = bottom < 0 ? picture.height() : std::min(bottom, picture.height());
+  for (int y = 0; y < rows; ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      const QColor c = picture.pixelColor(x, y);
+      const bool red = withRed && c.red() > 180 && c.green() < 60 && c.blue() < 60;
+      const bool yellow = c.red() > 180 && c.green() > 180 && c.blue() < 60;
+      const bool green = c.green() > 150 && c.red() < 80 && c.blue() < 80;
+      // Navy, not the light blue of the diagram's legend and midline.
+      const bool navy =
+        c.blue() > 90 && c.green() * 100 < c.blue() * 62 && c.red() * 10 < c.blue() * 6;
+      if (red || yellow || green || navy)
         ++count;
     }
   }
@@ -225,4 +250,54 @@ TEST_F(ReportWindowGlTest, composingStopsWhenTheUserClosesTheWindow)
     EXPECT_EQ(after.stageMatrices, before.stageMatrices);
     EXPECT_EQ(after.stageAttachments, before.stageAttachments);
   }
+}
+
+// The pictures show every stage; the contacts computed on the stage shown belong to none of the
+// others, nor, in the report's own colours, to the stage they were computed on.
+TEST_F(ReportWindowGlTest, aReportComposedWithContactsOnShowsNoContactColours)
+{
+  ASSERT_TRUE(
+    open(qEnvironmentVariable("SORVANE_TEST_DATA") + QStringLiteral("/cases/three-stages.ivex")));
+  auto* occlusion = window->findChild<QAction*>(QStringLiteral("actionOcclusion"));
+  occlusion->trigger();
+  ASSERT_TRUE(occlusion->isChecked());
+  ASSERT_TRUE(scene->designModel()->occlusalContactsShown());
+  ASSERT_GT(contactColourPixels(capture()), 100);
+
+  const QString pdfPath = m_dir.filePath(QStringLiteral("contacts.pdf"));
+  bool saved = false;
+  ModalResponder<PDFDocOptionDialog> options(
+    [](PDFDocOptionDialog* dialog) { dialog->findChild<QPushButton*>("finish")->click(); });
+  ModalResponder<PDFDocDialog> report([&](PDFDocDialog* dialog) {
+    if (dialog->isComposing() || saved)
+      return;
+    std::unique_ptr<Poppler::PDFConverter> converter(
+      dialog->pdfView()->document()->popplerDocument()->pdfConverter());
+    converter->setOutputFileName(pdfPath);
+    saved = converter->convert();
+    dialog->close();
+  });
+  ModalResponder<QMessageBox> noSave(
+    [](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
+  window->findChild<QAction*>(QStringLiteral("actionViewReport"))->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return saved; }, reportTimeoutMs));
+
+  // The model-view and attachment pages, after the cover, information and photo pages.
+  const QString prefix = m_dir.filePath(QStringLiteral("page"));
+  runTool(QStringLiteral("pdftoppm"),
+          { QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-f"), QStringLiteral("4"),
+            QStringLiteral("-png"), pdfPath, prefix });
+  const QStringList pages =
+    QDir(m_dir.path()).entryList({ QStringLiteral("page-*.png") }, QDir::Files, QDir::Name);
+  ASSERT_EQ(pages.size(), 6);
+  for (int i = 0; i < pages.size(); ++i) {
+    const QImage picture(m_dir.filePath(pages[i]));
+    ASSERT_FALSE(picture.isNull()) << pages[i].toStdString();
+    // Above the page frame, which starts 2820 of the 3508 units down the page.
+    const int frameTop = picture.height() * 2800 / 3508;
+    const bool modelViews = i < 3;
+    EXPECT_EQ(contactColourPixels(picture, modelViews, frameTop), 0) << pages[i].toStdString();
+  }
+  // The analysis stays on the case itself, as the user left it.
+  EXPECT_TRUE(scene->designModel()->occlusalContactsShown());
 }

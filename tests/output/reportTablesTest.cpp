@@ -105,10 +105,10 @@ TEST(ReportTables, photosFitTheirCellsAndNeverOverprint)
   const QVector<PhotoCell> square =
     photoCells({ { QStringLiteral("ximage1"), QSize(1000, 1000) } });
   ASSERT_EQ(square.size(), 1);
-  EXPECT_EQ(square[0].rect, QRect(550, 250, 400, 400));
+  EXPECT_EQ(square[0].rect, QRect(560, 260, 380, 380));
   const QVector<PhotoCell> wide = photoCells({ { QStringLiteral("fimage1"), QSize(2000, 1000) } });
   ASSERT_EQ(wide.size(), 1);
-  EXPECT_EQ(wide[0].rect, QRect(500, 1125, 500, 250));
+  EXPECT_EQ(wide[0].rect, QRect(510, 1130, 480, 240));
 
   QMap<QString, QSize> many;
   for (int i = 0; i < 8; ++i)
@@ -129,9 +129,19 @@ TEST(ReportTables, photosFitTheirCellsAndNeverOverprint)
   // lands in the face row; nothing for the zero-size picture or beyond six.
   EXPECT_EQ(cells.size(), 7);
   EXPECT_EQ(xrayCorners.mid(0, 4),
-            (QVector<QPoint>{ { 500, 250 }, { 1000, 250 }, { 1500, 250 }, { 500, 650 } }));
-  EXPECT_EQ(std::count(corners.begin(), corners.end(), QPoint(500, 1050)), 1);
+            (QVector<QPoint>{ { 512, 260 }, { 1012, 260 }, { 1512, 260 }, { 512, 660 } }));
+  EXPECT_EQ(std::count(corners.begin(), corners.end(), QPoint(512, 1060)), 1);
   EXPECT_EQ(distinct.size(), static_cast<std::size_t>(corners.size()));
+
+  // The page's grid lines run between the cells; a picture that reached one would hide it.
+  const int columnLines[] = { 500, 1000, 1500, 2000 };
+  const int rowLines[] = { 250, 650, 1050, 1450, 1850, 2250, 2650 };
+  for (const PhotoCell& cell : cells) {
+    for (int x : columnLines)
+      EXPECT_FALSE(cell.rect.left() <= x && x <= cell.rect.right()) << cell.key.toStdString();
+    for (int y : rowLines)
+      EXPECT_FALSE(cell.rect.top() <= y && y <= cell.rect.bottom()) << cell.key.toStdString();
+  }
 }
 
 TEST(ReportTables, modelViewsLookAlongTheAxesFromTheirDistance)
