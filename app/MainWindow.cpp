@@ -52,22 +52,50 @@ constexpr int treeColumnWidths[] = { 80, 40, 40, 40, 80, 80, 80 };
 constexpr int propertyNameColumnWidth = 150;
 
 // Trim icons per tool, in the order XTrimUp, XTrimDown, YTrimUp, YTrimDown, ZTrimUp, ZTrimDown.
-const char* const generalTrimIcons[6] = {
-  "move-right-24px.svg", "move-left-24px.svg", "move-up-24px.svg",
-  "move-down-24px.svg",  "move-in-24px.svg",   "move-out-24px.svg",
+// The six trim buttons change meaning with the tool, so each icon comes with the words of its
+// tool tip.
+struct TrimButton
+{
+  const char* icon;
+  const char* tip;
 };
-const char* const rotateTrimIcons[6] = {
-  "rotate-crossx-up-24px.svg", "rotate-crossx-down-24px.svg", "rotate-crossy-up-24px.svg",
-  "rotate-crossy-down-24px.svg", "rotate-crossz-up-24px.svg", "rotate-crossz-down-24px.svg",
+using TrimButtons = TrimButton[6];
+
+const TrimButtons generalTrims = {
+  { "move-right-24px.svg", "向右微移" }, { "move-left-24px.svg", "向左微移" },
+  { "move-up-24px.svg", "向上微移" },    { "move-down-24px.svg", "向下微移" },
+  { "move-in-24px.svg", "向内微移" },    { "move-out-24px.svg", "向外微移" },
 };
-const char* const attachmentTrimIcons[6] = {
-  "attach-move-right-24px.svg", "attach-move-left-24px.svg", "attach-move-up-24px.svg",
-  "attach-move-down-24px.svg",  "attach-crossz-up-24px.svg", "attach-crossz-down-24px.svg",
+const TrimButtons rotateTrims = {
+  { "rotate-crossx-up-24px.svg", "绕X轴正向微转" },
+  { "rotate-crossx-down-24px.svg", "绕X轴反向微转" },
+  { "rotate-crossy-up-24px.svg", "绕Y轴正向微转" },
+  { "rotate-crossy-down-24px.svg", "绕Y轴反向微转" },
+  { "rotate-crossz-up-24px.svg", "绕Z轴正向微转" },
+  { "rotate-crossz-down-24px.svg", "绕Z轴反向微转" },
+};
+const TrimButtons attachmentTrims = {
+  { "attach-move-right-24px.svg", "附件右移" },
+  { "attach-move-left-24px.svg", "附件左移" },
+  { "attach-move-up-24px.svg", "附件上移" },
+  { "attach-move-down-24px.svg", "附件下移" },
+  { "attach-crossz-up-24px.svg", "附件逆时针旋转" },
+  { "attach-crossz-down-24px.svg", "附件顺时针旋转" },
 };
 
 QIcon resourceIcon(const char* name)
 {
   return QIcon(QStringLiteral(":/Resources/") + QString::fromUtf8(name));
+}
+
+void setTrimButtons(Ui::MainWindow& ui, const TrimButtons& buttons)
+{
+  QAction* const trims[6] = { ui.actionXTrimUp,   ui.actionXTrimDown, ui.actionYTrimUp,
+                              ui.actionYTrimDown, ui.actionZTrimUp,   ui.actionZTrimDown };
+  for (int i = 0; i < 6; ++i) {
+    trims[i]->setIcon(resourceIcon(buttons[i].icon));
+    trims[i]->setToolTip(QString::fromUtf8(buttons[i].tip));
+  }
 }
 
 // Commands that never need an open case keep their state when the case commands are switched.
@@ -350,15 +378,6 @@ void MainWindow::setupToolBars()
   addToothTools(attach);
 }
 
-void MainWindow::setTrimIcons(const char* const (&names)[6])
-{
-  Ui::MainWindow& ui = *m_ui;
-  QAction* const trims[6] = { ui.actionXTrimUp,   ui.actionXTrimDown, ui.actionYTrimUp,
-                              ui.actionYTrimDown, ui.actionZTrimUp,   ui.actionZTrimDown };
-  for (int i = 0; i < 6; ++i)
-    trims[i]->setIcon(resourceIcon(names[i]));
-}
-
 void MainWindow::setActionsEnabled(bool enable)
 {
   // The bar's own entries, not its children: while the bar is hidden Qt adds the overflow menu
@@ -390,7 +409,7 @@ void MainWindow::setDesignMode(int mode)
   Ui::MainWindow& ui = *m_ui;
   switch (mode) {
     case 0:
-      setTrimIcons(generalTrimIcons);
+      setTrimButtons(*m_ui, generalTrims);
       ui.centerTool->setCurrentIndex(0);
       ui.centerTool->setVisible(true);
       if (ui.sceneView->hasModel("DESIGNMODEL"))
@@ -401,7 +420,7 @@ void MainWindow::setDesignMode(int mode)
       ui.sceneView->enterCurveMode();
       break;
     case 2:
-      setTrimIcons(attachmentTrimIcons);
+      setTrimButtons(*m_ui, attachmentTrims);
       ui.centerTool->setCurrentIndex(1);
       ui.centerTool->setVisible(true);
       m_attachEditAction->setEnabled(false);
@@ -419,7 +438,7 @@ void MainWindow::on_actionMove_triggered()
   m_ui->sceneView->activateMoveDragger();
   // In attachment mode the trims keep moving the attachment, whatever the tooth tool.
   if (m_ui->sceneView->designMode() == GeneralDesignMode)
-    setTrimIcons(generalTrimIcons);
+    setTrimButtons(*m_ui, generalTrims);
   qDebug().noquote() << "激活三维平移工具";
 }
 
@@ -427,7 +446,7 @@ void MainWindow::on_actionRotate_triggered()
 {
   m_ui->sceneView->activateRotateDragger();
   if (m_ui->sceneView->designMode() == GeneralDesignMode)
-    setTrimIcons(rotateTrimIcons);
+    setTrimButtons(*m_ui, rotateTrims);
   qDebug().noquote() << "激活三维旋转工具";
 }
 

@@ -283,7 +283,6 @@ private:
   // and the size editor.
   void connectAttachmentEdits(bool connected);
   void setupToolBars();
-  void setTrimIcons(const char* const (&names)[6]);
   void setViewPreset(int view);
   // Ticks the tree's hide box of every tooth that `hidden` names by its position text.
   void setJawRowsHidden(const std::function<bool(const QString&)>& hidden);

@@ -7,6 +7,7 @@
 
 #include "design/OSGDesignModel.h"
 #include "design/advanceProgress.h"
+#include "design/clearVertexColours.h"
 #include "geometry/materials.h"
 
 #include <osgAnimation/StackedMatrixElement>
@@ -134,6 +135,8 @@ void OSGAnimationModel::loadAnimation(OSGDesignModel* designModel, const StageSe
     copy->setUpdateCallback(nullptr);
     copy->setMatrix(osg::Matrix::identity());
     copy->setNodeMask(shownMask);
+    // Analysis colours belong to the pose they were measured on, not to every stage played.
+    design::clearVertexColours(copy.get());
     if (copy->getNumChildren() > 0)
       setNodeColor(copy->getChild(0), 0.94, 0.91, 0.82);
 
