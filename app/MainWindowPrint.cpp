@@ -1,6 +1,5 @@
 // The 3D-print command and the panels it switches while a label is picked.
 #include "app/MainWindow.h"
-#include "app/SceneViewState.h"
 #include "app/UserPrompts.h"
 #include "ui_MainWindow.h"
 
@@ -9,6 +8,7 @@
 #include "output/print/PrintStages.h"
 #include "scene/DraggerManager.h"
 #include "scene/QtOSGScene.h"
+#include "scene/SceneViewState.h"
 #include "stages/StageManageWidget.h"
 
 #include <QFileInfo>

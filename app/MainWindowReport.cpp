@@ -1,12 +1,12 @@
 // The window's case report command.
 #include "app/MainWindow.h"
-#include "app/SceneViewState.h"
 
 #include "app/UserPrompts.h"
 
 #include "output/PDFDocDialog.h"
 #include "output/PDFDocOptionDialog.h"
 #include "scene/QtOSGScene.h"
+#include "scene/SceneViewState.h"
 
 #include "ui_MainWindow.h"
 

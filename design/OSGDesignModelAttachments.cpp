@@ -17,6 +17,7 @@
 #include "geometry/materials.h"
 #include "geometry/occt/FilletHelperPool.h"
 #include "geometry/occt/filletInHelper.h"
+#include "geometry/occt/runGuarded.h"
 #include "geometry/quatToEuler.h"
 #include "geometry/toothFacePlacement.h"
 #include "geometry/toothNameLayout.h"
@@ -68,14 +69,11 @@ osg::ref_ptr<osg::Group> buildSafely(OSGAttachmentModel& attachment, const Attac
                                      const osg::Matrixd& matrix, bool allowShrink, bool optimise,
                                      geometry::FilletHelperPool* helpers = nullptr)
 {
-  try {
-    return attachment.buildGeometry(par, matrix, allowShrink, optimise, helpers);
-  } catch (const Standard_Failure& failure) {
-    qWarning("Attachment not built: %s", failure.GetMessageString());
-  } catch (const std::exception& failure) {
-    qWarning("Attachment not built: %s", failure.what());
-  }
-  return nullptr;
+  osg::ref_ptr<osg::Group> body;
+  geometry::runGuarded(QStringLiteral("Attachment build"), [&] {
+    body = attachment.buildGeometry(par, matrix, allowShrink, optimise, helpers);
+  });
+  return body;
 }
 
 bool rebuildSafely(OSGAttachmentModel& attachment, const AttachmentModelPar& par,

@@ -1,5 +1,7 @@
 #include "platform/crashGuard.h"
 
+#include "platform/ProcessLaunch.h"
+
 #include <QDir>
 #include <QSocketNotifier>
 
@@ -13,7 +15,6 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <semaphore.h>
-#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -50,11 +51,8 @@ struct GuardState
   sem_t reportStarted;
   std::atomic<bool> reportArmed{ false };
   std::atomic<unsigned> signsOfLife{ 0 };
-  // The fresh process: program, argument, error code and address.
-  char program[4096] = {};
-  char argument[sizeof freshReportArgument] = {};
-  char* freshArguments[5] = {};
-  posix_spawnattr_t freshAttributes;
+  // The fresh process, started with the error code and address; none without a program.
+  ProcessLaunch* freshProcess = nullptr;
   std::atomic<bool> freshStarted{ false };
 };
 
@@ -209,30 +207,29 @@ void writeRecord(int signal, const siginfo_t* info, unsigned long long ip)
     pause();
 }
 
-// Hands the report of the first fault to a fresh process and ends this one. glibc's
-// posix_spawn clones without fork handlers and allocates nothing, so it works even where the
-// allocator's lock is held for good.
+// Hands the report of the first fault to a fresh process and ends this one. Starting a prepared
+// launch allocates nothing, so it works even where the allocator's lock is held for good.
 [[noreturn]] void continueInFreshProcess()
 {
   if (guard.freshStarted.exchange(true))
     waitForTheEnd(); // the first caller ends the process
-  pid_t child = 0;
-  if (guard.program[0] != '\0')
-    posix_spawn(&child, guard.program, nullptr, &guard.freshAttributes, guard.freshArguments,
-                environ);
+  if (guard.freshProcess)
+    guard.freshProcess->start();
   endProcess(guard.faultSignal.load());
 }
 
 // A fault while another one is handled.
 [[noreturn]] void onFurtherFault(int signal)
 {
-  // The report itself, or what it relies on, is broken.
-  if (guard.reportArmed.load())
+  const pid_t thread = currentThreadId();
+  // The report itself, or what it relies on, is broken: it always runs on the GUI thread.
+  if (guard.reportArmed.load() && thread == guard.guiThread)
     continueInFreshProcess();
   // The record of the first fault faulted: it is as complete as it gets.
-  if (guard.faultThread.load() == currentThreadId())
+  if (!guard.reportArmed.load() && guard.faultThread.load() == thread)
     endProcess(signal);
-  // The first fault's handler ends the process or hands over to the report soon.
+  // Any other thread is parked: the report goes on, and ends the process when it is done (or the
+  // watchdog hands it over).
   waitForTheEnd();
 }
 
@@ -295,32 +292,24 @@ void watchReport()
   continueInFreshProcess();
 }
 
-// The fresh process starts with default handlers and no blocked signal, whatever state the
-// thread that starts it is in.
+// The fresh process is made ready here, as the handler may not allocate; it starts with the
+// fatal signals at their default and no blocked signal, whatever state the thread that starts it
+// is in. It lives as long as the process.
 void prepareFreshProcess(const QString& program)
 {
-  const QByteArray path = program.toLocal8Bit();
-  if (path.isEmpty() || path.size() >= static_cast<int>(sizeof guard.program))
+  if (program.isEmpty())
     return;
-  std::memcpy(guard.argument, freshReportArgument, sizeof freshReportArgument);
-  guard.freshArguments[0] = guard.program;
-  guard.freshArguments[1] = guard.argument;
-  guard.freshArguments[2] = guard.errorCode;
-  guard.freshArguments[3] = guard.errorAddress;
-  guard.freshArguments[4] = nullptr;
-
-  if (posix_spawnattr_init(&guard.freshAttributes) != 0)
-    return;
-  sigset_t none;
-  sigemptyset(&none);
-  sigset_t fatal;
-  sigemptyset(&fatal);
-  for (int signal : fatalSignals)
-    sigaddset(&fatal, signal);
-  posix_spawnattr_setsigmask(&guard.freshAttributes, &none);
-  posix_spawnattr_setsigdefault(&guard.freshAttributes, &fatal);
-  posix_spawnattr_setflags(&guard.freshAttributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  std::memcpy(guard.program, path.constData(), static_cast<size_t>(path.size()) + 1);
+  // It writes to this program's diagnostic output, which may be a pipe closed once this program
+  // has ended: a broken pipe must not end the report as well.
+  auto* fresh = new ProcessLaunch(
+    program, { QString::fromLatin1(freshReportArgument), QString(), QString() }, {}, {},
+    ProcessLaunch::BrokenPipe::AsHere);
+  fresh->useArgumentBuffer(2, guard.errorCode);
+  fresh->useArgumentBuffer(3, guard.errorAddress);
+  if (fresh->isReady())
+    guard.freshProcess = fresh;
+  else
+    delete fresh;
 }
 
 bool installHandlerStack()

@@ -1,22 +1,24 @@
 // Builds printable gum pieces in a process of its own, so that the print export's workers do not
 // meet in the modelling kernel, whose error handlers all pass one process-wide lock.
 //
-// Each request on standard input is a line "piece SIZE" followed by SIZE bytes: the piece's
-// boundary rows and cut planes (`geometry::gumPieceRequest`). Each answer on standard output is
-// a line "CODE SIZE" followed by SIZE bytes: code 0 with the piece's meshes
+// Requests and answers travel on the descriptor `platform::helperChannelFd`; standard output goes
+// to the diagnostic output with the libraries' notices. Each request is a line "piece SIZE"
+// followed by SIZE bytes: the piece's boundary rows and cut planes (`geometry::gumPieceRequest`).
+// Each answer is a line "CODE SIZE" followed by SIZE bytes: code 0 with the piece's meshes
 // (`geometry::gumPieceMesh`), 1 when the rows span no surface, 2 when the kernel failed on the
-// piece (the program then builds it itself, and reports the failure as it always does). The
-// helper exits at the end of its input, and with code 2 on a request it cannot read.
+// piece (the program then builds it itself, and reports the failure as it always does; the
+// failure is told on the diagnostic output here too). The helper exits at the end of its input,
+// and with code 2 on a request it cannot read.
 #include "geometry/gum/createPrintGumSurface.h"
-#include "geometry/gum/printGumWire.h"
-#include "geometry/keepLargeAllocationsInHeap.h"
+#include "geometry/gum/gumPieceMessages.h"
 #include "geometry/occt/BoundaryCurveCache.h"
+#include "platform/helperRequests.h"
+#include "platform/keepLargeAllocationsInHeap.h"
 
 #include <Standard_Failure.hxx>
 
 #include <cstdio>
 #include <exception>
-#include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -28,7 +30,7 @@ constexpr int built = 0;
 constexpr int noPiece = 1;
 constexpr int failed = 2;
 
-std::pair<int, std::string> answer(const std::string& request, geometry::BoundaryCurveCache& curves)
+platform::HelperAnswer answer(const std::string& request, geometry::BoundaryCurveCache& curves)
 {
   geometry::BoundaryList boundaries;
   std::vector<osg::Vec4f> cuts;
@@ -40,9 +42,13 @@ std::pair<int, std::string> answer(const std::string& request, geometry::Boundar
     if (!piece)
       return { noPiece, std::string() };
     std::optional<std::string> mesh = geometry::gumPieceMesh(*piece);
-    return mesh ? std::make_pair(built, std::move(*mesh)) : std::make_pair(failed, std::string());
-  } catch (const Standard_Failure&) {
-  } catch (const std::exception&) {
+    if (mesh)
+      return { built, std::move(*mesh) };
+    std::fprintf(stderr, "sorvane-printgum: piece mesh not written\n");
+  } catch (const Standard_Failure& failure) {
+    std::fprintf(stderr, "sorvane-printgum: %s\n", failure.GetMessageString());
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "sorvane-printgum: %s\n", failure.what());
   }
   return { failed, std::string() };
 }
@@ -52,28 +58,25 @@ std::pair<int, std::string> answer(const std::string& request, geometry::Boundar
 int main(int argc, char**)
 {
   if (argc != 1) {
-    std::fprintf(stderr, "usage: sorvane-printgum < requests > answers\n");
+    std::fprintf(stderr, "usage: sorvane-printgum 3<>channel\n");
     return failed;
   }
-  geometry::keepLargeAllocationsInHeap();
-  std::ios::sync_with_stdio(false);
+  platform::keepLargeAllocationsInHeap();
   // Rows shared by several pieces and steps are interpolated once, as in the program.
   geometry::BoundaryCurveCache curves;
-  std::string line;
-  while (std::getline(std::cin, line)) {
-    std::istringstream words(line);
-    std::string word, size;
-    words >> word >> size;
-    if (word != "piece" || !words.eof() || size.empty() || size.size() > 10 ||
-        size.find_first_not_of("0123456789") != std::string::npos)
-      return failed;
-    std::string request(std::stoul(size), '\0');
-    if (!std::cin.read(request.data(), static_cast<std::streamsize>(request.size())))
-      return failed;
-    const auto [code, mesh] = answer(request, curves);
-    std::cout << code << ' ' << mesh.size() << '\n' << mesh;
-    if (!std::cout.flush())
-      return failed;
-  }
-  return std::cin.eof() ? built : failed;
+  return platform::serveHelperRequests(
+    [&curves](const std::string& line,
+              platform::HelperRequestReader& input) -> std::optional<platform::HelperAnswer> {
+      std::istringstream words(line);
+      std::string word, size;
+      words >> word >> size;
+      const std::optional<std::size_t> bytes = platform::byteCount(size);
+      if (word != "piece" || !words.eof() || !bytes)
+        return std::nullopt;
+      const std::optional<std::string> request = input.readBytes(*bytes);
+      if (!request)
+        return std::nullopt;
+      return answer(*request, curves);
+    },
+    failed);
 }

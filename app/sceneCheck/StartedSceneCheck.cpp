@@ -1,31 +1,27 @@
 #include "app/sceneCheck/StartedSceneCheck.h"
 
 #include "app/sceneCheck/sceneCheckExitCode.h"
+#include "platform/ProcessLaunch.h"
 
 #include <QDeadlineTimer>
-#include <QFile>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
-#include <spawn.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
 
 namespace {
-
-// Time left to reap a killed checker, in milliseconds; a killed process is gone at once.
-constexpr int reapAfterKillMs = 5000;
 
 // A file descriptor closed when it goes out of scope.
 class OwnedFd
@@ -118,44 +114,6 @@ bool writeInput(int fd, const QByteArray& bytes, const QDeadlineTimer& deadline)
   return true;
 }
 
-// Interval at which a checker's exit is looked for where the system gives no process handle to
-// wait on, in milliseconds.
-constexpr long exitPollMs = 5;
-
-// The exit status of the checker, waiting until the deadline; false when it is still running.
-bool waitForExit(pid_t pid, const QDeadlineTimer& deadline, int& status)
-{
-  const OwnedFd exited(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
-  if (exited.get() >= 0) {
-    if (!waitReady(exited.get(), POLLIN, deadline))
-      return false;
-  } else {
-    const timespec pause{ 0, exitPollMs * 1000 * 1000 };
-    for (;;) {
-      const pid_t reaped = ::waitpid(pid, &status, WNOHANG);
-      if (reaped == pid)
-        return true;
-      if (reaped < 0 && errno != EINTR)
-        return false;
-      if (deadline.hasExpired())
-        return false;
-      ::nanosleep(&pause, nullptr);
-    }
-  }
-  pid_t reaped = -1;
-  do
-    reaped = ::waitpid(pid, &status, 0);
-  while (reaped < 0 && errno == EINTR);
-  return reaped == pid;
-}
-
-void killAndReap(pid_t pid)
-{
-  ::kill(pid, SIGKILL);
-  int status = 0;
-  waitForExit(pid, QDeadlineTimer(reapAfterKillMs), status);
-}
-
 // The setting that has the checker's allocator ask for large pages, where the system lends them
 // on request: reading a scene touches megabytes of fresh memory, and in small pages the faults
 // cost about as much as the read itself. A C library without the setting ignores it.
@@ -163,9 +121,10 @@ constexpr char tunablesName[] = "GLIBC_TUNABLES=";
 constexpr char largePagesTunable[] = "glibc.malloc.hugetlb=1";
 
 // Our environment for the checker, with the large-page setting added to any tunables already
-// set. `entries` holds the texts the returned pointers point into.
-std::vector<char*> checkerEnvironment(std::vector<QByteArray>& entries)
+// set.
+std::vector<QByteArray> checkerEnvironment()
 {
+  std::vector<QByteArray> entries;
   bool tunablesSet = false;
   for (char** entry = environ; *entry; ++entry) {
     entries.emplace_back(*entry);
@@ -176,54 +135,28 @@ std::vector<char*> checkerEnvironment(std::vector<QByteArray>& entries)
   }
   if (!tunablesSet)
     entries.push_back(QByteArray(tunablesName) + largePagesTunable);
-  std::vector<char*> pointers;
-  pointers.reserve(entries.size() + 1);
-  for (QByteArray& entry : entries)
-    pointers.push_back(entry.data());
-  pointers.push_back(nullptr);
-  return pointers;
+  return entries;
 }
 
 // Starts the checker with the read end of a new pipe as its standard input and standard output
-// going nowhere; its warnings go to our diagnostic output. Returns the child's id, or -1, and
-// the pipe's write end in `input`. Spawned rather than forked: a fork would copy the page tables
-// of the whole program, which costs more than the check itself once a case is open.
-pid_t spawnChecker(const QString& program, OwnedFd& input)
+// going nowhere; its warnings go to our diagnostic output. Returns the checker, and the pipe's
+// write end in `input`.
+platform::ChildProcess startChecker(const QString& program, OwnedFd& input)
 {
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0)
-    return -1;
+    return platform::ChildProcess();
   const OwnedFd readEnd(ends[0]);
   input.reset(ends[1]);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, readEnd.get(), STDIN_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  const QByteArray path = QFile::encodeName(program);
-  char* const argv[] = { const_cast<char*>(path.constData()), nullptr };
-  // The checker starts with no signal blocked and a broken pipe at its default, whatever the
-  // calling thread holds back.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none;
-  sigemptyset(&none);
-  sigset_t brokenPipe;
-  sigemptyset(&brokenPipe);
-  sigaddset(&brokenPipe, SIGPIPE);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &brokenPipe);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  std::vector<QByteArray> entries;
-  const std::vector<char*> environment = checkerEnvironment(entries);
-  pid_t pid = -1;
-  const int failed =
-    posix_spawn(&pid, path.constData(), &actions, &attributes, argv, environment.data());
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0)
-    return -1;
-  ::fcntl(input.get(), F_SETFL, O_NONBLOCK);
-  return pid;
+  const platform::ProcessLaunch launch(program, QStringList(),
+                                       { { STDIN_FILENO, readEnd.get() },
+                                         { STDOUT_FILENO, platform::nullDevice },
+                                         { STDERR_FILENO, STDERR_FILENO } },
+                                       checkerEnvironment());
+  platform::ChildProcess checker(launch.start());
+  if (checker.isRunning())
+    ::fcntl(input.get(), F_SETFL, O_NONBLOCK);
+  return checker;
 }
 
 } // namespace
@@ -231,8 +164,8 @@ pid_t spawnChecker(const QString& program, OwnedFd& input)
 StartedSceneCheck::StartedSceneCheck(const QString& programPath)
 {
   OwnedFd input;
-  m_pid = spawnChecker(programPath, input);
-  if (m_pid >= 0)
+  m_checker = startChecker(programPath, input);
+  if (m_checker.isRunning())
     m_input = input.release();
 }
 
@@ -240,14 +173,12 @@ StartedSceneCheck::~StartedSceneCheck()
 {
   if (m_input >= 0)
     ::close(m_input);
-  if (m_pid >= 0)
-    killAndReap(m_pid);
 }
 
 IsolatedSceneCheck::Result StartedSceneCheck::check(const QByteArray& sceneBytes, int timeoutMs)
 {
   using Result = IsolatedSceneCheck::Result;
-  if (m_pid < 0)
+  if (!m_checker.isRunning())
     return Result::CheckerMissing;
   if (sceneBytes.isEmpty())
     return Result::Refused; // the destructor ends the checker
@@ -255,10 +186,10 @@ IsolatedSceneCheck::Result StartedSceneCheck::check(const QByteArray& sceneBytes
   const bool written = writeInput(m_input, sceneBytes, deadline);
   // Closing the input ends it for the checker once it has read what was written.
   ::close(std::exchange(m_input, -1));
-  int status = 0;
-  if (!written || !waitForExit(m_pid, deadline, status))
+  const std::optional<int> ended = written ? m_checker.waitForExit(deadline) : std::nullopt;
+  if (!ended)
     return Result::TimedOut; // the destructor kills the checker
-  m_pid = -1;
+  const int status = *ended;
   if (!WIFEXITED(status))
     return Result::Crashed;
   switch (WEXITSTATUS(status)) {

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "app/sceneCheck/IsolatedSceneCheck.h"
+#include "platform/ChildProcess.h"
 
 #include <QByteArray>
 #include <QString>
-
-#include <sys/types.h>
 
 // A scene checker process started ahead of the bytes it is to read (IsolatedSceneCheck::start),
 // so that loading the checker and its plugin overlaps with decoding the case file. Until it is
@@ -27,6 +26,6 @@ public:
                                    int timeoutMs = IsolatedSceneCheck::defaultTimeoutMs);
 
 private:
-  pid_t m_pid = -1; // the checker, until it has been reaped
-  int m_input = -1; // the write end of its standard input, until closed
+  platform::ChildProcess m_checker; // killed and reaped when this object goes
+  int m_input = -1;                 // the write end of its standard input, until closed
 };

@@ -1,14 +1,10 @@
 #include "geometry/gum/SurfaceArrayUpdate.h"
 
-#include "geometry/angleDegrees.h"
 #include "geometry/descriptionPoint.h"
 #include "geometry/gum/BorderPointSet.h"
 #include "geometry/gum/FixedGumSurfaceStore.h"
 #include "geometry/gum/GumMesh.h"
-#include "geometry/gum/capCutPlane.h"
-#include "geometry/gum/capSectionPolyline.h"
-#include "geometry/gum/chordAndCurve.h"
-#include "geometry/gum/createPrintGumSurface.h"
+#include "geometry/gum/gumRows.h"
 #include "geometry/gum/nearestSampleIndices.h"
 #include "geometry/hasChildNamed.h"
 #include "geometry/keepLeadingFraction.h"
@@ -18,9 +14,9 @@
 #include "geometry/occt/gumSurfacePlacement.h"
 #include "geometry/occt/makeBSplineCurve.h"
 #include "geometry/occt/makeSurfaceFromBoundaries.h"
+#include "geometry/occt/runGuarded.h"
 #include "geometry/occt/sampleCurve.h"
 #include "geometry/occt/sampleCurveByStep.h"
-#include "geometry/replaceNamedChild.h"
 #include "geometry/reversePoints.h"
 #include "platform/usableCores.h"
 
@@ -44,7 +40,11 @@
 #include <thread>
 
 using geometry::BoundaryList;
-using Vec3dArrayRef = osg::ref_ptr<osg::Vec3dArray>;
+using geometry::gumrows::at;
+using geometry::gumrows::chord;
+using geometry::gumrows::newArray;
+using geometry::gumrows::toVec3f;
+using geometry::gumrows::Vec3dArrayRef;
 
 namespace {
 
@@ -57,9 +57,6 @@ constexpr unsigned int capPointEntry = 15;
 constexpr double printLeadingFraction = 0.4;
 constexpr double printTrailingFraction = 0.6;
 constexpr int printTrimStep = 1;
-// The base plane of a printable gum lies this far inside the base (mm).
-constexpr double basePlaneInsetMm = 0.01;
-constexpr double sameDirectionMaxDeg = 90.0;
 // Threads, the calling one included, that build the fill pieces of one update side by side.
 constexpr int maxPieceBuildThreads = 8;
 // How far the kernel's interpolation parameters may differ from the added-up chord lengths
@@ -70,11 +67,6 @@ constexpr std::size_t minWindowSamples = 3;
 bool usable(const BorderPointSet* set)
 {
   return set && set->isValid() && set->toothNode && set->toothNode->getNumChildren() > 0;
-}
-
-Vec3dArrayRef newArray()
-{
-  return Vec3dArrayRef(new osg::Vec3dArray);
 }
 
 // Points first..last of the samples, inclusive; `last` is cut to the last sample and a range
@@ -113,12 +105,6 @@ Vec3dArrayRef sampledCurve(const osg::Vec3dArray& points)
   return samples;
 }
 
-osg::Vec3f toVec3f(const osg::Vec3d& p)
-{
-  return osg::Vec3f(static_cast<float>(p.x()), static_cast<float>(p.y()),
-                    static_cast<float>(p.z()));
-}
-
 // Centre of the tooth's mesh carried by the tooth's own matrix, in single precision.
 osg::Vec3d movedCentre(const osg::MatrixTransform* tooth)
 {
@@ -141,38 +127,6 @@ Vec3dArrayRef column(const osg::Vec3d& border, const osg::Vec3d& centre, double 
   result->push_back(ring2);
   result->push_back(base);
   return result;
-}
-
-// Three points from a to b through their midpoint.
-Vec3dArrayRef chord(const osg::Vec3d& a, const osg::Vec3d& b)
-{
-  Vec3dArrayRef result = newArray();
-  result->push_back(a);
-  result->push_back((a + b) * 0.5);
-  result->push_back(b);
-  return result;
-}
-
-const osg::Vec3d& at(const osg::Vec3dArray& points, std::size_t index)
-{
-  if (index >= points.size())
-    throw std::out_of_range("gum point index outside its row");
-  return points[index];
-}
-
-osg::Vec3d rowDirection(const osg::Vec3dArray& row)
-{
-  return row.empty() ? osg::Vec3d() : osg::Vec3d(toVec3f(row.front()) - toVec3f(row.back()));
-}
-
-// The plane just inside the base of a printable gum, (0, 1, 0, w): y = y0 - 0.01 mm for an
-// upper gum (base above the occlusal plane, y0 > 0), y = y0 + 0.01 mm otherwise, y0 being the
-// height where the begin cap curve starts.
-osg::Vec4f basePlane(const osg::Vec3dArray& beginCapCurve)
-{
-  const double y0 = at(beginCapCurve, 0).y();
-  const double w = y0 > 0.0 ? basePlaneInsetMm - y0 : -y0 - basePlaneInsetMm;
-  return osg::Vec4f(0.0f, 1.0f, 0.0f, static_cast<float>(w));
 }
 
 // The points one border curve of the jaw interpolates, and where each pair's points start (one
@@ -325,19 +279,6 @@ Vec3dArrayRef endLine(const osg::Vec3d& from, const osg::Vec3dArray& row1,
   return line;
 }
 
-// Runs one piece's build; a failure is logged and only costs that piece.
-template<typename Build>
-void guarded(const QString& piece, Build&& build)
-{
-  try {
-    build();
-  } catch (const Standard_Failure& failure) {
-    qWarning() << "Gum piece" << piece << "not built:" << failure.GetMessageString();
-  } catch (const std::exception& failure) {
-    qWarning() << "Gum piece" << piece << "not built:" << failure.what();
-  }
-}
-
 // Runs work(0) .. work(count - 1) on as many threads as the process may run on (at most
 // `maxPieceBuildThreads`), the calling one included, and returns when all are done. The work must
 // not throw.
@@ -395,24 +336,11 @@ struct FillPiece
 // Builds the piece's surface and mesh; a failure is kept for the calling thread to log.
 void buildFillPiece(FillPiece& fill, int grid, geometry::BoundaryCurveCache& curves)
 {
-  try {
-    fill.piece = geometry::createGumFillSurface(
-      geometry::makeSurfaceFromBoundaries(fill.boundaries, &curves), fill.name, grid);
-  } catch (const Standard_Failure& failure) {
-    fill.failure = QString::fromUtf8(failure.GetMessageString());
-  } catch (const std::exception& failure) {
-    fill.failure = QString::fromUtf8(failure.what());
-  } catch (...) {
-    fill.failure = QStringLiteral("unknown failure");
-  }
-}
-
-std::vector<std::vector<osg::Vec3d>> boundaryPoints(const BoundaryList& boundaries)
-{
-  std::vector<std::vector<osg::Vec3d>> points;
-  for (const Vec3dArrayRef& row : boundaries)
-    points.push_back(row ? row->asVector() : std::vector<osg::Vec3d>());
-  return points;
+  fill.failure = geometry::failureOf([&] {
+                   fill.piece = geometry::createGumFillSurface(
+                     geometry::makeSurfaceFromBoundaries(fill.boundaries, &curves), fill.name,
+                     grid);
+                 }).value_or(QString());
 }
 
 } // namespace
@@ -429,16 +357,12 @@ SurfaceArrayUpdate::SurfaceArrayUpdate(const std::vector<BorderPointSet*>& borde
     qInfo() << "Gum updater inert:" << m_borderSets.size() << "usable border sets";
     return;
   }
-  try {
+  geometry::runGuarded(QStringLiteral("Gum updater set-up"), [&] {
     buildFixedParts();
     m_valid = true;
     recordPlacedRows();
     m_loadedGroup = surfaceGroup;
-  } catch (const Standard_Failure& failure) {
-    qWarning() << "Gum updater inert:" << failure.GetMessageString();
-  } catch (const std::exception& failure) {
-    qWarning() << "Gum updater inert:" << failure.what();
-  }
+  });
 }
 
 SurfaceArrayUpdate::~SurfaceArrayUpdate() = default;
@@ -513,17 +437,12 @@ void SurfaceArrayUpdate::update()
   if (!m_valid)
     return;
   // A failure while deforming stops before any piece changes; pieces guard themselves.
-  try {
-    deformGum();
-    buildSurfaces();
-  } catch (const Standard_Failure& failure) {
+  if (!geometry::runGuarded(QStringLiteral("Gum update"), [&] {
+        deformGum();
+        buildSurfaces();
+      })) {
     m_designGroup = nullptr;
     m_loadedGroup = nullptr;
-    qWarning() << "Gum update stopped:" << failure.GetMessageString();
-  } catch (const std::exception& failure) {
-    m_designGroup = nullptr;
-    m_loadedGroup = nullptr;
-    qWarning() << "Gum update stopped:" << failure.what();
   }
 }
 
@@ -795,89 +714,14 @@ bool SurfaceArrayUpdate::deformAroundTooth(std::size_t k)
   return true;
 }
 
-osg::ref_ptr<osg::Geode> SurfaceArrayUpdate::printSurface(const BoundaryList& boundaries,
-                                                          const std::vector<osg::Vec4f>& cuts) const
-{
-  if (m_printPieceBuild) {
-    if (std::optional<osg::ref_ptr<osg::Geode>> piece = m_printPieceBuild(boundaries, cuts))
-      return *piece;
-  }
-  return geometry::createPrintGumSurface(boundaries, cuts, m_boundaryCurves.get());
-}
-
-// Builds a printable piece and puts it in place of its namesake under the group. A piece over
-// the fixed curves is kept, and taken again while its points and cuts stay the same.
-void SurfaceArrayUpdate::placePrintPiece(const QString& name, const BoundaryList& boundaries,
-                                         const std::vector<osg::Vec4f>& cuts, bool overFixedCurves)
-{
-  if (!overFixedCurves) {
-    guarded(name, [&] {
-      geometry::replaceNamedChild(name, printSurface(boundaries, cuts).get(), m_surfaceGroup);
-    });
-    return;
-  }
-  guarded(name, [&] {
-    const osg::ref_ptr<osg::Node> piece =
-      m_fixedSurfaceStore->piece(name, boundaryPoints(boundaries), cuts, [&] {
-        return osg::ref_ptr<osg::Node>(printSurface(boundaries, cuts));
-      });
-    geometry::replaceNamedChild(name, piece.get(), m_surfaceGroup);
-  });
-}
-
 void SurfaceArrayUpdate::buildSurfaces()
 {
   if (m_refresh == RefreshNone)
     return;
-  if (m_updateMode != ModelOutput) {
+  if (m_updateMode == ModelOutput)
+    buildPrintPieces();
+  else
     buildFillPieces();
-    return;
-  }
-  const std::vector<BorderPointSet*>& sets = m_borderSets;
-  const osg::Vec4f base = basePlane(*m_beginCapCurve);
-  for (std::size_t k = 0; k < m_frontPairBoundaries.size(); ++k) {
-    const BoundaryList& front = m_frontPairBoundaries[k];
-    const BoundaryList& back = m_backPairBoundaries.at(k);
-    const QString pair = sets.at(k)->code + QLatin1Char('_') + sets.at(k + 1)->code;
-    const QString frontName = QStringLiteral("gumsurfaceF_") + pair;
-    const QString backName = QStringLiteral("gumsurfaceB_") + pair;
-    const QString topName = QStringLiteral("gumsurfaceC_T_") + pair;
-
-    placePrintPiece(frontName, front, { base });
-    placePrintPiece(backName, back, { base });
-    guarded(topName, [&] {
-      // Per tooth of the pair: front border point, the raised middle, back border point.
-      const auto crest = [&](std::size_t columnIndex) {
-        const osg::Vec3dArray& frontColumn = *front.at(columnIndex);
-        const osg::Vec3dArray& backColumn = *back.at(columnIndex);
-        const osg::Vec3d& f0 = at(frontColumn, 0);
-        const osg::Vec3d& b0 = at(backColumn, 0);
-        osg::Vec3d down = ((at(frontColumn, frontColumn.size() - 1) - f0) +
-                           (at(backColumn, backColumn.size() - 1) - b0)) *
-                          0.5;
-        if (down.length() > 0.0)
-          down.normalize();
-        Vec3dArrayRef row = newArray();
-        row->push_back(f0);
-        row->push_back((f0 + b0) * 0.5 - down * m_crestHeight);
-        row->push_back(b0);
-        return row;
-      };
-      placePrintPiece(topName, { front.at(0), back.at(0), crest(1), crest(2) }, {});
-    });
-    const QString bottomName = QStringLiteral("gumsurfaceC_B_") + pair;
-    guarded(bottomName, [&] {
-      const osg::Vec3dArray& frontBase = *front.at(3);
-      const osg::Vec3dArray& backBase = *back.at(3);
-      placePrintPiece(
-        bottomName,
-        { front.at(3), back.at(3), chord(at(frontBase, 0), at(backBase, 0)),
-          chord(at(frontBase, frontBase.size() - 1), at(backBase, backBase.size() - 1)) },
-        {}, true);
-    });
-  }
-
-  buildPrintEnds();
 }
 
 void SurfaceArrayUpdate::buildFillPieces()
@@ -907,7 +751,7 @@ void SurfaceArrayUpdate::buildFillPieces()
     const QString pair = sets.at(k)->code + QLatin1Char('_') + sets.at(k + 1)->code;
     const QString topName = QStringLiteral("gumsurfaceC_T_") + pair;
     BoundaryList top;
-    guarded(topName, [&] {
+    geometry::runGuarded(QStringLiteral("Gum piece ") + topName, [&] {
       const osg::Vec3dArray& frontBorder = *front.at(0);
       const osg::Vec3dArray& backBorder = *back.at(0);
       top = { front.at(0), back.at(0), chord(at(frontBorder, 0), at(backBorder, 0)),
@@ -950,68 +794,3 @@ void SurfaceArrayUpdate::buildFillPieces()
   }
 }
 
-SurfaceArrayUpdate::BaseFill SurfaceArrayUpdate::baseFill(bool begin) const
-{
-  const BorderPointSet& set = begin ? *m_borderSets.front() : *m_borderSets.back();
-  const double baseY = at(*m_frontBaseCurve, 0).y();
-  BaseFill fill;
-  fill.name =
-    (begin ? QStringLiteral("gumsurfaceFill_Begin_B") : QStringLiteral("gumsurfaceFill_End_B")) +
-    set.code;
-  fill.cut = geometry::capCutPlane(
-    set.toothNode, begin ? geometry::beginCapCutDeg : geometry::endCapCutDeg, baseY);
-  geometry::chordAndCurve(fill.rows, begin ? m_beginCapCurve : m_endCapCurve);
-  return fill;
-}
-
-void SurfaceArrayUpdate::prebuildBaseFill(bool begin)
-{
-  if (!m_valid)
-    return;
-  try {
-    const BaseFill fill = baseFill(begin);
-    m_fixedSurfaceStore->piece(fill.name, boundaryPoints(fill.rows), { fill.cut }, [&] {
-      return osg::ref_ptr<osg::Node>(printSurface(fill.rows, { fill.cut }));
-    });
-  } catch (const Standard_Failure&) {
-    // Left for the update that needs the piece: it builds it again and reports the failure.
-  } catch (const std::exception&) {
-  }
-}
-
-void SurfaceArrayUpdate::buildPrintEnds()
-{
-  osg::Group* group = m_surfaceGroup;
-  const BaseFill beginFill = baseFill(true);
-  const BaseFill endFill = baseFill(false);
-  const osg::Vec4f base = basePlane(*m_beginCapCurve);
-
-  placePrintPiece(QStringLiteral("gumsurfaceBE_") + m_borderSets.front()->code,
-                  m_beginCapBoundaries, { beginFill.cut, base });
-  placePrintPiece(QStringLiteral("gumsurfaceBE_") + m_borderSets.back()->code, m_endCapBoundaries,
-                  { endFill.cut, base });
-  placePrintPiece(beginFill.name, beginFill.rows, { beginFill.cut }, true);
-  placePrintPiece(endFill.name, endFill.rows, { endFill.cut }, true);
-
-  // The end cuts close the printable gum between the cap piece and the base fill: the sections
-  // of both with the cut plane bound the cut face.
-  const auto section = [this](const BoundaryList& boundaries, const osg::Vec4f& plane) {
-    const osg::ref_ptr<osg::Geode> surface = geometry::createGumFillSurface(
-      geometry::makeSurfaceFromBoundaries(boundaries, m_boundaryCurves.get()), QString(),
-      geometry::designGumGrid);
-    return geometry::capSectionPolyline(surface.get(), plane);
-  };
-  const auto cutPiece = [&](const QString& name, const BoundaryList& cap, const BoundaryList& fill,
-                            const osg::Vec4f& plane) {
-    guarded(name, [&] {
-      Vec3dArrayRef capSection = section(cap, plane);
-      const Vec3dArrayRef fillSection = section(fill, plane);
-      if (geometry::angleDegrees(rowDirection(*capSection), rowDirection(*fillSection)) >
-          sameDirectionMaxDeg)
-        capSection = geometry::reversePoints(capSection.get());
-      geometry::replaceNamedChild(name, printSurface({ capSection, fillSection }, {}).get(), group);
-    });
-  };
-  cutPiece(QStringLiteral("gumsurfaceCut1"), m_beginCapBoundaries, beginFill.rows, beginFill.cut);
-  cutPiece(QStringLiteral("gumsurfaceCut2"), m_endCapBoundaries, endFill.rows, endFill.cut);
-}

@@ -100,8 +100,8 @@ public:
 
   // Builds the printable gum's base fill at the beginning or end of the arch into the fixed
   // store (see `setFixedSurfaceStore`) ahead of the updates that take it from there, so that
-  // updaters sharing the store need not wait for it one after the other. A failure is left for
-  // the update that needs the piece.
+  // updaters sharing the store need not wait for it one after the other. A failure is logged,
+  // and the update that needs the piece builds it again.
   void prebuildBaseFill(bool begin);
 
   // Puts the gum wall strips back in their rest shape (see `GumMesh::returnToRest`): the next
@@ -163,6 +163,8 @@ private:
   void recordPlacedRows();
   void buildSurfaces();
   void buildFillPieces();
+  // The pieces of a printable gum (mode `ModelOutput`).
+  void buildPrintPieces();
   // The base fill at one end of the arch of a printable gum: its name, rows and the end's cut.
   struct BaseFill
   {

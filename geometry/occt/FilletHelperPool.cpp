@@ -1,6 +1,6 @@
 #include "geometry/occt/FilletHelperPool.h"
 
-#include "geometry/occt/FilletHelperProcess.h"
+#include "geometry/occt/SolidHelper.h"
 
 #include <Standard_Failure.hxx>
 
@@ -19,7 +19,7 @@ HelperFillet FilletHelperPool::round(const QByteArray& binarySolid, bool allEdge
                                      int timeoutMs)
 {
   HelperFillet fillet;
-  withHelper([&](FilletHelperProcess& helper) {
+  withHelper([&](SolidHelper& helper) {
     fillet = helper.round(binarySolid, allEdges, firstRadius, radiusCount, cancelled, timeoutMs);
   });
   return fillet;
@@ -39,24 +39,28 @@ std::optional<TopoDS_Shape> FilletHelperPool::makeWirePrism(const TopoDS_Shape& 
     return std::nullopt;
   }
   std::optional<TopoDS_Shape> solid;
-  withHelper([&](FilletHelperProcess& helper) {
+  withHelper([&](SolidHelper& helper) {
     solid = helper.makeWirePrism(binaryFace, binaryWire, height, timeoutMs);
   });
   return solid;
 }
 
-void FilletHelperPool::withHelper(const std::function<void(FilletHelperProcess&)>& work)
+void FilletHelperPool::withHelper(const std::function<void(SolidHelper&)>& work)
 {
-  std::unique_ptr<FilletHelperProcess> helper;
+  std::unique_ptr<SolidHelper> helper;
   {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_waiting.empty()) {
+    // A helper may have ended while it waited (killed from outside, say): such a one is no
+    // helper, and its fillet would come back failed.
+    while (!helper && !m_waiting.empty()) {
       helper = std::move(m_waiting.back());
       m_waiting.pop_back();
+      if (!helper->isAlive())
+        helper.reset();
     }
   }
   if (!helper)
-    helper = std::make_unique<FilletHelperProcess>(m_helperPath);
+    helper = std::make_unique<SolidHelper>(m_helperPath);
   work(*helper);
   if (helper->isRunning()) {
     const std::lock_guard<std::mutex> lock(m_mutex);

@@ -14,7 +14,7 @@
 
 namespace geometry {
 
-class FilletHelperProcess;
+class SolidHelper;
 
 // Fillet helpers kept for the fillets (or solids) of one operation: a fillet takes a waiting helper
 // or starts one, and hands it back once it has answered, so an operation starts about as many
@@ -34,18 +34,18 @@ public:
                      const std::atomic_bool* cancelled = nullptr,
                      int timeoutMs = filletHelperTimeoutMs);
 
-  // `geometry::makeWirePrism` in a helper of the pool (`FilletHelperProcess::makeWirePrism`);
+  // `geometry::makeWirePrism` in a helper of the pool (`SolidHelper::makeWirePrism`);
   // nothing when the shapes cannot be written or the helper failed. Callable from any thread.
   std::optional<TopoDS_Shape> makeWirePrism(const TopoDS_Shape& face, const TopoDS_Shape& wire,
                                             double height, int timeoutMs = filletHelperTimeoutMs);
 
 private:
   // Runs `work` with a waiting helper or a new one, and keeps the helper when it still runs.
-  void withHelper(const std::function<void(FilletHelperProcess&)>& work);
+  void withHelper(const std::function<void(SolidHelper&)>& work);
 
   QString m_helperPath;
   std::mutex m_mutex;
-  std::vector<std::unique_ptr<FilletHelperProcess>> m_waiting;
+  std::vector<std::unique_ptr<SolidHelper>> m_waiting;
 };
 
 } // namespace geometry

@@ -12,8 +12,8 @@ namespace geometry {
 // File name of the fillet helper program, expected beside the running executable.
 constexpr const char* filletHelperFileName = "sorvane-fillet";
 
-// Time one fillet in the helper may take, in milliseconds, from start to exit; the slowest
-// attachment takes well under a second.
+// Time one fillet in the helper may take, in milliseconds; the slowest attachment takes well
+// under a second.
 constexpr int filletHelperTimeoutMs = 60000;
 
 // The helper beside the running executable; empty without a QCoreApplication or when there is no
@@ -22,8 +22,8 @@ QString filletHelperPath();
 
 // `filletShapeEdges` run in the helper at `helperPath`, a process of its own: the kernel's blend
 // function keeps its working values in statics, so fillets share a process only one at a time,
-// while helpers run side by side. The solid goes to the helper's standard input and the rounded
-// solid comes back on its standard output, both in the kernel's binary form. The null shape when
+// while helpers run side by side. A helper of its own is started for the call (see
+// `SolidHelper`). The null shape when
 // no radius fits, and when the helper cannot be started, crashes, gives back no solid or runs
 // beyond `timeoutMs` (it is killed then). Blocks the calling thread; touches nothing shared, so
 // it may run on any thread.

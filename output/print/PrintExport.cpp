@@ -180,13 +180,14 @@ void PrintExport::prepare(const PrintRange& range)
 }
 
 std::unique_ptr<PrintWorkshop> PrintExport::makeWorkshop(const PrintRange& range,
-                                                         const QString& pieceHelperPath) const
+                                                         const QString& pieceHelperPath,
+                                                         const std::atomic_bool* cancelled) const
 {
   return std::make_unique<PrintWorkshop>(
     m_design, m_upperDistance - range.modelHeight, range.modelHeight - m_lowerDistance,
     range.fixHeight,
     PrintWorkshop::FixedSurfaceStores{ m_upperFixedSurfaces, m_lowerFixedSurfaces },
-    pieceHelperPath);
+    pieceHelperPath, cancelled);
 }
 
 PrintExport::StepPose PrintExport::stepPose(int step) const
@@ -370,17 +371,23 @@ PrintExport::Result PrintExport::run(const PrintRange& range, PrintProgress& pro
   StepSlots finished(static_cast<std::size_t>(steps), jawCount);
   std::atomic<int> nextPart{ 0 };
   WorkerThreads workers;
-  const int wanted = std::min(platform::usableCores(), parts);
+  const int wanted =
+    std::min(m_workerCount > 0 ? m_workerCount : platform::usableCores(), parts);
   // Few workers hardly wait on each other in the kernel: a helper each would only add its start
   // and its traffic.
   const QString pieceHelperPath = wanted >= minWorkersWithHelpers ? m_pieceHelperPath : QString();
   // Which worker builds which step varies from run to run; the files do not, as a workshop builds
   // every step as if it were its first, and the pieces the workshops share are the same whoever
   // builds them. A worker whose workshop cannot be set up fails the parts
-  // it takes, so the run stops at the first of them and never waits for it.
+  // it takes, so the run stops at the first of them and never waits for it. Once the run stops,
+  // a helper's piece ends at once (a helper that hangs holds no worker up), and what is left of
+  // a worker's step is built here.
+  std::atomic<int> helperPieces{ 0 };
   const auto work = [&] {
     std::unique_ptr<PrintWorkshop> workshop;
-    output::runGuarded("print workshop", [&] { workshop = makeWorkshop(range, pieceHelperPath); });
+    output::runGuarded("print workshop", [&] {
+      workshop = makeWorkshop(range, pieceHelperPath, &workers.stop);
+    });
     for (int k = nextPart++; k < parts && !workers.stop; k = nextPart++) {
       if (k < fills) {
         if (workshop)
@@ -393,6 +400,8 @@ PrintExport::Result PrintExport::run(const PrintRange& range, PrintProgress& pro
         buildJawFile(workshop.get(), range.startStep + int(i), upper, range);
       finished.put(i);
     }
+    if (workshop)
+      helperPieces += workshop->helperPieceCount();
   };
   if (wanted > 0 && workers.start(wanted, work) == 0) {
     // Without a thread the steps are built here, one after the other.
@@ -420,6 +429,7 @@ PrintExport::Result PrintExport::run(const PrintRange& range, PrintProgress& pro
   }
   // The labels change below; no worker may still be reading them.
   workers.finish();
+  m_helperPieceCount = helperPieces;
 
   if (lastWritten >= 0) {
     const std::string lastText = output::printStepText(lastWritten).toStdString();

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -87,6 +88,11 @@ public:
   // program, when there is one. The files are the same either way; with none, with fewer workers
   // and for `jawStepBytes` the pieces are built in this process.
   void setPieceHelperPath(const QString& path) { m_pieceHelperPath = path; }
+  // How many worker threads a run starts (never more than it has parts of work); 0, the default:
+  // one for every core the program may run on.
+  void setWorkerCount(int count) { m_workerCount = count; }
+  // How many gum pieces the last run's helpers built.
+  int helperPieceCount() const { return m_helperPieceCount; }
 
   // The print-file bytes of one jaw at `step`, as the export makes them, on the calling thread.
   QByteArray jawStepBytes(int step, bool upper, const PrintRange& range);
@@ -117,7 +123,8 @@ private:
   void prepare(const PrintRange& range);
   // `pieceHelperPath` as `PrintWorkshop` takes it.
   std::unique_ptr<PrintWorkshop> makeWorkshop(const PrintRange& range,
-                                              const QString& pieceHelperPath) const;
+                                              const QString& pieceHelperPath,
+                                              const std::atomic_bool* cancelled = nullptr) const;
   StepPose stepPose(int step) const;
   // The file of one jaw at `step`; a kernel or library failure (also in setting up the
   // workshop, null then) or an empty model marks it failed.
@@ -135,6 +142,8 @@ private:
   SurfaceText* m_lowerLabel = nullptr;
   QString m_outputDir;
   QString m_pieceHelperPath;
+  int m_workerCount = 0;
+  int m_helperPieceCount = 0;
   Result m_result = Result::Finished;
   QString m_failedPath;
   int m_failedStep = -1;

@@ -1,6 +1,6 @@
 #include "output/print/PrintGumHelper.h"
 
-#include "geometry/gum/printGumWire.h"
+#include "geometry/gum/gumPieceMessages.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -28,20 +28,39 @@ QString printGumHelperPath()
   return QFileInfo(path).isExecutable() ? path : QString();
 }
 
-PrintGumHelper::PrintGumHelper(const QString& helperPath)
+PrintGumHelper::PrintGumHelper(const QString& helperPath, const std::atomic_bool* cancelled)
   : m_helper("Print gum helper", helperPath, QStringList())
+  , m_cancelled(cancelled)
 {
+}
+
+PrintGumHelper::~PrintGumHelper()
+{
+  if (m_built == 0 && m_notBuilt > 0)
+    qWarning("Print gum helper built none of its %d pieces; the program built them", m_notBuilt);
 }
 
 std::optional<osg::ref_ptr<osg::Geode>> PrintGumHelper::build(
   const geometry::BoundaryList& boundaries, const std::vector<osg::Vec4f>& cuts, int timeoutMs)
 {
+  const auto cancelled = [this] { return m_cancelled && m_cancelled->load(); };
+  if (cancelled())
+    return std::nullopt;
+  std::optional<osg::ref_ptr<osg::Geode>> piece = buildInHelper(boundaries, cuts, timeoutMs);
+  if (!cancelled())
+    ++(piece ? m_built : m_notBuilt);
+  return piece;
+}
+
+std::optional<osg::ref_ptr<osg::Geode>> PrintGumHelper::buildInHelper(
+  const geometry::BoundaryList& boundaries, const std::vector<osg::Vec4f>& cuts, int timeoutMs)
+{
   if (!isRunning())
     return std::nullopt;
   const std::string request = geometry::gumPieceRequest(boundaries, cuts);
-  if (m_helper.exchange("piece " + std::to_string(request.size()) + '\n' + request, nullptr,
+  if (m_helper.exchange("piece " + std::to_string(request.size()) + '\n' + request, m_cancelled,
                         QDeadlineTimer(timeoutMs)) !=
-      geometry::ServedHelperProcess::Exchange::Answered)
+      platform::HelperClient::Exchange::Answered)
     return std::nullopt;
   const std::size_t code = m_helper.answerCode();
   const std::string_view bytes = m_helper.answerBytes();

@@ -7,10 +7,11 @@
 
 PrintWorkshop::PrintWorkshop(const OSGDesignModel& design, double upperPrintBase,
                              double lowerPrintBase, double fixHeight,
-                             const FixedSurfaceStores& stores, const QString& pieceHelperPath)
+                             const FixedSurfaceStores& stores, const QString& pieceHelperPath,
+                             const std::atomic_bool* cancelled)
 {
   if (!pieceHelperPath.isEmpty())
-    m_pieceHelper = std::make_unique<PrintGumHelper>(pieceHelperPath);
+    m_pieceHelper = std::make_unique<PrintGumHelper>(pieceHelperPath, cancelled);
   setUp(m_upper, design, true, upperPrintBase, fixHeight, stores.upper);
   setUp(m_lower, design, false, lowerPrintBase, fixHeight, stores.lower);
 }
@@ -51,6 +52,11 @@ void PrintWorkshop::setUp(Jaw& jaw, const OSGDesignModel& design, bool upper, do
       [helper](const geometry::BoundaryList& boundaries, const std::vector<osg::Vec4f>& cuts) {
         return helper->build(boundaries, cuts);
       });
+}
+
+int PrintWorkshop::helperPieceCount() const
+{
+  return m_pieceHelper ? m_pieceHelper->builtCount() : 0;
 }
 
 void PrintWorkshop::prebuildBaseFill(bool upper, bool begin)

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -38,10 +39,12 @@ public:
   };
 
   // `printBase` per jaw as the gum updater takes it (see `SurfaceArrayUpdate::setPrintBase`);
-  // `pieceHelperPath` the gum piece helper program (see `PrintGumHelper`), none when empty.
+  // `pieceHelperPath` the gum piece helper program (see `PrintGumHelper`), none when empty;
+  // `cancelled` ends the helper's work (the pieces are built here from then on).
   PrintWorkshop(const OSGDesignModel& design, double upperPrintBase, double lowerPrintBase,
                 double fixHeight, const FixedSurfaceStores& stores = {},
-                const QString& pieceHelperPath = QString());
+                const QString& pieceHelperPath = QString(),
+                const std::atomic_bool* cancelled = nullptr);
   ~PrintWorkshop();
   PrintWorkshop(const PrintWorkshop&) = delete;
   PrintWorkshop& operator=(const PrintWorkshop&) = delete;
@@ -54,6 +57,9 @@ public:
   // Builds the jaw's base fill at the beginning or end of the arch into the store the workshops
   // share, ahead of the steps that take it from there (see `SurfaceArrayUpdate::prebuildBaseFill`).
   void prebuildBaseFill(bool upper, bool begin);
+
+  // How many gum pieces the helper built so far; 0 without one.
+  int helperPieceCount() const;
 
 private:
   struct Jaw

@@ -1,5 +1,5 @@
 #include "geometry/occt/FilletHelperPool.h"
-#include "geometry/occt/FilletHelperProcess.h"
+#include "geometry/occt/SolidHelper.h"
 #include "geometry/occt/filletInHelper.h"
 #include "geometry/occt/filletShapeEdges.h"
 #include "geometry/occt/makeEllipseWire.h"
@@ -13,15 +13,20 @@
 #include <Geom_Surface.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <atomic>
 #include <cmath>
+#include <csignal>
 #include <optional>
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 namespace {
 
@@ -83,13 +88,14 @@ TEST(FilletHelper, RoundsTheOneRadiusAskedForOrSaysItDoesNotFit)
     geometry::HelperFillet::Failed);
 }
 
-// A stand-in helper: a shell script of `body` in `folder`.
+// A stand-in helper: a shell script of `body` in `folder`, which speaks on its standard input and
+// output as the helper does on its channel.
 QString standIn(const QTemporaryDir& folder, const char* name, const char* body)
 {
   const QString path = folder.filePath(QString::fromLatin1(name));
   QFile script(path);
   script.open(QIODevice::WriteOnly);
-  script.write(QByteArray("#!/bin/sh\n") + body + "\n");
+  script.write(QByteArray("#!/bin/sh\nexec <&3 >&3\n") + body + "\n");
   script.close();
   script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   return path;
@@ -108,10 +114,13 @@ TEST(FilletHelper, AnyFailingHelperGivesNoSolid)
     int timeoutMs;
   } cases[] = {
     { "missing", nullptr, geometry::filletHelperTimeoutMs },
-    { "fails", "cat >/dev/null; exit 2", geometry::filletHelperTimeoutMs },
+    { "fails", "read e f c size; head -c $size >/dev/null; exit 2",
+      geometry::filletHelperTimeoutMs },
     { "crashes", "kill -SEGV $$", geometry::filletHelperTimeoutMs },
-    { "silent", "cat >/dev/null; exit 0", geometry::filletHelperTimeoutMs },
-    { "garbage", "cat >/dev/null; echo not a solid", geometry::filletHelperTimeoutMs },
+    { "silent", "read e f c size; head -c $size >/dev/null; exit 0",
+      geometry::filletHelperTimeoutMs },
+    { "garbage", "read e f c size; head -c $size >/dev/null; echo not a solid",
+      geometry::filletHelperTimeoutMs },
     { "hangs", "exec sleep 30", 300 },
   };
   for (const auto& c : cases) {
@@ -133,7 +142,7 @@ TEST(FilletHelper, TellsARadiusThatDoesNotFitAndStopsWhenCancelled)
   const QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   const QByteArray binary = geometry::binaryShape(block());
-  const QString notFitting = standIn(folder, "notFitting", "cat >/dev/null; exit 1");
+  const QString notFitting = standIn(folder, "notFitting", "read e f c size; head -c $size >/dev/null; echo 1 0");
   EXPECT_EQ(geometry::filletShapeEdgesAtRadiiInHelper(binary, true, 0, 1, notFitting).outcome,
             geometry::HelperFillet::NotFitting);
 
@@ -167,7 +176,7 @@ TEST(FilletHelper, ServedHelperRoundsEverySolidAsAHelperOfItsOwn)
     { "block rim, last radius", box, false, geometry::filletRadiusCount - 1, 1 },
     { "block again", box, true, 0, geometry::filletRadiusCount },
   };
-  geometry::FilletHelperProcess served(helper);
+  geometry::SolidHelper served(helper);
   for (const auto& r : requests) {
     const geometry::HelperFillet alone =
       geometry::filletShapeEdgesAtRadiiInHelper(r.solid, r.allEdges, r.first, r.count, helper);
@@ -227,7 +236,7 @@ TEST(FilletHelper, ServedHelperMakesEachSolidAsThisProcessDoes)
     { "misses", beside, ellipse, 1.5, false },  { "bent again", bent, ellipse, 1.0 / 3.0, true },
     { "flat again", flat, ellipse, 1.5, true },
   };
-  geometry::FilletHelperProcess served(helper);
+  geometry::SolidHelper served(helper);
   for (const auto& r : requests) {
     const TopoDS_Shape here = geometry::makeWirePrism(r.face, r.wire, r.height);
     const std::optional<TopoDS_Shape> apart =
@@ -274,13 +283,13 @@ TEST(FilletHelper, AnyFailingServedHelperGivesNoSolidAndEnds)
   for (const auto& c : cases) {
     const QString helper =
       c.body ? standIn(folder, c.name, c.body) : folder.filePath(QString::fromLatin1(c.name));
-    geometry::FilletHelperProcess served(helper);
+    geometry::SolidHelper served(helper);
     const geometry::HelperFillet one =
       served.round(geometry::binaryShape(block()), true, 0, 1, nullptr, c.timeoutMs);
     EXPECT_EQ(one.outcome, geometry::HelperFillet::Failed) << c.name;
     EXPECT_TRUE(one.rounded.IsNull()) << c.name;
     EXPECT_FALSE(served.isRunning()) << c.name;
-    geometry::FilletHelperProcess making(helper);
+    geometry::SolidHelper making(helper);
     EXPECT_FALSE(making
                    .makeWirePrism(geometry::binaryShape(block()),
                                   geometry::binaryShape(geometry::makeEllipseWire(2.0, 1.0, 0.5)),
@@ -291,9 +300,21 @@ TEST(FilletHelper, AnyFailingServedHelperGivesNoSolidAndEnds)
   }
 }
 
+// Whether process `pid`, a child of this one, has ended and is waiting to be reaped.
+bool hasEnded(qint64 pid)
+{
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly))
+    return true;
+  const QByteArray fields = stat.readAll();
+  const int nameEnd = fields.lastIndexOf(')');
+  return nameEnd < 0 || fields.mid(nameEnd + 2, 1) == "Z";
+}
+
 // The pool keeps one helper for fillets one after another, and replaces a cancelled one (killed
-// mid-fillet) with a fresh helper rather than handing it out again.
-TEST(FilletHelper, PoolKeepsAHelperAndReplacesACancelledOne)
+// mid-fillet) or one that died while it waited with a fresh helper rather than handing it out
+// again.
+TEST(FilletHelper, PoolKeepsAHelperAndReplacesACancelledOrDeadOne)
 {
   const QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
@@ -318,6 +339,19 @@ TEST(FilletHelper, PoolKeepsAHelperAndReplacesACancelledOne)
   EXPECT_EQ(pool.round(binary, true, 0, 1, &cancelled).outcome, geometry::HelperFillet::Cancelled);
   EXPECT_EQ(pool.round(binary, true, 0, 1).outcome, geometry::HelperFillet::NotFitting);
   EXPECT_EQ(startCount(), 2);
+
+  // The waiting helper is killed from outside (as the system's memory guard would).
+  QFile pids(started);
+  ASSERT_TRUE(pids.open(QIODevice::ReadOnly));
+  const qint64 waiting = pids.readAll().split('\n').value(1).toLongLong();
+  ASSERT_GT(waiting, 0);
+  ASSERT_EQ(::kill(pid_t(waiting), SIGKILL), 0);
+  QDeadlineTimer patience(30000);
+  while (!hasEnded(waiting) && !patience.hasExpired())
+    QThread::msleep(5);
+  ASSERT_TRUE(hasEnded(waiting));
+  EXPECT_EQ(pool.round(binary, true, 0, 1).outcome, geometry::HelperFillet::NotFitting);
+  EXPECT_EQ(startCount(), 3);
 }
 
 } // namespace

@@ -212,7 +212,8 @@ TEST_F(PrintExportTest, aStepComesOutTheSameAfterAnyOtherStep)
 
 // The workers build their gum pieces in helper processes when the helper program is beside the
 // program, here otherwise, and here again for any piece a helper does not build: a helper that
-// is missing, ends at once or answers nonsense changes no file.
+// is missing, ends at once or answers nonsense changes no file. Four workers, the fewest that
+// start helpers, on a machine of any size.
 TEST_F(PrintExportTest, theFilesAreTheSameWhereverTheGumPiecesAreBuilt)
 {
   const QString helperPath = printGumHelperPath();
@@ -220,23 +221,63 @@ TEST_F(PrintExportTest, theFilesAreTheSameWhereverTheGumPiecesAreBuilt)
   PrintRange range;
   range.printCount = 10;
   range.startStep = range.endStep = 4;
-  const auto exportWith = [&](const QString& path) {
-    const QString folder = dir.filePath(QString::number(qHash(path)));
+  const auto exportWith = [&](const QString& path, int workers, int& helperPieces) {
+    const QString folder = dir.filePath(QString::number(qHash(path)) + QString::number(workers));
     QDir().mkpath(folder);
     PrintExport exporter(*staged.model, staged.stages, upperLabel.get(), lowerLabel.get(), folder);
     exporter.setPieceHelperPath(path);
+    exporter.setWorkerCount(workers);
     CountingProgress progress;
     EXPECT_EQ(exporter.run(range, progress), PrintExport::Result::Finished);
+    helperPieces = exporter.helperPieceCount();
     QList<QByteArray> files;
     for (const QString& file : exporter.writtenFiles())
       files << fileBytes(file);
     return files;
   };
-  const QList<QByteArray> here = exportWith(QString());
+  int helperPieces = -1;
+  const QList<QByteArray> here = exportWith(QString(), 1, helperPieces);
   ASSERT_EQ(here.size(), 2);
-  for (const QString& path : { helperPath, QStringLiteral("/nonexistent/helper"),
-                               QStringLiteral("/bin/true"), QStringLiteral("/bin/cat") })
-    EXPECT_TRUE(exportWith(path) == here) << path.toStdString();
+  EXPECT_EQ(helperPieces, 0);
+  EXPECT_TRUE(exportWith(helperPath, 4, helperPieces) == here);
+  EXPECT_GT(helperPieces, 0);
+  EXPECT_TRUE(exportWith(helperPath, 3, helperPieces) == here);
+  EXPECT_EQ(helperPieces, 0);
+  for (const QString& path : { QStringLiteral("/nonexistent/helper"), QStringLiteral("/bin/true"),
+                               QStringLiteral("/bin/cat") }) {
+    EXPECT_TRUE(exportWith(path, 4, helperPieces) == here) << path.toStdString();
+    EXPECT_EQ(helperPieces, 0) << path.toStdString();
+  }
+}
+
+// A cancel reaches a helper in the middle of a piece: a helper that never answers holds the
+// export up no longer than the cancel takes (its time-out is a minute per piece).
+TEST_F(PrintExportTest, aCancelEndsThePieceAHelperIsStuckOn)
+{
+  const QString helper = dir.filePath(QStringLiteral("stuck"));
+  QFile script(helper);
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write("#!/bin/sh\nexec sleep 600\n");
+  script.close();
+  script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+  // Cancels once the export waits for its workers, which are all stuck.
+  class CancelWhileWaiting : public CountingProgress
+  {
+  public:
+    void wait() override { waited = true; }
+    bool cancelRequested() const override { return waited; }
+    bool waited = false;
+  } progress;
+  PrintExport exporter(*staged.model, staged.stages, upperLabel.get(), lowerLabel.get(),
+                       dir.path());
+  exporter.setPieceHelperPath(helper);
+  exporter.setWorkerCount(4);
+  PrintRange range;
+  range.endStep = range.printCount = 10;
+  EXPECT_EQ(exporter.run(range, progress), PrintExport::Result::Cancelled);
+  EXPECT_TRUE(progress.waited);
+  EXPECT_TRUE(QDir(dir.path()).entryList({ "*.stl" }, QDir::Files).isEmpty());
 }
 
 // What the export relies on: the helper's piece is the piece this process builds; a helper that
@@ -248,7 +289,14 @@ TEST_F(PrintExportTest, aPrintGumHelperBuildsThePieceAsThisProcessDoesOrNothing)
   const osg::ref_ptr<osg::Geode> here = geometry::createPrintGumSurface(rows, {});
   ASSERT_TRUE(here && here->getNumDrawables() > 0);
 
+  // The libraries' notices (asked for here) go to the diagnostic output, never into an answer.
+  const QByteArray notices = qgetenv("OSG_NOTIFY_LEVEL");
+  qputenv("OSG_NOTIFY_LEVEL", "INFO");
   PrintGumHelper helper(printGumHelperPath());
+  if (notices.isNull())
+    qunsetenv("OSG_NOTIFY_LEVEL");
+  else
+    qputenv("OSG_NOTIFY_LEVEL", notices);
   ASSERT_TRUE(helper.isRunning());
   for (int round = 0; round < 2; ++round) {
     const std::optional<osg::ref_ptr<osg::Geode>> built = helper.build(rows, {});

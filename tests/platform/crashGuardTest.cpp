@@ -3,6 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 TEST(CrashGuard, RecordNameIsTheLocalTimeOfTheFault)
 {
@@ -43,4 +57,78 @@ TEST(CrashGuard, HexTextsHaveNoLeadingZeros)
     platform::formatHexText(c.value, text);
     EXPECT_STREQ(text, c.text);
   }
+}
+
+namespace {
+
+std::atomic<pid_t> faultingWorker{ 0 };
+
+// The state letter of thread `thread` of this process ('R' running, 'S' asleep...).
+char threadState(pid_t thread)
+{
+  QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(thread));
+  if (!stat.open(QIODevice::ReadOnly))
+    return '?';
+  const QByteArray fields = stat.readAll();
+  const int nameEnd = fields.lastIndexOf(')');
+  return nameEnd < 0 ? '?' : fields.at(nameEnd + 2);
+}
+
+// A report during which a worker thread faults; it goes on once the worker is parked.
+void reportWhileAWorkerFaults(const char*, const char*)
+{
+  std::thread([] {
+    faultingWorker = pid_t(syscall(SYS_gettid));
+    raise(SIGSEGV);
+  }).detach();
+  QDeadlineTimer patience(60000);
+  while ((faultingWorker == 0 || threadState(faultingWorker) != 'S') && !patience.hasExpired()) {
+    platform::crashReportAlive();
+    QThread::msleep(5);
+  }
+  std::fputs("report finished\n", stderr);
+}
+
+// A report that faults itself.
+void reportThatFaults(const char*, const char*)
+{
+  raise(SIGSEGV);
+}
+
+} // namespace
+
+// The report runs on the GUI thread (here the test's): a fault on another thread meanwhile is
+// parked and the report finishes, while a fault of the report itself hands it to a fresh process
+// with the first fault's code and address.
+TEST(CrashGuardDeathTest, OnlyAFaultOfTheReportItselfHandsItToAFreshProcess)
+{
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString marker = folder.filePath(QStringLiteral("fresh"));
+  const QString program = folder.filePath(QStringLiteral("fresh.sh"));
+  QFile script(program);
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write(QStringLiteral("#!/bin/sh\necho \"$@\" > '%1.part' && mv '%1.part' '%1'\n")
+                 .arg(marker)
+                 .toUtf8());
+  script.close();
+  script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+  const auto faultWith = [&](platform::CrashReporter reporter) {
+    platform::installCrashGuard(folder.filePath(QStringLiteral("dumps")), program);
+    platform::setCrashReporter(reporter);
+    raise(SIGSEGV);
+  };
+  EXPECT_EXIT(faultWith(&reportWhileAWorkerFaults), ::testing::ExitedWithCode(128 + SIGSEGV),
+              "report finished");
+  EXPECT_FALSE(QFileInfo::exists(marker));
+
+  EXPECT_EXIT(faultWith(&reportThatFaults), ::testing::ExitedWithCode(128 + SIGSEGV), "");
+  QDeadlineTimer patience(60000);
+  while (!QFileInfo::exists(marker) && !patience.hasExpired())
+    QThread::msleep(5);
+  QFile fresh(marker);
+  ASSERT_TRUE(fresh.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(fresh.readAll().startsWith(QByteArray("crashreport 0xb 0x")));
+  EXPECT_FALSE(QDir(folder.filePath(QStringLiteral("dumps"))).entryList(QDir::Files).isEmpty());
 }

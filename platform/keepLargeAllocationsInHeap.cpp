@@ -1,8 +1,8 @@
-#include "geometry/keepLargeAllocationsInHeap.h"
+#include "platform/keepLargeAllocationsInHeap.h"
 
 #include <malloc.h>
 
-namespace geometry {
+namespace platform {
 
 void keepLargeAllocationsInHeap()
 {
@@ -10,4 +10,4 @@ void keepLargeAllocationsInHeap()
   mallopt(M_TRIM_THRESHOLD, 128 << 20);
 }
 
-} // namespace geometry
+} // namespace platform

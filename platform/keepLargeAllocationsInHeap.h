@@ -1,6 +1,6 @@
 #pragma once
 
-namespace geometry {
+namespace platform {
 
 // Has the allocator keep blocks of up to 64 MiB in the heap and give freed memory back to the
 // system only past 128 MiB. The kernel work of the helper programs takes and frees arrays of
@@ -9,4 +9,4 @@ namespace geometry {
 // more off a helper's time. What is computed stays byte for byte the same.
 void keepLargeAllocationsInHeap();
 
-} // namespace geometry
+} // namespace platform

@@ -1,4 +1,4 @@
-#include "output/print/frameCaseBeside.h"
+#include "scene/frameCaseBeside.h"
 
 #include "design/OSGDesignModel.h"
 #include "scene/QtOSGScene.h"
@@ -9,8 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-namespace output {
 
 void frameCaseBeside(QtOSGScene& view, int left)
 {
@@ -61,5 +59,3 @@ void frameCaseBeside(QtOSGScene& view, int left)
   camera->setDistance(distance);
   view.update();
 }
-
-} // namespace output

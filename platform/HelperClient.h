@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/ChildProcess.h"
+
 #include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
-
-#include <sys/types.h>
 
 #include <atomic>
 #include <cstddef>
@@ -12,13 +12,15 @@
 #include <string>
 #include <string_view>
 
-namespace geometry {
+namespace platform {
 
-// A helper program serving request after request on its standard input and output, each answer a
-// line "CODE SIZE" followed by SIZE bytes. It talks over a socket that no other child inherits, so
-// it sees the end of its input and exits when this object or the whole program goes away. Use from
-// one thread at a time.
-class ServedHelperProcess
+// This program's end of a helper program serving request after request (see
+// `serveHelperRequests`): it starts the helper and exchanges each request for one answer, a line
+// "CODE SIZE" followed by SIZE bytes. They talk over a socket on the helper's descriptor
+// `helperChannelFd`, which no other child inherits and no library writes to, so the helper sees
+// the end of its input and exits when this object or the whole program goes away. Use from one
+// thread at a time.
+class HelperClient
 {
 public:
   enum class Exchange
@@ -30,15 +32,19 @@ public:
   };
 
   // Starts the program at `path` with `arguments` in this program's environment; `name`
-  // ("Fillet helper") begins the warnings about it.
-  ServedHelperProcess(const char* name, const QString& path, const QStringList& arguments);
+  // ("Fillet helper") begins the warnings about it. Its standard output and diagnostic output go
+  // to this program's diagnostic output.
+  HelperClient(const char* name, const QString& path, const QStringList& arguments);
   // Ends the helper (killed, whatever it is doing) and reaps it.
-  ~ServedHelperProcess();
+  ~HelperClient();
 
-  ServedHelperProcess(const ServedHelperProcess&) = delete;
-  ServedHelperProcess& operator=(const ServedHelperProcess&) = delete;
+  HelperClient(const HelperClient&) = delete;
+  HelperClient& operator=(const HelperClient&) = delete;
 
-  bool isRunning() const { return m_pid > 0; }
+  bool isRunning() const { return m_process.isRunning(); }
+  // Whether the helper still runs, looked at now; one that ended by itself (killed while it
+  // waited, say) is reaped and no longer runs here.
+  bool isAlive();
 
   // Sends `request` and reads one answer, giving up when `deadline` passes or `cancelled` becomes
   // true (looked at every few milliseconds). Anything but Answered, a malformed answer included,
@@ -67,11 +73,11 @@ private:
   Exchange readAnswer(const std::atomic_bool* cancelled, const QDeadlineTimer& deadline);
 
   const char* m_name;
-  pid_t m_pid = -1;
+  ChildProcess m_process;
   int m_socket = -1;
   std::string m_answer;
   std::size_t m_code = 0;
   std::size_t m_bytesStart = 0;
 };
 
-} // namespace geometry
+} // namespace platform

@@ -1,22 +1,20 @@
-#include "geometry/ServedHelperProcess.h"
+#include "platform/HelperClient.h"
+
+#include "platform/ProcessLaunch.h"
+#include "platform/helperRequests.h"
 
 #include <QtGlobal>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <vector>
+#include <optional>
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
-namespace geometry {
+namespace platform {
 namespace {
 
 // How often a waiting caller looks whether it was cancelled, in milliseconds.
@@ -24,31 +22,18 @@ constexpr int cancelLookMs = 10;
 // The longest first line of an answer ("CODE SIZE"); anything longer is not one.
 constexpr std::size_t answerLineLimit = 64;
 
-// Parses the whole decimal number in `text`; false when there is none or anything else.
+// The whole decimal number in `text`, when it is one.
 bool wholeNumber(const std::string& text, std::size_t& number)
 {
-  if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
-    return false;
-  number = std::stoul(text);
-  return true;
-}
-
-// `texts` as the null-ended array of strings that spawning takes; `storage` keeps the bytes.
-std::vector<char*> spawnStrings(const QStringList& texts, std::vector<QByteArray>& storage)
-{
-  for (const QString& text : texts)
-    storage.push_back(text.toLocal8Bit());
-  std::vector<char*> strings;
-  for (QByteArray& text : storage)
-    strings.push_back(text.data());
-  strings.push_back(nullptr);
-  return strings;
+  const std::optional<std::size_t> parsed = byteCount(text);
+  if (parsed)
+    number = *parsed;
+  return parsed.has_value();
 }
 
 } // namespace
 
-ServedHelperProcess::ServedHelperProcess(const char* name, const QString& path,
-                                         const QStringList& arguments)
+HelperClient::HelperClient(const char* name, const QString& path, const QStringList& arguments)
   : m_name(name)
 {
   if (path.isEmpty())
@@ -58,21 +43,18 @@ ServedHelperProcess::ServedHelperProcess(const char* name, const QString& path,
     qWarning("%s not started: %s", m_name, std::strerror(errno));
     return;
   }
-  std::vector<QByteArray> argumentBytes;
-  std::vector<char*> argv = spawnStrings(QStringList(path) + arguments, argumentBytes);
-  // The helper's end of the socket becomes its standard input and output; its complaints go to
-  // our diagnostic output.
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, sockets[1], STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, sockets[1], STDOUT_FILENO);
-  const int error = posix_spawn(&m_pid, argv.front(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  // The helper's end of the socket becomes its channel; it reads no input of ours.
+  const ProcessLaunch launch(path, arguments,
+                             { { STDIN_FILENO, nullDevice },
+                               { STDOUT_FILENO, STDERR_FILENO },
+                               { STDERR_FILENO, STDERR_FILENO },
+                               { helperChannelFd, sockets[1] } });
+  int error = 0;
+  m_process = ChildProcess(launch.start(&error));
   close(sockets[1]);
-  if (error != 0) {
+  if (!m_process.isRunning()) {
     qWarning("%s %s not started: %s", m_name, qPrintable(path), std::strerror(error));
     close(sockets[0]);
-    m_pid = -1;
     return;
   }
   m_socket = sockets[0];
@@ -80,17 +62,17 @@ ServedHelperProcess::ServedHelperProcess(const char* name, const QString& path,
   fcntl(m_socket, F_SETFL, fcntl(m_socket, F_GETFL) | O_NONBLOCK);
 }
 
-ServedHelperProcess::~ServedHelperProcess()
+HelperClient::~HelperClient()
 {
   end();
 }
 
-std::string_view ServedHelperProcess::answerBytes() const
+std::string_view HelperClient::answerBytes() const
 {
   return std::string_view(m_answer).substr(m_bytesStart);
 }
 
-ServedHelperProcess::Exchange ServedHelperProcess::exchange(std::string_view request,
+HelperClient::Exchange HelperClient::exchange(std::string_view request,
                                                             const std::atomic_bool* cancelled,
                                                             const QDeadlineTimer& deadline)
 {
@@ -107,7 +89,7 @@ ServedHelperProcess::Exchange ServedHelperProcess::exchange(std::string_view req
   return result;
 }
 
-ServedHelperProcess::Exchange ServedHelperProcess::readAnswer(const std::atomic_bool* cancelled,
+HelperClient::Exchange HelperClient::readAnswer(const std::atomic_bool* cancelled,
                                                               const QDeadlineTimer& deadline)
 {
   std::size_t lineEnd = std::string::npos;
@@ -134,7 +116,7 @@ ServedHelperProcess::Exchange ServedHelperProcess::readAnswer(const std::atomic_
   return rest;
 }
 
-ServedHelperProcess::Exchange ServedHelperProcess::send(std::string_view bytes,
+HelperClient::Exchange HelperClient::send(std::string_view bytes,
                                                         const std::atomic_bool* cancelled,
                                                         const QDeadlineTimer& deadline)
 {
@@ -153,7 +135,7 @@ ServedHelperProcess::Exchange ServedHelperProcess::send(std::string_view bytes,
   return Exchange::Answered;
 }
 
-ServedHelperProcess::Exchange ServedHelperProcess::receive(const std::function<bool()>& whole,
+HelperClient::Exchange HelperClient::receive(const std::function<bool()>& whole,
                                                            const std::atomic_bool* cancelled,
                                                            const QDeadlineTimer& deadline)
 {
@@ -171,7 +153,7 @@ ServedHelperProcess::Exchange ServedHelperProcess::receive(const std::function<b
   return Exchange::Answered;
 }
 
-ServedHelperProcess::Exchange ServedHelperProcess::wait(short events,
+HelperClient::Exchange HelperClient::wait(short events,
                                                         const std::atomic_bool* cancelled,
                                                         const QDeadlineTimer& deadline) const
 {
@@ -193,18 +175,24 @@ ServedHelperProcess::Exchange ServedHelperProcess::wait(short events,
   }
 }
 
-void ServedHelperProcess::end()
+bool HelperClient::isAlive()
 {
-  if (m_pid > 0) {
-    kill(m_pid, SIGKILL);
-    while (waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
-    m_pid = -1;
-  }
+  if (!m_process.isRunning())
+    return false;
+  if (m_process.isAlive())
+    return true;
+  qWarning("%s ended by itself", m_name);
+  end();
+  return false;
+}
+
+void HelperClient::end()
+{
+  m_process.kill();
   if (m_socket >= 0) {
     close(m_socket);
     m_socket = -1;
   }
 }
 
-} // namespace geometry
+} // namespace platform

@@ -1,4 +1,4 @@
-#include "app/SceneViewState.h"
+#include "scene/SceneViewState.h"
 
 #include "design/OSGDesignModel.h"
 #include "scene/PickNode.h"

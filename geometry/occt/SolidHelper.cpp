@@ -1,4 +1,4 @@
-#include "geometry/occt/FilletHelperProcess.h"
+#include "geometry/occt/SolidHelper.h"
 
 #include "geometry/occt/filletShapeEdges.h"
 
@@ -14,27 +14,32 @@ namespace {
 constexpr int roundedCode = 0;
 constexpr int notFittingCode = 1;
 
-HelperFillet::Outcome outcomeOf(ServedHelperProcess::Exchange failure)
+HelperFillet::Outcome outcomeOf(platform::HelperClient::Exchange failure)
 {
-  return failure == ServedHelperProcess::Exchange::Cancelled ? HelperFillet::Cancelled
+  return failure == platform::HelperClient::Exchange::Cancelled ? HelperFillet::Cancelled
                                                               : HelperFillet::Failed;
 }
 
 } // namespace
 
-FilletHelperProcess::FilletHelperProcess(const QString& helperPath)
-  : m_helper("Fillet helper", helperPath, QStringList{ QStringLiteral("serve") })
+SolidHelper::SolidHelper(const QString& helperPath)
+  : m_helper("Fillet helper", helperPath, QStringList())
 {
 }
 
-FilletHelperProcess::~FilletHelperProcess() = default;
+SolidHelper::~SolidHelper() = default;
 
-bool FilletHelperProcess::isRunning() const
+bool SolidHelper::isRunning() const
 {
   return m_helper.isRunning();
 }
 
-HelperFillet FilletHelperProcess::round(const QByteArray& binarySolid, bool allEdges,
+bool SolidHelper::isAlive()
+{
+  return m_helper.isAlive();
+}
+
+HelperFillet SolidHelper::round(const QByteArray& binarySolid, bool allEdges,
                                         int firstRadius, int radiusCount,
                                         const std::atomic_bool* cancelled, int timeoutMs)
 {
@@ -48,7 +53,7 @@ HelperFillet FilletHelperProcess::round(const QByteArray& binarySolid, bool allE
   return exchange(request, cancelled, timeoutMs);
 }
 
-std::optional<TopoDS_Shape> FilletHelperProcess::makeWirePrism(const QByteArray& binaryFace,
+std::optional<TopoDS_Shape> SolidHelper::makeWirePrism(const QByteArray& binaryFace,
                                                                const QByteArray& binaryWire,
                                                                double height, int timeoutMs)
 {
@@ -69,14 +74,14 @@ std::optional<TopoDS_Shape> FilletHelperProcess::makeWirePrism(const QByteArray&
   }
 }
 
-HelperFillet FilletHelperProcess::exchange(const QByteArray& request,
+HelperFillet SolidHelper::exchange(const QByteArray& request,
                                            const std::atomic_bool* cancelled, int timeoutMs)
 {
   HelperFillet result;
-  const ServedHelperProcess::Exchange exchanged = m_helper.exchange(
+  const platform::HelperClient::Exchange exchanged = m_helper.exchange(
     std::string_view(request.constData(), static_cast<std::size_t>(request.size())), cancelled,
     QDeadlineTimer(timeoutMs));
-  if (exchanged != ServedHelperProcess::Exchange::Answered) {
+  if (exchanged != platform::HelperClient::Exchange::Answered) {
     result.outcome = outcomeOf(exchanged);
     return result;
   }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "geometry/ServedHelperProcess.h"
+#include "platform/HelperClient.h"
 #include "geometry/occt/filletInHelper.h"
 
 #include <QByteArray>
@@ -11,22 +11,24 @@
 
 namespace geometry {
 
-// One fillet helper serving fillet after fillet (the helper's "serve" mode), so that its start
-// is paid once; it also makes the solids of attachments. A helper works on one solid at a time;
-// helpers run side by side. Use from one thread at a time.
-class FilletHelperProcess
+// One run of the fillet helper program, making and rounding the solids of attachments one after
+// another, so that its start is paid once. A helper works on one solid at a time; helpers run
+// side by side. Use from one thread at a time.
+class SolidHelper
 {
 public:
   // Starts the helper at `helperPath`; `isRunning` tells whether it started.
-  explicit FilletHelperProcess(const QString& helperPath);
+  explicit SolidHelper(const QString& helperPath);
   // Ends the helper (killed, whatever it is doing) and reaps it.
-  ~FilletHelperProcess();
+  ~SolidHelper();
 
-  FilletHelperProcess(const FilletHelperProcess&) = delete;
-  FilletHelperProcess& operator=(const FilletHelperProcess&) = delete;
+  SolidHelper(const SolidHelper&) = delete;
+  SolidHelper& operator=(const SolidHelper&) = delete;
 
   // Whether the helper runs and is ready for a fillet.
   bool isRunning() const;
+  // Whether the helper still runs, looked at now: one that ended while it waited is not.
+  bool isAlive();
 
   // `filletShapeEdgesAtRadiiInHelper` in this helper. Any outcome but Rounded and NotFitting ends
   // the helper: one that failed, timed out or was cancelled (killed at once then) is not trusted
@@ -47,7 +49,7 @@ private:
   HelperFillet exchange(const QByteArray& request, const std::atomic_bool* cancelled,
                         int timeoutMs);
 
-  ServedHelperProcess m_helper;
+  platform::HelperClient m_helper;
 };
 
 } // namespace geometry

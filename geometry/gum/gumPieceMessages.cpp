@@ -1,4 +1,4 @@
-#include "geometry/gum/printGumWire.h"
+#include "geometry/gum/gumPieceMessages.h"
 
 #include <osg/Geometry>
 #include <osg/PrimitiveSet>
