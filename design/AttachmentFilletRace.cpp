@@ -15,7 +15,7 @@
 
 AttachmentFilletRace::AttachmentFilletRace(
   std::vector<osg::ref_ptr<OSGAttachmentModel>> attachments, QString helperPath, int workers,
-  geometry::FilletHelperPool* helpers)
+  geometry::SolidHelperPool* helpers)
   : m_helperPath(std::move(helperPath))
   , m_ownHelpers(helpers ? QString() : m_helperPath)
   , m_helpers(helpers ? *helpers : m_ownHelpers)
@@ -245,7 +245,7 @@ void AttachmentFilletRace::start(const Candidate& candidate)
       // the tooth meanwhile has left them to be computed again.
       if (attachment->ownerTooth())
         attachment->ownerTooth()->getBound();
-      geometry::FilletHelperPool* const helpers = m_helperPath.isEmpty() ? nullptr : &m_helpers;
+      geometry::SolidHelperPool* const helpers = m_helperPath.isEmpty() ? nullptr : &m_helpers;
       post([=, &attempt, par = entry.par, matrix = entry.matrix, a = candidate.attempt] {
         TopoDS_Shape solid;
         QByteArray binary;

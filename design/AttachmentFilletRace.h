@@ -2,7 +2,7 @@
 
 #include "design/AttachmentModelPar.h"
 #include "design/OSGAttachmentModel.h"
-#include "geometry/occt/FilletHelperPool.h"
+#include "geometry/occt/SolidHelperPool.h"
 #include "geometry/occt/filletShapeEdges.h"
 
 #include <osg/Geode>
@@ -40,7 +40,7 @@ public:
   // the race's own. The attachments and their teeth must not change until `run` returns.
   AttachmentFilletRace(std::vector<osg::ref_ptr<OSGAttachmentModel>> attachments,
                        QString helperPath, int workers,
-                       geometry::FilletHelperPool* helpers = nullptr);
+                       geometry::SolidHelperPool* helpers = nullptr);
   ~AttachmentFilletRace();
 
   AttachmentFilletRace(const AttachmentFilletRace&) = delete;
@@ -146,8 +146,8 @@ private:
   std::vector<Entry> m_entries;
   QString m_helperPath;
   // Helpers kept for the whole race: each starts once and rounds solid after solid.
-  geometry::FilletHelperPool m_ownHelpers;
-  geometry::FilletHelperPool& m_helpers;
+  geometry::SolidHelperPool m_ownHelpers;
+  geometry::SolidHelperPool& m_helpers;
   int m_workers = 1;
   int m_running = 0;
   // Teeth a solid is being made on: one at a time per tooth, as making one reads the tooth.

@@ -3,7 +3,7 @@
 #include "design/AttachmentShape.h"
 #include "design/attachmentParameterName.h"
 #include "design/descriptionNumber.h"
-#include "geometry/occt/FilletHelperPool.h"
+#include "geometry/occt/SolidHelperPool.h"
 #include "geometry/occt/filletInHelper.h"
 #include "geometry/occt/makeEllipseWire.h"
 #include "geometry/occt/makeFaceFromBoundaries.h"
@@ -337,7 +337,7 @@ void OSGAttachmentModel::placeBody(osg::Group* body)
 osg::ref_ptr<osg::Group> OSGAttachmentModel::buildGeometry(const AttachmentModelPar& par,
                                                            const osg::Matrixd& matrix,
                                                            bool allowShrink, bool optimise,
-                                                           geometry::FilletHelperPool* helpers)
+                                                           geometry::SolidHelperPool* helpers)
 {
   const osg::ref_ptr<osg::Group> body = createBodyNode();
   const bool built = optimise ? addFilletedMesh(*body, par, matrix, helpers)
@@ -374,7 +374,7 @@ TopoDS_Shape OSGAttachmentModel::buildOutline(const AttachmentModelPar& par) con
 TopoDS_Shape OSGAttachmentModel::buildBody(const AttachmentModelPar& par,
                                            const osg::Matrixd& matrix, double patchHalfLength,
                                            double patchHalfWidth, double step,
-                                           geometry::FilletHelperPool* helpers) const
+                                           geometry::SolidHelperPool* helpers) const
 {
   if (!m_ownerTooth || m_ownerTooth->getNumChildren() == 0)
     return TopoDS_Shape();
@@ -409,7 +409,7 @@ TopoDS_Shape OSGAttachmentModel::makePolygonWire(const osg::Vec3dArray& points)
 
 bool OSGAttachmentModel::addPlainMesh(osg::Group& bodyNode, const AttachmentModelPar& par,
                                       const osg::Matrixd& matrix, bool allowShrink,
-                                      geometry::FilletHelperPool* helpers)
+                                      geometry::SolidHelperPool* helpers)
 {
   AttachmentModelPar sizes = par;
   double patchScale = firstPatchScale;
@@ -445,7 +445,7 @@ bool OSGAttachmentModel::addPlainMesh(osg::Group& bodyNode, const AttachmentMode
 
 bool OSGAttachmentModel::addFilletedMesh(osg::Group& bodyNode, const AttachmentModelPar& par,
                                          const osg::Matrixd& matrix,
-                                         geometry::FilletHelperPool* helpers)
+                                         geometry::SolidHelperPool* helpers)
 {
   // A loaded or copied attachment has no solid yet; it gets one from the given sizes once.
   keepSolid(filletSolid(par, matrix, 0, helpers));
@@ -472,7 +472,7 @@ bool OSGAttachmentModel::addFilletedMesh(osg::Group& bodyNode, const AttachmentM
 
 TopoDS_Shape OSGAttachmentModel::filletSolid(const AttachmentModelPar& par,
                                              const osg::Matrixd& matrix, int attempt,
-                                             geometry::FilletHelperPool* helpers) const
+                                             geometry::SolidHelperPool* helpers) const
 {
   if (attempt == 0 && !m_body->shape.IsNull())
     return m_body->shape;

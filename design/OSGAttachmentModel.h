@@ -16,7 +16,7 @@
 class TopoDS_Shape;
 
 namespace geometry {
-class FilletHelperPool;
+class SolidHelperPool;
 }
 
 // An attachment bonded onto a tooth: a matrix transform under its tooth's transform that places
@@ -87,7 +87,7 @@ public:
   // `buildBody`).
   osg::ref_ptr<osg::Group> buildGeometry(const AttachmentModelPar& par, const osg::Matrixd& matrix,
                                          bool allowShrink, bool optimise,
-                                         geometry::FilletHelperPool* helpers = nullptr);
+                                         geometry::SolidHelperPool* helpers = nullptr);
 
   // The outline of the shape for `par` as a closed wire in the plane half the owner's bounding
   // radius above the surface; the null shape for an ellipse whose width is not in (0, length],
@@ -101,7 +101,7 @@ public:
   // when the helper fails.
   TopoDS_Shape buildBody(const AttachmentModelPar& par, const osg::Matrixd& matrix,
                          double patchHalfLength, double patchHalfWidth, double step,
-                         geometry::FilletHelperPool* helpers = nullptr) const;
+                         geometry::SolidHelperPool* helpers = nullptr) const;
 
   // A closed polygon wire through the points, skipping repeated points; the null shape when the
   // kernel refuses it.
@@ -117,7 +117,7 @@ public:
   // may run on a worker thread while nothing changes attachment and owner. `helpers` as for
   // `buildBody`.
   TopoDS_Shape filletSolid(const AttachmentModelPar& par, const osg::Matrixd& matrix, int attempt,
-                           geometry::FilletHelperPool* helpers = nullptr) const;
+                           geometry::SolidHelperPool* helpers = nullptr) const;
 
   // The solid kept from the last build (null when there is none), and keeping `solid` for later
   // fillets when the attachment keeps none yet.
@@ -143,11 +143,11 @@ private:
   // The up to three fitting attempts of a plain build; on success the mesh joins `bodyNode` and
   // the solid and sizes become the attachment's. False when no attempt fitted.
   bool addPlainMesh(osg::Group& bodyNode, const AttachmentModelPar& par, const osg::Matrixd& matrix,
-                    bool allowShrink, geometry::FilletHelperPool* helpers);
+                    bool allowShrink, geometry::SolidHelperPool* helpers);
   // The filleted mesh of the kept solid (built first from `par` when there is none) joins
   // `bodyNode`. False when there is no solid or the fillet fails.
   bool addFilletedMesh(osg::Group& bodyNode, const AttachmentModelPar& par,
-                       const osg::Matrixd& matrix, geometry::FilletHelperPool* helpers);
+                       const osg::Matrixd& matrix, geometry::SolidHelperPool* helpers);
   // Height (mm) of the outline's plane above the surface: half the owner's bounding radius.
   double outlineHeight() const;
   // The owner's size (description 10, mm); 0 when absent.

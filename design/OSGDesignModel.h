@@ -35,7 +35,7 @@ class QtOSGScene;
 class WorkingStage;
 
 namespace geometry {
-class FilletHelperPool;
+class SolidHelperPool;
 }
 
 // The treatment design of the open case: a Qt object that sends the design signals, and the
@@ -333,7 +333,7 @@ public:
   // Fillets every attachment not yet optimised; one that fails turns red and is reported. True
   // when nothing failed (also when there was nothing to do). In the fillet helpers of `helpers`
   // when given (helpers already started), else in helpers of its own.
-  bool optimizeAttachments(geometry::FilletHelperPool* helpers = nullptr);
+  bool optimizeAttachments(geometry::SolidHelperPool* helpers = nullptr);
   // Whether every attachment of every tooth is optimised (true without attachments).
   bool allAttachmentsOptimized() const;
   // The attachments shown.

@@ -15,7 +15,7 @@
 
 #include "geometry/descriptionPoint.h"
 #include "geometry/materials.h"
-#include "geometry/occt/FilletHelperPool.h"
+#include "geometry/occt/SolidHelperPool.h"
 #include "geometry/occt/filletInHelper.h"
 #include "geometry/occt/runGuarded.h"
 #include "geometry/quatToEuler.h"
@@ -67,7 +67,7 @@ void colourBody(OSGAttachmentModel& attachment, const osg::Vec4d& colour)
 // as long as nothing else uses the attachment and its tooth. `helpers` as for `buildGeometry`.
 osg::ref_ptr<osg::Group> buildSafely(OSGAttachmentModel& attachment, const AttachmentModelPar& par,
                                      const osg::Matrixd& matrix, bool allowShrink, bool optimise,
-                                     geometry::FilletHelperPool* helpers = nullptr)
+                                     geometry::SolidHelperPool* helpers = nullptr)
 {
   osg::ref_ptr<osg::Group> body;
   geometry::runGuarded(QStringLiteral("Attachment build"), [&] {
@@ -176,7 +176,7 @@ int buildWeight(const std::optional<design::AutomaticAttachment>& choice, int to
 // computed already), so teeth can be prepared side by side.
 PreparedAttachment prepareAutomaticAttachment(osg::MatrixTransform* tooth, int shapeCode,
                                               int movementKind, int toothNumber,
-                                              geometry::FilletHelperPool* helpers = nullptr)
+                                              geometry::SolidHelperPool* helpers = nullptr)
 {
   PreparedAttachment prepared;
   if (shapeCode == CrossShape && toothNumber >= firstToothWithoutCross)
@@ -310,8 +310,8 @@ void OSGDesignModel::autoAddAttachments(bool crossOnly)
   // The solids are made in helpers, side by side for real (see `OSGAttachmentModel::buildBody`),
   // which then round them when the user asks for it.
   const QString helperPath = geometry::filletHelperPath();
-  geometry::FilletHelperPool helpers(helperPath);
-  geometry::FilletHelperPool* const solidHelpers = helperPath.isEmpty() ? nullptr : &helpers;
+  geometry::SolidHelperPool helpers(helperPath);
+  geometry::SolidHelperPool* const solidHelpers = helperPath.isEmpty() ? nullptr : &helpers;
   std::vector<std::function<PreparedAttachment()>> jobs;
   for (const std::size_t t : order) {
     jobs.emplace_back([tooth = teeth[t], choice = choices[t], solidHelpers] {
@@ -387,7 +387,7 @@ std::vector<OSGAttachmentModel*> OSGDesignModel::attachmentsToOptimize(int& atta
   return pending;
 }
 
-bool OSGDesignModel::optimizeAttachments(geometry::FilletHelperPool* helpers)
+bool OSGDesignModel::optimizeAttachments(geometry::SolidHelperPool* helpers)
 {
   if (m_designBusy)
     return false;

@@ -2,9 +2,9 @@
 
 #include "output/print/previewModels.h"
 #include "output/print/printModels.h"
-#include "output/print/runGuarded.h"
 
 #include "design/OSGDesignModel.h"
+#include "geometry/occt/runGuarded.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -110,7 +110,7 @@ osg::ref_ptr<osg::Group> OutputModelDialog::buildPreview(double modelHeight, dou
   // An attachment the clean-up fails on is previewed as it is.
   output::mergeAttachments(*m_design, [this] { advance(); });
   setRange(teeth + 2);
-  output::runGuarded("print preview", [&] {
+  geometry::runGuarded("print preview", [&] {
     models = output::buildPreview(*m_design, modelHeight, fixHeight, [this] { advance(); });
   });
   return models;

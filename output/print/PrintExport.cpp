@@ -5,7 +5,6 @@
 #include "output/print/SurfaceText.h"
 #include "output/print/printModels.h"
 #include "output/print/printSteps.h"
-#include "output/print/runGuarded.h"
 #include "output/print/stlFile.h"
 
 #include "design/OSGDesignModel.h"
@@ -13,6 +12,7 @@
 #include "geometry/cgal/nodeToPolyMesh.h"
 #include "geometry/gum/BorderPointSet.h"
 #include "geometry/gum/FixedGumSurfaceStore.h"
+#include "geometry/occt/runGuarded.h"
 #include "platform/usableCores.h"
 #include "stages/storedPose.h"
 
@@ -254,7 +254,7 @@ PrintExport::JawFile PrintExport::buildJawFile(PrintWorkshop* workshop, int step
   file.failure = Result::BuildFailed;
   if (!workshop)
     return file;
-  const bool built = output::runGuarded("print step", [&] {
+  const bool built = geometry::runGuarded("print step", [&] {
     const SurfaceText* label = upper ? m_upperLabel : m_lowerLabel;
     osg::ref_ptr<osg::Geode> labelGeometry =
       label ? label->labelGeode(output::printStepText(step).toStdString()) : nullptr;
@@ -371,8 +371,7 @@ PrintExport::Result PrintExport::run(const PrintRange& range, PrintProgress& pro
   StepSlots finished(static_cast<std::size_t>(steps), jawCount);
   std::atomic<int> nextPart{ 0 };
   WorkerThreads workers;
-  const int wanted =
-    std::min(m_workerCount > 0 ? m_workerCount : platform::usableCores(), parts);
+  const int wanted = std::min(m_workerCount > 0 ? m_workerCount : platform::usableCores(), parts);
   // Few workers hardly wait on each other in the kernel: a helper each would only add its start
   // and its traffic.
   const QString pieceHelperPath = wanted >= minWorkersWithHelpers ? m_pieceHelperPath : QString();
@@ -385,9 +384,8 @@ PrintExport::Result PrintExport::run(const PrintRange& range, PrintProgress& pro
   std::atomic<int> helperPieces{ 0 };
   const auto work = [&] {
     std::unique_ptr<PrintWorkshop> workshop;
-    output::runGuarded("print workshop", [&] {
-      workshop = makeWorkshop(range, pieceHelperPath, &workers.stop);
-    });
+    geometry::runGuarded("print workshop",
+                         [&] { workshop = makeWorkshop(range, pieceHelperPath, &workers.stop); });
     for (int k = nextPart++; k < parts && !workers.stop; k = nextPart++) {
       if (k < fills) {
         if (workshop)
@@ -436,7 +434,7 @@ PrintExport::Result PrintExport::run(const PrintRange& range, PrintProgress& pro
     for (bool upper : { true, false })
       if (SurfaceText* label = upper ? m_upperLabel : m_lowerLabel)
         if (upper ? range.upper : range.lower)
-          output::runGuarded("print label", [&] { label->buildLabelMesh(lastText); });
+          geometry::runGuarded("print label", [&] { label->buildLabelMesh(lastText); });
   }
   m_result = result;
   return result;

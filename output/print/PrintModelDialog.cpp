@@ -5,7 +5,6 @@
 #include "output/print/PrintPreviewDialog.h"
 #include "output/print/PrintStages.h"
 #include "output/print/SurfaceText.h"
-#include "output/print/frameCaseBeside.h"
 #include "output/print/printSteps.h"
 #include "output/print/stalePrintSteps.h"
 
@@ -15,6 +14,7 @@
 #include "scene/QtOSGScene.h"
 #include "scene/SceneManipulator.h"
 #include "scene/SceneViewer.h"
+#include "scene/frameCaseBeside.h"
 
 #include <osgUtil/IntersectionVisitor>
 #include <osgUtil/LineSegmentIntersector>
@@ -395,10 +395,10 @@ void PrintModelDialog::startOutput()
   }
   const bool replacing = !QDir(m_outputDir).entryList(QDir::Files).isEmpty();
   if (replacing &&
-      showFolderMessage(
-        this, QMessageBox::Question, QStringLiteral("警告"),
-        m_outputDir + QStringLiteral(" 不是空文件夹，继续输出可能导致已有文件丢失，是否继续?"),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+      showFolderMessage(this, QMessageBox::Question, QStringLiteral("警告"),
+                        m_outputDir +
+                          QStringLiteral(" 不是空文件夹，继续输出可能导致已有文件丢失，是否继续?"),
+                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
     return;
 
   PrintRange range;
@@ -479,7 +479,7 @@ void PrintModelDialog::restoreView()
 void PrintModelDialog::frameCase()
 {
   const int gap = 8;
-  output::frameCaseBeside(*m_scene, geometry().right() + 1 + gap);
+  frameCaseBeside(*m_scene, geometry().right() + 1 + gap);
 }
 
 void PrintModelDialog::showEvent(QShowEvent* event)

@@ -1,6 +1,5 @@
 #include "output/print/printModels.h"
 #include "output/print/closedGumBase.h"
-#include "output/print/runGuarded.h"
 #include "output/print/weldedGeode.h"
 
 #include "design/OSGDesignModel.h"
@@ -8,6 +7,7 @@
 #include "geometry/cgal/nodeToPolyMesh.h"
 #include "geometry/cgal/polyMeshToGeode.h"
 #include "geometry/gum/BorderPointSet.h"
+#include "geometry/occt/runGuarded.h"
 
 #include <osg/CopyOp>
 #include <osgUtil/MeshOptimizers>
@@ -148,7 +148,7 @@ QStringList mergeAttachments(OSGDesignModel& design, const std::function<void()>
         continue;
       osg::Node* body = attachment->getChild(0);
       osg::ref_ptr<osg::Geode> cleaned;
-      const bool done = runGuarded("attachment clean-up", [&] {
+      const bool done = geometry::runGuarded("attachment clean-up", [&] {
         PolyMesh mesh = geometry::mergeDuplicateVertices(
           geometry::nodeToPolyMesh(body, osg::Matrixd::identity()));
         geometry::dispatchMeshRepair(mesh, true);

@@ -6,7 +6,7 @@
 #include "design/OSGAttachmentModel.h"
 #include "design/OSGDesignModel.h"
 #include "design/automaticAttachment.h"
-#include "geometry/occt/FilletHelperPool.h"
+#include "geometry/occt/SolidHelperPool.h"
 #include "geometry/occt/filletInHelper.h"
 #include "geometry/toothFacePlacement.h"
 
@@ -308,8 +308,8 @@ TEST_F(AttachmentPlacement, solidsMadeInHelpersAreTheSolidsMadeHere)
   const QString crashes = writeCrashingHelper(folder);
   ASSERT_FALSE(crashes.isEmpty());
   ASSERT_FALSE(geometry::filletHelperPath().isEmpty()) << "no fillet helper beside the test";
-  geometry::FilletHelperPool helpers(geometry::filletHelperPath());
-  geometry::FilletHelperPool crashing(crashes);
+  geometry::SolidHelperPool helpers(geometry::filletHelperPath());
+  geometry::SolidHelperPool crashing(crashes);
 
   int shrunk = 0;
   for (const char* name : { "teeth_UR1", "teeth_LL3", "teeth_LR6" }) {
@@ -318,8 +318,8 @@ TEST_F(AttachmentPlacement, solidsMadeInHelpersAreTheSolidsMadeHere)
     for (int shape : { EllipseShape, RectangleShape, TrapeziumShape, CrossShape }) {
       SCOPED_TRACE(std::string(name) + " shape " + std::to_string(shape));
       std::vector<std::tuple<std::string, QByteArray, std::vector<std::array<osg::Vec3, 3>>>> made;
-      for (geometry::FilletHelperPool* pool :
-           std::initializer_list<geometry::FilletHelperPool*>{ nullptr, &helpers, &crashing }) {
+      for (geometry::SolidHelperPool* pool :
+           std::initializer_list<geometry::SolidHelperPool*>{ nullptr, &helpers, &crashing }) {
         const osg::ref_ptr<OSGAttachmentModel> attachment = new OSGAttachmentModel(t, shape);
         AttachmentModelPar par;
         attachment->defaultParameters(par, shape);

@@ -1,4 +1,4 @@
-#include "geometry/occt/FilletHelperPool.h"
+#include "geometry/occt/SolidHelperPool.h"
 #include "geometry/occt/SolidHelper.h"
 #include "geometry/occt/filletInHelper.h"
 #include "geometry/occt/filletShapeEdges.h"
@@ -331,7 +331,7 @@ TEST(FilletHelper, PoolKeepsAHelperAndReplacesACancelledOrDeadOne)
     return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : -1;
   };
   const QByteArray binary = geometry::binaryShape(block());
-  geometry::FilletHelperPool pool(helper);
+  geometry::SolidHelperPool pool(helper);
   for (int k = 0; k < 3; ++k)
     EXPECT_EQ(pool.round(binary, true, 0, 1).outcome, geometry::HelperFillet::NotFitting) << k;
   EXPECT_EQ(startCount(), 1);

@@ -16,18 +16,18 @@ namespace geometry {
 
 class SolidHelper;
 
-// Fillet helpers kept for the fillets (or solids) of one operation: a fillet takes a waiting helper
+// Solid helpers kept for the fillets (or solids) of one operation: a fillet takes a waiting helper
 // or starts one, and hands it back once it has answered, so an operation starts about as many
 // helpers as it runs fillets side by side. A helper that failed, timed out or was cancelled is
 // ended, not handed back. Waiting helpers use no processor time and are ended with the pool.
-class FilletHelperPool
+class SolidHelperPool
 {
 public:
-  explicit FilletHelperPool(QString helperPath);
-  ~FilletHelperPool();
+  explicit SolidHelperPool(QString helperPath);
+  ~SolidHelperPool();
 
-  FilletHelperPool(const FilletHelperPool&) = delete;
-  FilletHelperPool& operator=(const FilletHelperPool&) = delete;
+  SolidHelperPool(const SolidHelperPool&) = delete;
+  SolidHelperPool& operator=(const SolidHelperPool&) = delete;
 
   // `filletShapeEdgesAtRadiiInHelper` in a helper of the pool; callable from any thread.
   HelperFillet round(const QByteArray& binarySolid, bool allEdges, int firstRadius, int radiusCount,

@@ -1,4 +1,4 @@
-#include "geometry/occt/FilletHelperPool.h"
+#include "geometry/occt/SolidHelperPool.h"
 
 #include "geometry/occt/SolidHelper.h"
 
@@ -8,15 +8,15 @@
 
 namespace geometry {
 
-FilletHelperPool::FilletHelperPool(QString helperPath)
+SolidHelperPool::SolidHelperPool(QString helperPath)
   : m_helperPath(std::move(helperPath))
 {}
 
-FilletHelperPool::~FilletHelperPool() = default;
+SolidHelperPool::~SolidHelperPool() = default;
 
-HelperFillet FilletHelperPool::round(const QByteArray& binarySolid, bool allEdges, int firstRadius,
-                                     int radiusCount, const std::atomic_bool* cancelled,
-                                     int timeoutMs)
+HelperFillet SolidHelperPool::round(const QByteArray& binarySolid, bool allEdges, int firstRadius,
+                                    int radiusCount, const std::atomic_bool* cancelled,
+                                    int timeoutMs)
 {
   HelperFillet fillet;
   withHelper([&](SolidHelper& helper) {
@@ -25,9 +25,9 @@ HelperFillet FilletHelperPool::round(const QByteArray& binarySolid, bool allEdge
   return fillet;
 }
 
-std::optional<TopoDS_Shape> FilletHelperPool::makeWirePrism(const TopoDS_Shape& face,
-                                                            const TopoDS_Shape& wire, double height,
-                                                            int timeoutMs)
+std::optional<TopoDS_Shape> SolidHelperPool::makeWirePrism(const TopoDS_Shape& face,
+                                                           const TopoDS_Shape& wire, double height,
+                                                           int timeoutMs)
 {
   QByteArray binaryFace;
   QByteArray binaryWire;
@@ -45,7 +45,7 @@ std::optional<TopoDS_Shape> FilletHelperPool::makeWirePrism(const TopoDS_Shape& 
   return solid;
 }
 
-void FilletHelperPool::withHelper(const std::function<void(SolidHelper&)>& work)
+void SolidHelperPool::withHelper(const std::function<void(SolidHelper&)>& work)
 {
   std::unique_ptr<SolidHelper> helper;
   {

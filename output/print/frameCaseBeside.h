@@ -1,9 +1,0 @@
-#pragma once
-
-#include "scene/frameCaseBeside.h"
-
-namespace output {
-
-using ::frameCaseBeside;
-
-} // namespace output

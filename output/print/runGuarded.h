@@ -1,9 +1,0 @@
-#pragma once
-
-#include "geometry/occt/runGuarded.h"
-
-namespace output {
-
-using geometry::runGuarded;
-
-} // namespace output
