@@ -1,10 +1,10 @@
 #include "dialogs/SettingDialog.h"
 
 #include "dialogs/defaultUserFolder.h"
-#include "dialogs/openFolderInFileManager.h"
 #include "platform/settingFlag.h"
 #include "online/LoginDialog.h"
 #include "platform/appSettings.h"
+#include "platform/openFolderInFileManager.h"
 
 #include "ui_SettingDialog.h"
 
@@ -147,7 +147,7 @@ void SettingDialog::on_changeUserDir_clicked()
 
 void SettingDialog::on_openUserDir_clicked()
 {
-  dialogs::openFolderInFileManager(this, m_ui->userDirPath->text());
+  platform::openFolderInFileManager(this, m_ui->userDirPath->text());
 }
 
 void SettingDialog::on_usePickPoint_clicked()

@@ -9,6 +9,7 @@
 #include "output/print/stalePrintSteps.h"
 
 #include "design/OSGDesignModel.h"
+#include "platform/openFolderInFileManager.h"
 #include "platform/ownFolderEntry.h"
 #include "scene/PickNode.h"
 #include "scene/QtOSGScene.h"
@@ -21,7 +22,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -33,7 +33,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -527,8 +526,5 @@ void PrintModelDialog::offerOutputFolder()
         this, QStringLiteral("提示"), QStringLiteral("文件输出完成，是否前往输出文件夹?"),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
     return;
-  // Without a file manager registered for folders the desktop opens nothing: the user is told,
-  // rather than left waiting for a window.
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(m_outputDir)))
-    QMessageBox::warning(this, QStringLiteral("错误"), QStringLiteral("无法调用默认文件管理器"));
+  platform::openFolderInFileManager(this, m_outputDir);
 }

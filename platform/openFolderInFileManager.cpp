@@ -1,10 +1,10 @@
-#include "dialogs/openFolderInFileManager.h"
+#include "platform/openFolderInFileManager.h"
 
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QUrl>
 
-namespace dialogs {
+namespace platform {
 
 bool openFolderInFileManager(QWidget* parent, const QString& folder)
 {
@@ -15,4 +15,4 @@ bool openFolderInFileManager(QWidget* parent, const QString& folder)
   return false;
 }
 
-} // namespace dialogs
+} // namespace platform
