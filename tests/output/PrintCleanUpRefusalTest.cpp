@@ -49,9 +49,9 @@ QString spoilFirstAttachment(osg::MatrixTransform& tooth, osg::ref_ptr<osg::Node
 
 TEST(PrintCleanUpRefusal, noFileIsWrittenWhenAnAttachmentCannotBeCleaned)
 {
-  PrintCase staged = loadPrintCase(
-    qEnvironmentVariable("SORVANE_TEST_DATA") + QStringLiteral("/cases/three-stages.ivex"),
-    { 4, 4, 2 });
+  PrintCase staged = loadPrintCase(qEnvironmentVariable("SORVANE_TEST_DATA") +
+                                     QStringLiteral("/cases/three-stages.ivex"),
+                                   { 4, 4, 2 });
   ASSERT_TRUE(staged.model);
   // One attachment of each jaw, in the order of the tooth list, as the message names them.
   QStringList spoilt;
@@ -91,8 +91,10 @@ TEST(PrintCleanUpRefusal, noFileIsWrittenWhenAnAttachmentCannotBeCleaned)
   dialog.exportPrintFiles(staged.stages, range);
   answer.stop();
 
-  EXPECT_EQ(told, QStringList{ QStringLiteral("错误: 附件预处理失败，未输出打印文件：") +
-                               spoilt.join(QStringLiteral("、")) });
+  // Only the refusal: the export never starts.
+  const QString refusal =
+    QStringLiteral("错误: 附件预处理失败，未输出打印文件：") + spoilt.join(QStringLiteral("、"));
+  EXPECT_EQ(told.join('\n').toStdString(), refusal.toStdString());
   EXPECT_EQ(ended.count(), 1);
   EXPECT_FALSE(dialog.finished);
   EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());

@@ -412,9 +412,8 @@ public:
 
   osg::Group* buildGum(bool upper, const std::vector<osg::Matrixd>& poses) override
   {
-    const bool moved = std::any_of(poses.begin(), poses.end(), [](const osg::Matrixd& pose) {
-      return !pose.isIdentity();
-    });
+    const bool moved = std::any_of(poses.begin(), poses.end(),
+                                   [](const osg::Matrixd& pose) { return !pose.isIdentity(); });
     if (upper == m_failUpper && (moved || !m_onceMoved))
       throw Standard_Failure("BRepAlgoAPI: no result");
     return PrintWorkshop::buildGum(upper, poses);
@@ -471,11 +470,11 @@ TEST_F(PrintExportTest, aStepThatCannotBeBuiltIsReportedAndNeverAFile)
     const QString jaw = c.failedUpper ? QStringLiteral("U") : QStringLiteral("L");
     const QString suffix = jaw + output::printStepText(c.failedStep) + QStringLiteral(".stl");
     EXPECT_TRUE(exporter.failedPath().endsWith(suffix)) << exporter.failedPath().toStdString();
-    EXPECT_EQ(exporter.failureText(),
-              QStringLiteral("第%1步%2模型构建失败，%3 未输出")
-                .arg(c.failedStep)
-                .arg(c.failedUpper ? QStringLiteral("上颌") : QStringLiteral("下颌"),
-                     exporter.failedPath()));
+    const QString told = QStringLiteral("第%1步%2模型构建失败，%3 未输出")
+                           .arg(c.failedStep)
+                           .arg(c.failedUpper ? QStringLiteral("上颌") : QStringLiteral("下颌"),
+                                exporter.failedPath());
+    EXPECT_EQ(exporter.failureText().toStdString(), told.toStdString());
 
     QStringList expected;
     for (int step = c.startStep; step < c.failedStep; ++step)
@@ -488,7 +487,7 @@ TEST_F(PrintExportTest, aStepThatCannotBeBuiltIsReportedAndNeverAFile)
     }
     std::sort(found.begin(), found.end());
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(found, expected);
+    EXPECT_EQ(found.join(' ').toStdString(), expected.join(' ').toStdString());
     EXPECT_EQ(exporter.writtenFiles().size(), expected.size());
   }
 }
