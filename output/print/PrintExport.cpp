@@ -143,6 +143,9 @@ PrintExport::PrintExport(OSGDesignModel& design, PrintStages stages, SurfaceText
   , m_lowerLabel(lowerLabel)
   , m_outputDir(std::move(outputDir))
   , m_pieceHelperPath(printGumHelperPath())
+  , m_workshopMaker([](auto&&... arguments) {
+    return std::make_unique<PrintWorkshop>(std::forward<decltype(arguments)>(arguments)...);
+  })
   , m_upperFixedSurfaces(std::make_shared<geometry::FixedGumSurfaceStore>())
   , m_lowerFixedSurfaces(std::make_shared<geometry::FixedGumSurfaceStore>())
 {}
@@ -183,7 +186,7 @@ std::unique_ptr<PrintWorkshop> PrintExport::makeWorkshop(const PrintRange& range
                                                          const QString& pieceHelperPath,
                                                          const std::atomic_bool* cancelled) const
 {
-  return std::make_unique<PrintWorkshop>(
+  return m_workshopMaker(
     m_design, m_upperDistance - range.modelHeight, range.modelHeight - m_lowerDistance,
     range.fixHeight,
     PrintWorkshop::FixedSurfaceStores{ m_upperFixedSurfaces, m_lowerFixedSurfaces },

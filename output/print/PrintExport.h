@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/print/PrintStages.h"
+#include "output/print/PrintWorkshop.h"
 #include "output/print/RigidPoseChannel.h"
 
 #include "geometry/PolyMesh.h"
@@ -13,16 +14,12 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class OSGDesignModel;
-class PrintWorkshop;
 class SurfaceText;
-
-namespace geometry {
-class FixedGumSurfaceStore;
-}
 
 // What the export reports while it works, and how it learns of a cancel request.
 class PrintProgress
@@ -94,6 +91,15 @@ public:
   // How many gum pieces the last run's helpers built.
   int helperPieceCount() const { return m_helperPieceCount; }
 
+  // Makes a worker's gum workshop from the arguments `PrintWorkshop` takes; may throw, which
+  // fails the parts that worker takes. By default a `PrintWorkshop` as such; another maker can
+  // hand the export a workshop whose gums the kernel fails on.
+  using WorkshopMaker = std::function<std::unique_ptr<PrintWorkshop>(
+    const OSGDesignModel& design, double upperPrintBase, double lowerPrintBase, double fixHeight,
+    const PrintWorkshop::FixedSurfaceStores& stores, const QString& pieceHelperPath,
+    const std::atomic_bool* cancelled)>;
+  void setWorkshopMaker(WorkshopMaker maker) { m_workshopMaker = std::move(maker); }
+
   // The print-file bytes of one jaw at `step`, as the export makes them, on the calling thread.
   QByteArray jawStepBytes(int step, bool upper, const PrintRange& range);
   // The mesh those bytes are written from; exposed for the benchmark's baseline.
@@ -143,6 +149,7 @@ private:
   QString m_outputDir;
   QString m_pieceHelperPath;
   int m_workerCount = 0;
+  WorkshopMaker m_workshopMaker;
   int m_helperPieceCount = 0;
   Result m_result = Result::Finished;
   QString m_failedPath;

@@ -45,14 +45,15 @@ public:
                 double fixHeight, const FixedSurfaceStores& stores = {},
                 const QString& pieceHelperPath = QString(),
                 const std::atomic_bool* cancelled = nullptr);
-  ~PrintWorkshop();
+  virtual ~PrintWorkshop();
   PrintWorkshop(const PrintWorkshop&) = delete;
   PrintWorkshop& operator=(const PrintWorkshop&) = delete;
 
   // Places the jaw's border sets by the poses of their teeth (indexed as the design's tooth
   // list) and rebuilds the jaw's gum pieces; null when the jaw has no gum. The pieces depend on
-  // the poses alone, not on the steps built before.
-  osg::Group* buildGum(bool upper, const std::vector<osg::Matrixd>& poses);
+  // the poses alone, not on the steps built before. May throw what the kernel throws; overridden
+  // where a gum the kernel fails on is wanted.
+  virtual osg::Group* buildGum(bool upper, const std::vector<osg::Matrixd>& poses);
 
   // Builds the jaw's base fill at the beginning or end of the arch into the store the workshops
   // share, ahead of the steps that take it from there (see `SurfaceArrayUpdate::prebuildBaseFill`).

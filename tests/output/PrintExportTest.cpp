@@ -27,6 +27,12 @@
 #include <osg/Geode>
 #include <osg/Geometry>
 
+// After the mesh library's headers, whose names the kernel's would shadow.
+#include <Standard_Failure.hxx>
+
+#include <algorithm>
+#include <stdexcept>
+
 namespace {
 
 class CountingProgress : public PrintProgress
@@ -388,4 +394,100 @@ TEST_F(PrintExportTest, anEmptyJawIsAFailedStepNeverAFile)
   EXPECT_TRUE(exporter.failureText().startsWith(QStringLiteral("第0步上颌模型为空")))
     << exporter.failureText().toStdString();
   EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+namespace {
+
+// A workshop whose gum the kernel fails on: for one jaw, at every step or only once the teeth
+// have moved (at step 0 they all stand unmoved).
+class FailingWorkshop : public PrintWorkshop
+{
+public:
+  template<typename... Arguments>
+  FailingWorkshop(bool failUpper, bool onceMoved, Arguments&&... arguments)
+    : PrintWorkshop(std::forward<Arguments>(arguments)...)
+    , m_failUpper(failUpper)
+    , m_onceMoved(onceMoved)
+  {}
+
+  osg::Group* buildGum(bool upper, const std::vector<osg::Matrixd>& poses) override
+  {
+    const bool moved = std::any_of(poses.begin(), poses.end(),
+                                   [](const osg::Matrixd& pose) { return !pose.isIdentity(); });
+    if (upper == m_failUpper && (moved || !m_onceMoved))
+      throw Standard_Failure("BRepAlgoAPI: no result");
+    return PrintWorkshop::buildGum(upper, poses);
+  }
+
+private:
+  bool m_failUpper;
+  bool m_onceMoved;
+};
+
+} // namespace
+
+// A workshop that cannot be set up or a gum the kernel fails on stops the export at the first
+// step it fails: that step is reported by step, jaw and file, none of its files is written (not
+// even the jaw that was built), and the files of the steps before stay whole.
+TEST_F(PrintExportTest, aStepThatCannotBeBuiltIsReportedAndNeverAFile)
+{
+  struct Case
+  {
+    const char* name;
+    PrintExport::WorkshopMaker maker;
+    int startStep;
+    int failedStep;
+    bool failedUpper;
+  };
+  const auto failing = [](bool upper, bool onceMoved) -> PrintExport::WorkshopMaker {
+    return [=](auto&&... arguments) {
+      return std::make_unique<FailingWorkshop>(upper, onceMoved, arguments...);
+    };
+  };
+  const Case cases[] = {
+    { "no workshop",
+      [](auto&&...) -> std::unique_ptr<PrintWorkshop> {
+        throw std::runtime_error("out of memory");
+      },
+      2, 2, true },
+    { "upper gum fails", failing(true, false), 2, 2, true },
+    { "lower gum fails once the teeth moved", failing(false, true), 0, 1, false },
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    PrintExport exporter(*staged.model, staged.stages, upperLabel.get(), lowerLabel.get(),
+                         folder.path());
+    exporter.setWorkshopMaker(c.maker);
+    exporter.setWorkerCount(2);
+    CountingProgress progress;
+    PrintRange range;
+    range.printCount = 10;
+    range.startStep = c.startStep;
+    range.endStep = 4;
+    EXPECT_EQ(exporter.run(range, progress), PrintExport::Result::BuildFailed);
+    const QString jaw = c.failedUpper ? QStringLiteral("U") : QStringLiteral("L");
+    const QString suffix = jaw + output::printStepText(c.failedStep) + QStringLiteral(".stl");
+    EXPECT_TRUE(exporter.failedPath().endsWith(suffix)) << exporter.failedPath().toStdString();
+    const QString told = QStringLiteral("第%1步%2模型构建失败，%3 未输出")
+                           .arg(c.failedStep)
+                           .arg(c.failedUpper ? QStringLiteral("上颌") : QStringLiteral("下颌"),
+                                exporter.failedPath());
+    EXPECT_EQ(exporter.failureText().toStdString(), told.toStdString());
+
+    QStringList expected;
+    for (int step = c.startStep; step < c.failedStep; ++step)
+      for (const char* written : { "L", "U" })
+        expected << written + output::printStepText(step) + QStringLiteral(".stl");
+    QStringList found = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (QString& name : found) {
+      EXPECT_TRUE(checkStl(fileBytes(folder.filePath(name))).ok()) << name.toStdString();
+      name = name.right(7);
+    }
+    std::sort(found.begin(), found.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found.join(' ').toStdString(), expected.join(' ').toStdString());
+    EXPECT_EQ(exporter.writtenFiles().size(), expected.size());
+  }
 }
