@@ -119,6 +119,16 @@ bool readStoredMatrix(const QVector<double>& values, osg::Matrixd& matrix)
   return true;
 }
 
+// Takes `node` out of every group but `owner`.
+void keepOnlyParent(osg::Node& node, const osg::Group* owner)
+{
+  const osg::Node::ParentList parents = node.getParents();
+  for (osg::Group* parent : parents) {
+    if (parent != owner)
+      parent->removeChild(&node);
+  }
+}
+
 osg::ref_ptr<osg::MatrixTransform> deepCopy(const osg::MatrixTransform& node)
 {
   return static_cast<osg::MatrixTransform*>(node.clone(osg::CopyOp::DEEP_COPY_ALL));
@@ -231,7 +241,12 @@ bool OSGDesignModel::loadDesign(osg::Node* caseRoot, bool realTime, QProgressDia
 int OSGDesignModel::buildFromScene(osg::Node* caseRoot, QProgressDialog* progress)
 {
   buildTeethFromScene(caseRoot, progress);
-  return buildGumFromScene(caseRoot, progress);
+  const int unbuiltGumPieces = buildGumFromScene(caseRoot, progress);
+  // The teeth now belong to this model alone. Left in the file's group as well, each would have
+  // a second path to the root, and a dragger would work out a tooth's frame along the file's.
+  for (unsigned int i = 0; i < m_specularEffect->getNumChildren(); ++i)
+    keepOnlyParent(*m_specularEffect->getChild(i), m_specularEffect.get());
+  return unbuiltGumPieces;
 }
 
 QuadrantMap* OSGDesignModel::quadrantOf(const QString& code)

@@ -55,9 +55,11 @@ LinearMeasure::~LinearMeasure() = default;
 osg::ref_ptr<osg::Geode> LinearMeasure::createMeasureLineGeode(const osg::Vec3& p1,
                                                                const osg::Vec3& p2)
 {
-  auto vertices = osg::ref_ptr<osg::Vec3dArray>(new osg::Vec3dArray);
-  vertices->push_back(osg::Vec3d(p1));
-  vertices->push_back(osg::Vec3d(p2));
+  // Single precision like the models: picks through the line meet it, and the library's
+  // intersectors take no double-precision vertices.
+  auto vertices = osg::ref_ptr<osg::Vec3Array>(new osg::Vec3Array);
+  vertices->push_back(p1);
+  vertices->push_back(p2);
   auto colours = osg::ref_ptr<osg::Vec4Array>(new osg::Vec4Array);
   colours->push_back(lineColour);
 

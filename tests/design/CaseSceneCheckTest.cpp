@@ -160,8 +160,9 @@ TEST(CaseSceneCheck, leavesOutFaultyGumPointsAndAttachmentNames)
   EXPECT_EQ(model->gumPieceBoundaries().count("gumsurfaceF_UR1_UR2"), 0u);
   EXPECT_EQ(dynamic_cast<OSGAttachmentModel*>(ul3->getChild(1)), nullptr);
   EXPECT_EQ(dynamic_cast<OSGAttachmentModel*>(ll6->getChild(1)), nullptr);
-  EXPECT_NE(dynamic_cast<OSGAttachmentModel*>(toothNamed(*scene, "teeth_UR4")->getChild(1)),
-            nullptr);
+  osg::MatrixTransform* ur4 = testcase::toothNamed(*model, "teeth_UR4");
+  ASSERT_NE(ur4, nullptr);
+  EXPECT_NE(dynamic_cast<OSGAttachmentModel*>(ur4->getChild(1)), nullptr);
 }
 
 TEST(CaseSceneCheck, damagedBytesReadAsNothingOrLoadWithoutCrashing)

@@ -295,6 +295,8 @@ TEST_F(DesignTools, overlaysAreBuiltOnceAndFollowTheJawDisplay)
 
 TEST_F(DesignTools, withRealTimeGumsTheGumsFollowTheJawDisplay)
 {
+  // A loaded model owns the teeth of its scene: the second load reads the case again.
+  m_scene = testcase::caseScene("sample");
   m_model = testcase::loadedModel(m_scene, true);
   ASSERT_NE(m_model, nullptr);
   m_model->showUpperJawOnly();

@@ -186,6 +186,19 @@ TEST_F(SampleDesign, loadsTeethGumsAndReferencesOfTheSample)
   EXPECT_TRUE(model->realTimeGum());
 }
 
+// A tooth also left in the file's group has two paths to the root: a dragger then takes the
+// file's path for the tooth's frame and the library logs that it did.
+TEST_F(SampleDesign, everyToothHasOnePathToTheRootThroughTheModel)
+{
+  ASSERT_NE(model, nullptr);
+  for (const osg::ref_ptr<osg::MatrixTransform>& tooth : model->teeth()) {
+    SCOPED_TRACE(tooth->getName());
+    ASSERT_EQ(tooth->getNumParents(), 1u);
+    EXPECT_EQ(tooth->getParent(0), model->specularEffect());
+    EXPECT_EQ(tooth->getParentalNodePaths().size(), 1u);
+  }
+}
+
 TEST_F(SampleDesign, clearingEmptiesTheModelButKeepsTheGumSwitch)
 {
   osg::ref_ptr<osg::Group> copy = testcase::caseScene("sample");
@@ -195,7 +208,7 @@ TEST_F(SampleDesign, clearingEmptiesTheModelButKeepsTheGumSwitch)
   const osg::ref_ptr<osg::MatrixTransform> tooth = other->teeth().front();
   other->clearDesign();
   EXPECT_EQ(other->getNumChildren(), 0u);
-  EXPECT_EQ(tooth->getNumParents(), 1u); // only the case scene holds it now
+  EXPECT_EQ(tooth->getNumParents(), 0u); // the model was its one group
   EXPECT_TRUE(other->teeth().empty());
   EXPECT_TRUE(other->quadrantUL().empty());
   EXPECT_TRUE(other->gumPieceBoundaries().empty());

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <osg/Notify>
 #include <osg/Shape>
 #include <osg/ShapeDrawable>
 #include <osgText/Text>
@@ -21,6 +24,36 @@ std::string labelText(const osg::Geode& geode)
   }
   return {};
 }
+
+// Collects the notices and warnings the library logs while it lives; then restores the previous
+// handler and level.
+class NotifyCapture
+{
+public:
+  NotifyCapture()
+    : m_previousHandler(osg::getNotifyHandler())
+    , m_previousLevel(osg::getNotifyLevel())
+  {
+    osg::setNotifyLevel(osg::NOTICE);
+    osg::setNotifyHandler(m_collector.get());
+  }
+  ~NotifyCapture()
+  {
+    osg::setNotifyHandler(m_previousHandler.get());
+    osg::setNotifyLevel(m_previousLevel);
+  }
+  const std::string& text() const { return m_collector->text; }
+
+private:
+  struct Collector : osg::NotifyHandler
+  {
+    void notify(osg::NotifySeverity, const char* message) override { text += message; }
+    std::string text;
+  };
+  osg::ref_ptr<osg::NotifyHandler> m_previousHandler;
+  osg::NotifySeverity m_previousLevel;
+  osg::ref_ptr<Collector> m_collector = new Collector;
+};
 
 // A flat slab whose top face is the plane z = 0, seen from above.
 class LinearMeasureTest : public ::testing::Test
@@ -135,6 +168,20 @@ TEST_F(LinearMeasureTest, ResetDropsThePreviewButKeepsFinishedMeasurements)
   m_measure->reset();
   EXPECT_EQ(m_root->getNumChildren(), 2u);
   EXPECT_EQ(m_measure->measurements().size(), 1u);
+}
+
+// The second click's pick passes through the preview line and earlier measurements.
+TEST_F(LinearMeasureTest, PicksThroughMeasurementLinesLogNothing)
+{
+  const NotifyCapture capture;
+  send(osg::Vec3d(-5, 0, 0), osgGA::GUIEventAdapter::PUSH);
+  send(osg::Vec3d(5, 0, 0), osgGA::GUIEventAdapter::PUSH);
+  send(osg::Vec3d(0, -5, 0), osgGA::GUIEventAdapter::PUSH);
+  send(osg::Vec3d(0, 0, 0), osgGA::GUIEventAdapter::MOVE);
+  ASSERT_NE(m_measure->preview(), nullptr);
+  send(osg::Vec3d(0, 0, 0), osgGA::GUIEventAdapter::PUSH);
+  EXPECT_EQ(m_measure->measurements().size(), 2u);
+  EXPECT_EQ(capture.text().find("Vec3d"), std::string::npos) << capture.text();
 }
 
 } // namespace
