@@ -110,7 +110,34 @@ osg::MatrixTransform* toothCoded(OSGDesignModel* model, const std::string& code)
   return nullptr;
 }
 
-using ReportWindowGlTest = SampleWindowTest;
+class ReportWindowGlTest : public SampleWindowTest
+{
+protected:
+  // Composes the report with the default options, writes its pages to `pdfPath` and closes it,
+  // answering 否 to saving it; `beforeClosing` runs once the pages are done. Returns how many
+  // save questions were answered, or -1 when no report was written.
+  int composeReportInto(const QString& pdfPath, const std::function<void()>& beforeClosing = {})
+  {
+    bool saved = false;
+    ModalResponder<PDFDocOptionDialog> options(
+      [](PDFDocOptionDialog* dialog) { dialog->findChild<QPushButton*>("finish")->click(); });
+    ModalResponder<PDFDocDialog> report([&](PDFDocDialog* dialog) {
+      if (dialog->isComposing() || saved)
+        return;
+      if (beforeClosing)
+        beforeClosing();
+      std::unique_ptr<Poppler::PDFConverter> converter(
+        dialog->pdfView()->document()->popplerDocument()->pdfConverter());
+      converter->setOutputFileName(pdfPath);
+      saved = converter->convert();
+      dialog->close();
+    });
+    ModalResponder<QMessageBox> noSave(
+      [](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
+    window->findChild<QAction*>(QStringLiteral("actionViewReport"))->trigger();
+    return QTest::qWaitFor([&] { return saved; }, reportTimeoutMs) ? noSave.answered() : -1;
+  }
+};
 
 } // namespace
 
@@ -133,24 +160,7 @@ TEST_F(ReportWindowGlTest, theStagedCaseGivesTheFullReportAndStaysAsItWas)
   ASSERT_GT(teethBefore, 1000);
 
   const QString pdfPath = m_dir.filePath(QStringLiteral("report.pdf"));
-  bool saved = false;
-  ModalResponder<PDFDocOptionDialog> options(
-    [](PDFDocOptionDialog* dialog) { dialog->findChild<QPushButton*>("finish")->click(); });
-  ModalResponder<PDFDocDialog> report([&](PDFDocDialog* dialog) {
-    if (dialog->isComposing() || saved)
-      return;
-    EXPECT_FALSE(scene->continuousUpdate());
-    std::unique_ptr<Poppler::PDFConverter> converter(
-      dialog->pdfView()->document()->popplerDocument()->pdfConverter());
-    converter->setOutputFileName(pdfPath);
-    saved = converter->convert();
-    dialog->close();
-  });
-  ModalResponder<QMessageBox> noSave(
-    [](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
-  window->findChild<QAction*>(QStringLiteral("actionViewReport"))->trigger();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return saved; }, reportTimeoutMs));
-  EXPECT_EQ(noSave.answered(), 1);
+  ASSERT_EQ(composeReportInto(pdfPath, [&] { EXPECT_FALSE(scene->continuousUpdate()); }), 1);
   EXPECT_TRUE(QTest::qWaitFor([&] { return scene->continuousUpdate(); }, 5000));
 
   // Cover, basic information, pictures, then per stage a model-view and a diagram page.
@@ -265,22 +275,7 @@ TEST_F(ReportWindowGlTest, aReportComposedWithContactsOnShowsNoContactColours)
   ASSERT_GT(contactColourPixels(capture()), 100);
 
   const QString pdfPath = m_dir.filePath(QStringLiteral("contacts.pdf"));
-  bool saved = false;
-  ModalResponder<PDFDocOptionDialog> options(
-    [](PDFDocOptionDialog* dialog) { dialog->findChild<QPushButton*>("finish")->click(); });
-  ModalResponder<PDFDocDialog> report([&](PDFDocDialog* dialog) {
-    if (dialog->isComposing() || saved)
-      return;
-    std::unique_ptr<Poppler::PDFConverter> converter(
-      dialog->pdfView()->document()->popplerDocument()->pdfConverter());
-    converter->setOutputFileName(pdfPath);
-    saved = converter->convert();
-    dialog->close();
-  });
-  ModalResponder<QMessageBox> noSave(
-    [](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
-  window->findChild<QAction*>(QStringLiteral("actionViewReport"))->trigger();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return saved; }, reportTimeoutMs));
+  ASSERT_EQ(composeReportInto(pdfPath), 1);
 
   // The model-view and attachment pages, after the cover, information and photo pages.
   const QString prefix = m_dir.filePath(QStringLiteral("page"));
