@@ -10,7 +10,7 @@
 // failure is told on the diagnostic output here too). The helper exits at the end of its input,
 // and with code 2 on a request it cannot read.
 #include "geometry/gum/createPrintGumSurface.h"
-#include "geometry/gum/gumPieceMessages.h"
+#include "geometry/gum/printGumMessages.h"
 #include "geometry/occt/BoundaryCurveCache.h"
 #include "platform/helperRequests.h"
 #include "platform/keepLargeAllocationsInHeap.h"

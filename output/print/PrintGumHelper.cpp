@@ -1,6 +1,6 @@
 #include "output/print/PrintGumHelper.h"
 
-#include "geometry/gum/gumPieceMessages.h"
+#include "geometry/gum/printGumMessages.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -8,7 +8,7 @@ list(APPEND GEOMETRY_TEST_SOURCES
   gum/GumMeshTest.cpp
   gum/SurfaceArrayUpdateTest.cpp
   gum/gumSceneBuildersTest.cpp
-  gum/gumPieceMessagesTest.cpp
+  gum/printGumMessagesTest.cpp
 )
 list(APPEND GEOMETRY_TEST_LIBRARIES gumfixtures dentition)
 

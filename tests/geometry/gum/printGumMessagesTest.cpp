@@ -4,7 +4,7 @@
 
 #include "geometry/gum/SurfaceArrayUpdate.h"
 #include "geometry/gum/createPrintGumSurface.h"
-#include "geometry/gum/gumPieceMessages.h"
+#include "geometry/gum/printGumMessages.h"
 
 #include <osg/Geometry>
 
@@ -17,7 +17,7 @@ const osg::Vec3Array* vec3Array(const osg::Array* array)
   return dynamic_cast<const osg::Vec3Array*>(array);
 }
 
-TEST(GumPieceMessages, PiecesTravelAsTheyAreAndDamagedBytesAreRefused)
+TEST(PrintGumMessages, PiecesTravelAsTheyAreAndDamagedBytesAreRefused)
 {
   GumJaw jaw = makeGumJaw(true);
   osg::ref_ptr<osg::Group> group = new osg::Group;

@@ -1,4 +1,4 @@
-#include "geometry/gum/gumPieceMessages.h"
+#include "geometry/gum/printGumMessages.h"
 
 #include <osg/Geometry>
 #include <osg/PrimitiveSet>
