@@ -74,11 +74,10 @@ PolyMesh buildGumBaseMesh(osg::Group* group, const osg::Matrixd& matrix, bool re
   return mesh;
 }
 
-PolyMesh printableGumBase(osg::Group* group, const osg::Matrixd& matrix)
+bool printableGumBase(osg::Group* group, const osg::Matrixd& matrix, PolyMesh& base)
 {
-  PolyMesh mesh = buildGumBaseMesh(group, matrix, true);
-  closeGumBase(mesh);
-  return mesh;
+  base = buildGumBaseMesh(group, matrix, true);
+  return closeGumBase(base);
 }
 
 osg::ref_ptr<osg::Geode> buildGumMesh(osg::Group* group, const osg::Matrixd& placement, bool repair)
