@@ -17,7 +17,8 @@ void appendWeldedPiece(PolyMesh& mesh, const PolyMesh& piece, bool turnOver)
       const PolyMesh::Point& p = piece.point(v);
       auto found = vertexAt.find({ p[0], p[1], p[2] });
       if (found == vertexAt.end())
-        found = vertexAt.emplace(std::array<float, 3>{ p[0], p[1], p[2] }, mesh.add_vertex(p)).first;
+        found =
+          vertexAt.emplace(std::array<float, 3>{ p[0], p[1], p[2] }, mesh.add_vertex(p)).first;
       corners.push_back(found->second);
     }
     if (corners.size() < 3 || corners[0] == corners[1] || corners[1] == corners[2] ||

@@ -216,8 +216,7 @@ PrintExport::StepPose PrintExport::stepPose(int step) const
 }
 
 bool PrintExport::buildJaw(PrintWorkshop& workshop, const StepPose& pose, bool upper,
-                           const PrintRange& range, osg::Node* labelGeometry,
-                           PolyMesh& mesh) const
+                           const PrintRange& range, osg::Node* labelGeometry, PolyMesh& mesh) const
 {
   const osg::Matrixd frame = output::printFrame(upper);
   osg::Group* gum = workshop.buildGum(upper, pose.poses);
@@ -351,7 +350,8 @@ QString PrintExport::failureText() const
         .arg(m_failedStep)
         .arg(jawText(m_failedUpper), m_failedPath);
     case Result::NoBase:
-      return jawText(m_failedUpper) + QStringLiteral("缺少牙龈边界，无法生成模型底座，未输出打印文件");
+      return jawText(m_failedUpper) +
+             QStringLiteral("缺少牙龈边界，无法生成模型底座，未输出打印文件");
     case Result::ForeignEntry:
       return output::foreignEntryText(m_failedPath);
     case Result::RemoveFailed:

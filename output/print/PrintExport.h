@@ -146,8 +146,8 @@ private:
   JawFile buildJawFile(PrintWorkshop* workshop, int step, bool upper,
                        const PrintRange& range) const;
   // The model of one jaw into `mesh`; false when the jaw's gum gives no closed base.
-  bool buildJaw(PrintWorkshop& workshop, const StepPose& pose, bool upper,
-                const PrintRange& range, osg::Node* labelGeometry, PolyMesh& mesh) const;
+  bool buildJaw(PrintWorkshop& workshop, const StepPose& pose, bool upper, const PrintRange& range,
+                osg::Node* labelGeometry, PolyMesh& mesh) const;
   // Refuses a jaw without base and a foreign entry, then removes the earlier steps the new set
   // does not hold; `Finished` when the steps may be written.
   Result clearTheWay(const PrintRange& range, const QString& prefix);

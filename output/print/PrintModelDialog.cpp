@@ -2,10 +2,10 @@
 
 #include "output/print/FrameSelectWidget.h"
 #include "output/print/OutputModelDialog.h"
+#include "output/print/PrintFolderPlan.h"
 #include "output/print/PrintPreviewDialog.h"
 #include "output/print/PrintStages.h"
 #include "output/print/SurfaceText.h"
-#include "output/print/PrintFolderPlan.h"
 #include "output/print/printSteps.h"
 
 #include "design/OSGDesignModel.h"
@@ -69,10 +69,12 @@ QSpinBox* stepBox(int value, bool enabled)
 // written, never as markup.
 QMessageBox::StandardButton showFolderMessage(
   QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
-  QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton = QMessageBox::Ok)
+  QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton = QMessageBox::Ok,
+  const QString& informativeText = QString())
 {
   QMessageBox box(icon, title, text, buttons, parent);
   box.setTextFormat(Qt::PlainText);
+  box.setInformativeText(informativeText);
   box.setDefaultButton(defaultButton);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
@@ -465,20 +467,23 @@ bool PrintModelDialog::readRange(PrintRange& range)
 
 bool PrintModelDialog::confirmReplacing(const PrintFolderPlan& plan)
 {
-  QString text =
-    m_outputDir + QStringLiteral(" 不是空文件夹，继续输出可能导致已有文件丢失，是否继续?");
+  // The step files the export takes away, named by file below the question; a long earlier set
+  // in part, so that the box stays on the screen. The names are the export's own (digits and
+  // latin capitals), never markup.
+  QString removed;
   const QStringList& removals = plan.removals();
   if (!removals.isEmpty()) {
-    // A long earlier set is named in part: the box must stay on the screen.
     const int named = removals.size() > maxNamedRemovals ? maxNamedRemovals - 1 : removals.size();
-    text += QStringLiteral("\n\n将删除上次输出的以下文件：");
+    removed = QStringLiteral("将删除上次输出的以下文件：");
     for (int i = 0; i < named; ++i)
-      text += QLatin1Char('\n') + QFileInfo(removals.at(i)).fileName();
+      removed += QLatin1Char('\n') + QFileInfo(removals.at(i)).fileName();
     if (named < removals.size())
-      text += QStringLiteral("\n……共%1个文件").arg(removals.size());
+      removed += QStringLiteral("\n……共%1个文件").arg(removals.size());
   }
-  return showFolderMessage(this, QMessageBox::Question, QStringLiteral("警告"), text,
-                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+  return showFolderMessage(
+           this, QMessageBox::Question, QStringLiteral("警告"),
+           m_outputDir + QStringLiteral(" 不是空文件夹，继续输出可能导致已有文件丢失，是否继续?"),
+           QMessageBox::Yes | QMessageBox::No, QMessageBox::No, removed) == QMessageBox::Yes;
 }
 
 void PrintModelDialog::restoreView()

@@ -60,8 +60,8 @@ SceneEdit reversedBorders(const std::string& jaw)
         continue;
       osg::Geode* rows = group->getChild(0)->asGeode();
       for (unsigned int r = 0; rows && r < rows->getNumDrawables(); ++r)
-        if (auto* points = dynamic_cast<osg::Vec3dArray*>(
-              rows->getDrawable(r)->asGeometry()->getVertexArray()))
+        if (auto* points =
+              dynamic_cast<osg::Vec3dArray*>(rows->getDrawable(r)->asGeometry()->getVertexArray()))
           std::reverse(points->begin(), points->end());
     }
   };

@@ -78,8 +78,8 @@ protected:
                            { 4, 4, 2 });
     ASSERT_TRUE(staged.model);
     output::mergeAttachments(*staged.model, {});
-    prefix = output::printFilePrefix(caseDescription(*staged.model, 0),
-                                     caseDescription(*staged.model, 1));
+    prefix =
+      output::printFilePrefix(caseDescription(*staged.model, 0), caseDescription(*staged.model, 1));
   }
 
   // The files of an earlier export of steps 0 to `last`, both jaws.
@@ -160,7 +160,8 @@ TEST_F(PrintFolderExport, aLinkAmongTheNamesStopsTheExportBeforeAnythingChanges)
     range.endStep = range.printCount = 5;
     SilentProgress progress;
     EXPECT_EQ(exporter.run(range, progress), PrintExport::Result::ForeignEntry);
-    EXPECT_EQ(exporter.failureText(), refused + QStringLiteral(" 是链接或特殊文件，未输出打印文件"));
+    EXPECT_EQ(exporter.failureText(),
+              refused + QStringLiteral(" 是链接或特殊文件，未输出打印文件"));
     EXPECT_TRUE(exporter.writtenFiles().isEmpty());
     EXPECT_EQ(folderState(folder), before);
     EXPECT_EQ(folderFileBytes(precious), QByteArray("the user's own file"));
@@ -210,7 +211,7 @@ TEST(PrintFolder, onlyARegularFileIsReplaced)
     const char* name;
     bool written;
   } cases[] = {
-    { "regular.stl", true }, { "free.stl", true },    { "link.stl", false },
+    { "regular.stl", true },   { "free.stl", true },  { "link.stl", false },
     { "dangling.stl", false }, { "fifo.stl", false }, { "folder.stl", false },
   };
   for (const auto& c : cases)
@@ -243,10 +244,12 @@ TEST(PrintFolder, anExportRemovesOnlyTheEarlierStepsBeyondItsLastStep)
     PrintRange range;
     QStringList removed;
   } cases[] = {
-    { "default, fewer steps", range(0, 3, 3, true, true),
+    { "default, fewer steps",
+      range(0, 3, 3, true, true),
       { "L04.stl", "L05.stl", "U04.stl", "U05.stl" } },
     { "custom reprint of the lower steps 3 to 5", range(3, 5, 5, false, true), {} },
-    { "custom, lower steps 0 to 2 of fewer steps", range(0, 2, 3, false, true),
+    { "custom, lower steps 0 to 2 of fewer steps",
+      range(0, 2, 3, false, true),
       { "L04.stl", "L05.stl" } },
   };
   const QStringList others = {
@@ -273,8 +276,8 @@ TEST(PrintFolder, anExportRemovesOnlyTheEarlierStepsBeyondItsLastStep)
     EXPECT_TRUE(plan.foreignEntry().isEmpty());
     EXPECT_TRUE(plan.removeStale().isEmpty());
     kept.sort();
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot,
-                                         QDir::Name),
+    EXPECT_EQ(QDir(dir.path())
+                .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
               kept);
   }
 }
