@@ -3,6 +3,7 @@
 #include "design/advanceProgress.h"
 #include "geometry/DrawableUpdate.h"
 #include "geometry/PolyMesh.h"
+#include "geometry/cgal/appendWeldedPiece.h"
 #include "geometry/cgal/meshRepair.h"
 #include "geometry/cgal/nodeToPolyMesh.h"
 #include "geometry/cgal/polyMeshToGeode.h"
@@ -11,7 +12,6 @@
 #include <osg/Array>
 
 #include <algorithm>
-#include <map>
 
 namespace stages {
 namespace {
@@ -45,30 +45,6 @@ Blend blendAt(const std::vector<double>& times, double t)
 bool nameHas(const osg::Node* node, const char* text)
 {
   return node->getName().find(text) != std::string::npos;
-}
-
-// Adds the faces of one piece to `merged`, welding equal positions within the piece only.
-void appendPiece(const PolyMesh& piece, bool turnOver, PolyMesh& merged)
-{
-  // Vec3f orders lexicographically.
-  std::map<osg::Vec3f, PolyMesh::VertexHandle> welded;
-  for (const PolyMesh::FaceHandle face : piece.faces()) {
-    std::vector<PolyMesh::VertexHandle> corners;
-    for (const PolyMesh::VertexHandle vertex : piece.fv_range(face)) {
-      const PolyMesh::Point& p = piece.point(vertex);
-      const osg::Vec3f position(p[0], p[1], p[2]);
-      auto found = welded.find(position);
-      if (found == welded.end())
-        found = welded.emplace(position, merged.add_vertex(p)).first;
-      corners.push_back(found->second);
-    }
-    if (corners.size() < 3 || corners[0] == corners[1] || corners[1] == corners[2] ||
-        corners[0] == corners[2])
-      continue;
-    if (turnOver)
-      std::reverse(corners.begin(), corners.end());
-    merged.add_face(corners);
-  }
 }
 
 const osg::Vec3Array* vec3Array(const osg::Array* array)
@@ -146,7 +122,8 @@ osg::ref_ptr<osg::Geode> mergeGumGroup(osg::Group* state, QProgressDialog* progr
   PolyMesh merged;
   for (osg::Node* piece : pieces) {
     const bool turnOver = nameHas(piece, "gumsurfaceB_") || nameHas(piece, "gumsurfaceC_T_");
-    appendPiece(geometry::nodeToPolyMesh(piece, osg::Matrixd::identity()), turnOver, merged);
+    geometry::appendWeldedPiece(merged, geometry::nodeToPolyMesh(piece, osg::Matrixd::identity()),
+                                turnOver);
   }
   geometry::repeatMeshCleanup(merged);
   osg::ref_ptr<osg::Geode> geode = geometry::polyMeshToGeode(merged, osg::Matrixd::identity());

@@ -1,5 +1,6 @@
 #include "output/print/PrintExport.h"
 
+#include "output/print/PrintFolderPlan.h"
 #include "output/print/PrintGumHelper.h"
 #include "output/print/PrintWorkshop.h"
 #include "output/print/SurfaceText.h"
@@ -12,6 +13,7 @@
 #include "geometry/cgal/nodeToPolyMesh.h"
 #include "geometry/gum/BorderPointSet.h"
 #include "geometry/gum/FixedGumSurfaceStore.h"
+#include "geometry/gum/SurfaceArrayUpdate.h"
 #include "geometry/occt/runGuarded.h"
 #include "platform/usableCores.h"
 #include "stages/storedPose.h"
@@ -213,17 +215,16 @@ PrintExport::StepPose PrintExport::stepPose(int step) const
   return pose;
 }
 
-PolyMesh PrintExport::buildJaw(PrintWorkshop& workshop, const StepPose& pose, bool upper,
-                               const PrintRange& range, osg::Node* labelGeometry) const
+bool PrintExport::buildJaw(PrintWorkshop& workshop, const StepPose& pose, bool upper,
+                           const PrintRange& range, osg::Node* labelGeometry, PolyMesh& mesh) const
 {
-  PolyMesh mesh;
   const osg::Matrixd frame = output::printFrame(upper);
-  if (osg::Group* gum = workshop.buildGum(upper, pose.poses)) {
-    const double distance = upper ? m_upperDistance : m_lowerDistance;
-    const osg::Matrixd placement = osg::Matrixd::translate(
-      0.0, upper ? range.modelHeight - distance : distance - range.modelHeight, 0.0);
-    output::appendMesh(mesh, output::printableGumBase(gum, placement * frame));
-  }
+  osg::Group* gum = workshop.buildGum(upper, pose.poses);
+  const double distance = upper ? m_upperDistance : m_lowerDistance;
+  const osg::Matrixd placement = osg::Matrixd::translate(
+    0.0, upper ? range.modelHeight - distance : distance - range.modelHeight, 0.0);
+  if (!gum || !output::printableGumBase(gum, placement * frame, mesh))
+    return false;
   const MatrixTransformList& teeth = m_design.teeth();
   for (std::size_t i = 0; i < teeth.size(); ++i) {
     if (output::isLowerToothName(teeth[i]->getName()) == upper)
@@ -247,7 +248,7 @@ PolyMesh PrintExport::buildJaw(PrintWorkshop& workshop, const StepPose& pose, bo
       mesh, geometry::nodeToPolyMesh(labelGeometry, label->getMatrix() *
                                                       pose.poses[std::size_t(labelTooth)] * frame));
   geometry::fillMeshHoles(mesh, true);
-  return mesh;
+  return true;
 }
 
 PrintExport::JawFile PrintExport::buildJawFile(PrintWorkshop* workshop, int step, bool upper,
@@ -257,14 +258,17 @@ PrintExport::JawFile PrintExport::buildJawFile(PrintWorkshop* workshop, int step
   file.failure = Result::BuildFailed;
   if (!workshop)
     return file;
+  bool closed = false;
   const bool built = geometry::runGuarded("print step", [&] {
     const SurfaceText* label = upper ? m_upperLabel : m_lowerLabel;
     osg::ref_ptr<osg::Geode> labelGeometry =
       label ? label->labelGeode(output::printStepText(step).toStdString()) : nullptr;
-    file.bytes = output::binaryStlBytes(
-      buildJaw(*workshop, stepPose(step), upper, range, labelGeometry.get()));
+    PolyMesh mesh;
+    closed = buildJaw(*workshop, stepPose(step), upper, range, labelGeometry.get(), mesh);
+    if (closed)
+      file.bytes = output::binaryStlBytes(mesh);
   });
-  if (built)
+  if (built && closed)
     file.failure =
       output::binaryStlTriangleCount(file.bytes) == 0 ? Result::EmptyModel : Result::Finished;
   return file;
@@ -278,7 +282,10 @@ PolyMesh PrintExport::jawStepMesh(int step, bool upper, const PrintRange& range)
   const SurfaceText* label = upper ? m_upperLabel : m_lowerLabel;
   osg::ref_ptr<osg::Geode> labelGeometry =
     label ? label->labelGeode(output::printStepText(step).toStdString()) : nullptr;
-  return buildJaw(*m_workshop, stepPose(step), upper, range, labelGeometry.get());
+  PolyMesh mesh;
+  if (!buildJaw(*m_workshop, stepPose(step), upper, range, labelGeometry.get(), mesh))
+    mesh.clear();
+  return mesh;
 }
 
 QByteArray PrintExport::jawStepBytes(int step, bool upper, const PrintRange& range)
@@ -342,14 +349,44 @@ QString PrintExport::failureText() const
       return QStringLiteral("第%1步%2模型为空，请检查各阶段的牙齿位置，%3 未输出")
         .arg(m_failedStep)
         .arg(jawText(m_failedUpper), m_failedPath);
+    case Result::NoBase:
+      return jawText(m_failedUpper) +
+             QStringLiteral("缺少牙龈边界，无法生成模型底座，未输出打印文件");
+    case Result::ForeignEntry:
+      return output::foreignEntryText(m_failedPath);
+    case Result::RemoveFailed:
+      return QStringLiteral("无法删除上次输出的文件，未输出打印文件：\n") +
+             m_unremoved.join(QLatin1Char('\n'));
     default:
       return {};
   }
 }
 
+PrintExport::Result PrintExport::clearTheWay(const PrintRange& range, const QString& prefix)
+{
+  for (bool upper : { true, false }) {
+    const SurfaceArrayUpdate* gum =
+      (upper ? m_design.upperJaw() : m_design.lowerJaw()).gumUpdater.get();
+    if ((upper ? range.upper : range.lower) && !(gum && gum->isValid())) {
+      m_failedUpper = upper;
+      return Result::NoBase;
+    }
+  }
+  const PrintFolderPlan plan(m_outputDir, prefix, range);
+  m_failedPath = plan.foreignEntry();
+  if (!m_failedPath.isEmpty())
+    return Result::ForeignEntry;
+  m_unremoved = plan.removeStale();
+  if (m_unremoved.isEmpty())
+    return Result::Finished;
+  m_failedPath = m_unremoved.first();
+  return Result::RemoveFailed;
+}
+
 PrintExport::Result PrintExport::run(const PrintRange& range, PrintProgress& progress)
 {
   m_written.clear();
+  m_unremoved.clear();
   m_failedPath.clear();
   m_failedStep = -1;
   const int steps = std::max(0, range.endStep - range.startStep + 1);
@@ -357,6 +394,9 @@ PrintExport::Result PrintExport::run(const PrintRange& range, PrintProgress& pro
   const QString prefix =
     output::printFilePrefix(QString::fromUtf8(descriptionText(m_design, 0).c_str()),
                             QString::fromUtf8(descriptionText(m_design, 1).c_str()));
+  m_result = clearTheWay(range, prefix);
+  if (m_result != Result::Finished)
+    return m_result;
   prepare(range);
 
   // Each worker takes the next unbuilt jaw of the earliest step; this thread writes whole steps

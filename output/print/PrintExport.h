@@ -53,8 +53,11 @@ struct PrintRange
 // slerp, centre moved linearly). Steps are built on worker threads, one gum workshop each
 // (`PrintWorkshop`), with a gum piece helper process each when there are many; the design and the
 // labels are only read while they run, and the files are written on the calling thread in step
-// order. A step whose model cannot be built or comes out empty is a failure, never a file. At the
-// end each label shows the text of the last step written.
+// order. A step whose model cannot be built, whose gum base does not close into one outward
+// shell or that comes out empty is a failure, never a file. Before any of that, a run refuses a
+// jaw whose case holds no gum to build a base from, checks the names it will write or remove
+// and removes the earlier step files its set no longer holds (`PrintFolderPlan`). At the end
+// each label shows the text of the last step written.
 class PrintExport
 {
 public:
@@ -62,9 +65,12 @@ public:
   {
     Finished,
     Cancelled,
-    WriteFailed, // `failedPath` names the file
-    BuildFailed, // the library failed on the model of `failedPath`
-    EmptyModel,  // the model of `failedPath` holds no triangle
+    WriteFailed,  // `failedPath` names the file
+    BuildFailed,  // the library failed on the model of `failedPath`, or its base did not close
+    EmptyModel,   // the model of `failedPath` holds no triangle
+    NoBase,       // a chosen jaw has no gum to stand on; nothing was written
+    ForeignEntry, // `failedPath` is a link or the like (see `PrintFolderPlan`); nothing changed
+    RemoveFailed, // an earlier step file, the first `failedPath`, stayed; nothing was written
   };
 
   PrintExport(OSGDesignModel& design, PrintStages stages, SurfaceText* upperLabel,
@@ -72,11 +78,13 @@ public:
   ~PrintExport();
 
   // Writes the files of the range, reporting to `progress`. Files already written stay when it
-  // stops early; no file is ever left half-written.
+  // stops early; no file is ever left half-written. Refused before anything changes (`NoBase`,
+  // `ForeignEntry`), nothing is built.
   Result run(const PrintRange& range, PrintProgress& progress);
   const QString& failedPath() const { return m_failedPath; }
-  // What the user is told about a failed run: which file could not be written, or which step
-  // and jaw could not be built. Empty after a finished or cancelled run.
+  // What the user is told about a failed run: which file could not be written, removed or
+  // refused, which step and jaw could not be built, or which jaw has no base. Empty after a
+  // finished or cancelled run.
   QString failureText() const;
   // The files written by the last run, in writing order.
   const QStringList& writtenFiles() const { return m_written; }
@@ -102,7 +110,8 @@ public:
 
   // The print-file bytes of one jaw at `step`, as the export makes them, on the calling thread.
   QByteArray jawStepBytes(int step, bool upper, const PrintRange& range);
-  // The mesh those bytes are written from; exposed for the benchmark's baseline.
+  // The mesh those bytes are written from; exposed for the benchmark's baseline. Empty when the
+  // jaw's base does not close.
   PolyMesh jawStepMesh(int step, bool upper, const PrintRange& range);
 
 private:
@@ -136,8 +145,12 @@ private:
   // workshop, null then) or an empty model marks it failed.
   JawFile buildJawFile(PrintWorkshop* workshop, int step, bool upper,
                        const PrintRange& range) const;
-  PolyMesh buildJaw(PrintWorkshop& workshop, const StepPose& pose, bool upper,
-                    const PrintRange& range, osg::Node* labelGeometry) const;
+  // The model of one jaw into `mesh`; false when the jaw's gum gives no closed base.
+  bool buildJaw(PrintWorkshop& workshop, const StepPose& pose, bool upper, const PrintRange& range,
+                osg::Node* labelGeometry, PolyMesh& mesh) const;
+  // Refuses a jaw without base and a foreign entry, then removes the earlier steps the new set
+  // does not hold; `Finished` when the steps may be written.
+  Result clearTheWay(const PrintRange& range, const QString& prefix);
   // Writes the files of the step in order; false when the export stops there.
   bool writeStep(int step, const StepFiles& files, const PrintRange& range, const QString& prefix,
                  PrintProgress& progress, Result& result);
@@ -156,6 +169,7 @@ private:
   int m_failedStep = -1;
   bool m_failedUpper = true;
   QStringList m_written;
+  QStringList m_unremoved;
   std::vector<RigidPoseChannel> m_channels;
   QVector<int> m_positions;
   double m_upperDistance = 0.0;

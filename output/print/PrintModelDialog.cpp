@@ -2,15 +2,14 @@
 
 #include "output/print/FrameSelectWidget.h"
 #include "output/print/OutputModelDialog.h"
+#include "output/print/PrintFolderPlan.h"
 #include "output/print/PrintPreviewDialog.h"
 #include "output/print/PrintStages.h"
 #include "output/print/SurfaceText.h"
 #include "output/print/printSteps.h"
-#include "output/print/stalePrintSteps.h"
 
 #include "design/OSGDesignModel.h"
 #include "platform/openFolderInFileManager.h"
-#include "platform/ownFolderEntry.h"
 #include "scene/PickNode.h"
 #include "scene/QtOSGScene.h"
 #include "scene/SceneManipulator.h"
@@ -24,6 +23,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -40,6 +40,8 @@
 namespace {
 
 const QString added = QStringLiteral("已添加");
+// Files named in the question before a re-export; more are counted.
+constexpr int maxNamedRemovals = 10;
 const QString notAdded = QStringLiteral("未添加");
 
 QDoubleSpinBox* doubleBox(double low, double high, double step, double value)
@@ -67,10 +69,12 @@ QSpinBox* stepBox(int value, bool enabled)
 // written, never as markup.
 QMessageBox::StandardButton showFolderMessage(
   QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
-  QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton = QMessageBox::Ok)
+  QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton = QMessageBox::Ok,
+  const QString& informativeText = QString())
 {
   QMessageBox box(icon, title, text, buttons, parent);
   box.setTextFormat(Qt::PlainText);
+  box.setInformativeText(informativeText);
   box.setDefaultButton(defaultButton);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
@@ -386,53 +390,26 @@ void PrintModelDialog::removeLabel(const QString& jaw)
 
 void PrintModelDialog::startOutput()
 {
-  // A "打印" that is a link would lead the files into a folder elsewhere.
-  if (!QDir().mkpath(m_outputDir) || !platform::isOwnFolder(m_outputDir)) {
+  PrintRange range;
+  if (!readRange(range))
+    return;
+  const OSGDesignModel& design = *m_scene->designModel();
+  const PrintFolderPlan plan(
+    m_outputDir, output::printFilePrefix(descriptionText(design, 0), descriptionText(design, 1)),
+    range);
+  // Told before anything else happens: no answer to the question below would change it.
+  const QString foreign = plan.foreignEntry();
+  if (!foreign.isEmpty()) {
+    showFolderMessage(this, QMessageBox::Critical, QStringLiteral("错误"),
+                      output::foreignEntryText(foreign), QMessageBox::Ok);
+    return;
+  }
+  if (!QDir().mkpath(m_outputDir)) {
     showFolderMessage(this, QMessageBox::Critical, QStringLiteral("错误"),
                       m_outputDir + QStringLiteral("保存失败，请检查磁盘状态"), QMessageBox::Ok);
     return;
   }
-  const bool replacing = !QDir(m_outputDir).entryList(QDir::Files).isEmpty();
-  if (replacing &&
-      showFolderMessage(this, QMessageBox::Question, QStringLiteral("警告"),
-                        m_outputDir +
-                          QStringLiteral(" 不是空文件夹，继续输出可能导致已有文件丢失，是否继续?"),
-                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
-    return;
-
-  PrintRange range;
-  range.printCount = m_printStep->value();
-  range.modelHeight = m_modelHeight->value();
-  range.fixHeight = m_fixHeight->value();
-  const bool upperPlaced = m_upperLabelInfo->text() == added;
-  const bool lowerPlaced = m_lowerLabelInfo->text() == added;
-  if (m_defaultPrint->isChecked()) {
-    if (!upperPlaced || !lowerPlaced) {
-      QMessageBox::warning(this, QStringLiteral("警告"), QStringLiteral("请检查标签完整性"));
-      return;
-    }
-    range.endStep = range.printCount;
-  } else {
-    range.upper = m_printUpper->isChecked();
-    range.lower = m_printLower->isChecked();
-    range.startStep = m_beginStep->value();
-    range.endStep = m_endStep->value();
-    if (!range.upper && !range.lower) {
-      QMessageBox::warning(this, QStringLiteral("警告"), QStringLiteral("至少选择输出上颌或下颌"));
-      return;
-    }
-    if (range.startStep > range.endStep) {
-      QMessageBox::warning(this, QStringLiteral("警告"), QStringLiteral("起始步数应小于结束步数"));
-      return;
-    }
-    if ((range.upper && !upperPlaced) || (range.lower && !lowerPlaced)) {
-      QMessageBox::warning(this, QStringLiteral("警告"), QStringLiteral("请检查标签完整性"));
-      return;
-    }
-  }
-
-  // The new set replaces the earlier one: none of its steps stays beside it.
-  if (replacing && !removeStaleSteps(range))
+  if (!QDir(m_outputDir).entryList(QDir::Files).isEmpty() && !confirmReplacing(plan))
     return;
 
   OutputModelDialog progress(m_scene->designModel(), m_upperLabel.get(), m_lowerLabel.get(),
@@ -454,19 +431,59 @@ void PrintModelDialog::startOutput()
   }
 }
 
-bool PrintModelDialog::removeStaleSteps(const PrintRange& range)
+bool PrintModelDialog::readRange(PrintRange& range)
 {
-  const OSGDesignModel& design = *m_scene->designModel();
-  const QStringList kept = output::removeStalePrintSteps(
-    m_outputDir, output::printFilePrefix(descriptionText(design, 0), descriptionText(design, 1)),
-    range);
-  if (kept.isEmpty())
+  range.printCount = m_printStep->value();
+  range.modelHeight = m_modelHeight->value();
+  range.fixHeight = m_fixHeight->value();
+  const bool upperPlaced = m_upperLabelInfo->text() == added;
+  const bool lowerPlaced = m_lowerLabelInfo->text() == added;
+  if (m_defaultPrint->isChecked()) {
+    if (!upperPlaced || !lowerPlaced) {
+      QMessageBox::warning(this, QStringLiteral("警告"), QStringLiteral("请检查标签完整性"));
+      return false;
+    }
+    range.endStep = range.printCount;
     return true;
-  showFolderMessage(this, QMessageBox::Critical, QStringLiteral("错误"),
-                    QStringLiteral("无法删除上次输出的文件，未输出打印文件：\n") +
-                      kept.join(QLatin1Char('\n')),
-                    QMessageBox::Ok);
-  return false;
+  }
+  range.upper = m_printUpper->isChecked();
+  range.lower = m_printLower->isChecked();
+  range.startStep = m_beginStep->value();
+  range.endStep = m_endStep->value();
+  if (!range.upper && !range.lower) {
+    QMessageBox::warning(this, QStringLiteral("警告"), QStringLiteral("至少选择输出上颌或下颌"));
+    return false;
+  }
+  if (range.startStep > range.endStep) {
+    QMessageBox::warning(this, QStringLiteral("警告"), QStringLiteral("起始步数应小于结束步数"));
+    return false;
+  }
+  if ((range.upper && !upperPlaced) || (range.lower && !lowerPlaced)) {
+    QMessageBox::warning(this, QStringLiteral("警告"), QStringLiteral("请检查标签完整性"));
+    return false;
+  }
+  return true;
+}
+
+bool PrintModelDialog::confirmReplacing(const PrintFolderPlan& plan)
+{
+  // The step files the export takes away, named by file below the question; a long earlier set
+  // in part, so that the box stays on the screen. The names are the export's own (digits and
+  // latin capitals), never markup.
+  QString removed;
+  const QStringList& removals = plan.removals();
+  if (!removals.isEmpty()) {
+    const int named = removals.size() > maxNamedRemovals ? maxNamedRemovals - 1 : removals.size();
+    removed = QStringLiteral("将删除上次输出的以下文件：");
+    for (int i = 0; i < named; ++i)
+      removed += QLatin1Char('\n') + QFileInfo(removals.at(i)).fileName();
+    if (named < removals.size())
+      removed += QStringLiteral("\n……共%1个文件").arg(removals.size());
+  }
+  return showFolderMessage(
+           this, QMessageBox::Question, QStringLiteral("警告"),
+           m_outputDir + QStringLiteral(" 不是空文件夹，继续输出可能导致已有文件丢失，是否继续?"),
+           QMessageBox::Yes | QMessageBox::No, QMessageBox::No, removed) == QMessageBox::Yes;
 }
 
 void PrintModelDialog::restoreView()

@@ -14,6 +14,7 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class PrintFolderPlan;
 class QtOSGScene;
 class SurfaceText;
 struct PrintRange;
@@ -61,9 +62,10 @@ private:
   void buildForm();
   void startLabelPick(const QString& jaw);
   void startOutput();
-  // Removes the earlier export's files that the export of `range` will not write; false, with
-  // the user told, when one of them stays.
-  bool removeStaleSteps(const PrintRange& range);
+  // The steps and jaws chosen; false, with the user told, when the choice cannot be printed.
+  bool readRange(PrintRange& range);
+  // Asks whether to export into a folder that holds files, naming those the export removes.
+  bool confirmReplacing(const PrintFolderPlan& plan);
   void preview();
   void restoreView();
   void frameCase();

@@ -8,6 +8,13 @@
 #include <CGAL/boost/graph/graph_traits_PolyMesh_ArrayKernelT.h>
 #include <CGAL/boost/graph/helpers.h>
 
+#include <osg/Vec3d>
+
+#include <array>
+#include <map>
+#include <utility>
+#include <vector>
+
 namespace PMP = CGAL::Polygon_mesh_processing;
 
 namespace output {
@@ -32,6 +39,39 @@ bool hasDegenerateFace(const PolyMesh& mesh)
   return false;
 }
 
+// Whether the shell is closed and outward as a slicer reads the file: corners of equal position
+// are one, each edge between them is run once in each direction, and the volume is positive.
+// The rebuild through the oriented soup keeps a sheet that touches another along an edge closed
+// by duplicating its vertices, and orients a shell that passes through itself by a vertex that
+// may face either way; neither survives the welding of a reader.
+bool isClosedOutwardByPosition(const PolyMesh& mesh)
+{
+  std::map<std::array<float, 3>, int> cornerAt;
+  std::map<std::pair<int, int>, int> runs;
+  double sixfoldVolume = 0.0;
+  for (PolyMesh::FaceHandle face : mesh.faces()) {
+    std::vector<int> corners;
+    std::vector<osg::Vec3d> points;
+    for (PolyMesh::VertexHandle v : mesh.fv_range(face)) {
+      const PolyMesh::Point& p = mesh.point(v);
+      corners.push_back(
+        cornerAt.emplace(std::array<float, 3>{ p[0], p[1], p[2] }, int(cornerAt.size()))
+          .first->second);
+      points.emplace_back(p[0], p[1], p[2]);
+    }
+    for (std::size_t i = 0; i < corners.size(); ++i)
+      ++runs[{ corners[i], corners[(i + 1) % corners.size()] }];
+    for (std::size_t i = 1; i + 1 < points.size(); ++i)
+      sixfoldVolume += points[0] * (points[i] ^ points[i + 1]);
+  }
+  for (const auto& [edge, count] : runs) {
+    const auto back = runs.find({ edge.second, edge.first });
+    if (count != 1 || back == runs.end() || back->second != 1)
+      return false;
+  }
+  return sixfoldVolume > 0.0;
+}
+
 } // namespace
 
 bool closeGumBase(PolyMesh& mesh)
@@ -49,7 +89,7 @@ bool closeGumBase(PolyMesh& mesh)
       return false;
     if (CGAL::is_closed(mesh) && !hasDegenerateFace(mesh)) {
       geometry::dispatchMeshRepair(mesh);
-      return true;
+      return isClosedOutwardByPosition(mesh);
     }
   }
   return false;

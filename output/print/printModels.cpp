@@ -3,6 +3,7 @@
 #include "output/print/weldedGeode.h"
 
 #include "design/OSGDesignModel.h"
+#include "geometry/cgal/appendWeldedPiece.h"
 #include "geometry/cgal/meshRepair.h"
 #include "geometry/cgal/nodeToPolyMesh.h"
 #include "geometry/cgal/polyMeshToGeode.h"
@@ -15,9 +16,7 @@
 #include <QString>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <map>
 
 namespace output {
 namespace {
@@ -29,33 +28,6 @@ bool facesTheOtherWay(const std::string& name)
     if (name.find(marker) != std::string::npos)
       return true;
   return false;
-}
-
-using PositionKey = std::array<float, 3>;
-
-// Adds the faces of `piece` to `mesh`, sharing corners of equal position within the piece only
-// and dropping faces whose first three corners are not distinct; `reverse` turns every face.
-void appendPiece(PolyMesh& mesh, const PolyMesh& piece, bool reverse)
-{
-  std::map<PositionKey, PolyMesh::VertexHandle> vertexAt;
-  std::vector<PolyMesh::VertexHandle> corners;
-  for (PolyMesh::FaceHandle face : piece.faces()) {
-    corners.clear();
-    for (PolyMesh::VertexHandle v : piece.fv_range(face)) {
-      const PolyMesh::Point& p = piece.point(v);
-      const PositionKey key{ p[0], p[1], p[2] };
-      auto found = vertexAt.find(key);
-      if (found == vertexAt.end())
-        found = vertexAt.emplace(key, mesh.add_vertex(p)).first;
-      corners.push_back(found->second);
-    }
-    if (corners.size() < 3 || corners[0] == corners[1] || corners[1] == corners[2] ||
-        corners[0] == corners[2])
-      continue;
-    if (reverse)
-      std::reverse(corners.begin(), corners.end());
-    mesh.add_face(corners);
-  }
 }
 
 } // namespace
@@ -90,7 +62,8 @@ PolyMesh buildGumBaseMesh(osg::Group* group, const osg::Matrixd& matrix, bool re
   PolyMesh mesh;
   for (unsigned int i = 0; group && i < group->getNumChildren(); ++i) {
     osg::Node* piece = group->getChild(i);
-    appendPiece(mesh, geometry::nodeToPolyMesh(piece, matrix), facesTheOtherWay(piece->getName()));
+    geometry::appendWeldedPiece(mesh, geometry::nodeToPolyMesh(piece, matrix),
+                                facesTheOtherWay(piece->getName()));
   }
   if (repair) {
     geometry::repeatMeshCleanup(mesh);
@@ -101,11 +74,10 @@ PolyMesh buildGumBaseMesh(osg::Group* group, const osg::Matrixd& matrix, bool re
   return mesh;
 }
 
-PolyMesh printableGumBase(osg::Group* group, const osg::Matrixd& matrix)
+bool printableGumBase(osg::Group* group, const osg::Matrixd& matrix, PolyMesh& base)
 {
-  PolyMesh mesh = buildGumBaseMesh(group, matrix, true);
-  closeGumBase(mesh);
-  return mesh;
+  base = buildGumBaseMesh(group, matrix, true);
+  return closeGumBase(base);
 }
 
 osg::ref_ptr<osg::Geode> buildGumMesh(osg::Group* group, const osg::Matrixd& placement, bool repair)

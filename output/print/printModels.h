@@ -40,7 +40,8 @@ PolyMesh buildGumBaseMesh(osg::Group* group, const osg::Matrixd& matrix, bool re
 
 // The base of a print file: the repaired gum pieces moved by `matrix` and closed into one shell
 // (`closeGumBase`), built in the file's own frame so that what is closed is what is written.
-PolyMesh printableGumBase(osg::Group* group, const osg::Matrixd& matrix);
+// False when they do not close; `base` then holds what was left of them.
+bool printableGumBase(osg::Group* group, const osg::Matrixd& matrix, PolyMesh& base);
 
 // One geode named "surface" with one triangle geometry of `buildGumBaseMesh` of the group (no
 // matrix), moved by `placement`.

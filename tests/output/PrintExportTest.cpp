@@ -372,9 +372,9 @@ TEST_F(PrintExportTest, theLastStepCarriesTheLastStagesAttachmentsWhicheverAreSh
   EXPECT_TRUE(shownFirst.jawStepBytes(10, true, range) == last);
 }
 
-// A jaw with nothing to print (an all-zero stage used to give such files) fails its step: no
-// file, and the message names the step and the jaw.
-TEST_F(PrintExportTest, anEmptyJawIsAFailedStepNeverAFile)
+// A jaw with nothing to print, no teeth and no gum (an all-zero stage used to give such files):
+// the export is refused before any file, and the message names the jaw.
+TEST_F(PrintExportTest, anEmptyJawIsRefusedBeforeAnyFile)
 {
   for (const osg::ref_ptr<osg::MatrixTransform>& tooth : staged.model->teeth()) {
     if (output::isLowerToothName(tooth->getName()))
@@ -388,11 +388,10 @@ TEST_F(PrintExportTest, anEmptyJawIsAFailedStepNeverAFile)
   CountingProgress progress;
   PrintRange range;
   range.endStep = range.printCount = 10;
-  EXPECT_EQ(exporter.run(range, progress), PrintExport::Result::EmptyModel);
+  EXPECT_EQ(exporter.run(range, progress), PrintExport::Result::NoBase);
   staged.model->upperJaw().gumUpdater = std::move(gum);
-  EXPECT_TRUE(exporter.failedPath().endsWith("U00.stl"));
-  EXPECT_TRUE(exporter.failureText().startsWith(QStringLiteral("第0步上颌模型为空")))
-    << exporter.failureText().toStdString();
+  EXPECT_EQ(exporter.failureText(),
+            QStringLiteral("上颌缺少牙龈边界，无法生成模型底座，未输出打印文件"));
   EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 

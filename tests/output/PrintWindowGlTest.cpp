@@ -171,8 +171,10 @@ TEST_F(PrintWindowGlTest, anExportACancelAndAReportLeaveTheViewAsTheUserHadIt)
   qputenv("PATH", m_dir.path().toUtf8());
   const QString folder = m_dir.filePath(QStringLiteral("打印"));
   QStringList boxes;
+  QStringList informed;
   ModalResponder<QMessageBox> answers([&](QMessageBox* box) {
     boxes << box->text();
+    informed << box->informativeText();
     const bool yes = box->text() == QStringLiteral("正在输出打印文件，是否取消输出?") ||
                      box->text() == QStringLiteral("文件输出完成，是否前往输出文件夹?") ||
                      box->text().endsWith(QStringLiteral("是否继续?"));
@@ -205,6 +207,10 @@ TEST_F(PrintWindowGlTest, anExportACancelAndAReportLeaveTheViewAsTheUserHadIt)
         QPointer<PrintModelDialog> alive = panel;
         panel->findChild<QPushButton*>(QStringLiteral("finish"))->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, printTimeoutMs));
+        // The question named the earlier step the export removed.
+        ASSERT_FALSE(informed.isEmpty());
+        EXPECT_EQ(informed.first(),
+                  QStringLiteral("将删除上次输出的以下文件：\n") + QFileInfo(stale).fileName());
         EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
                   (QStringList{ QFileInfo(output::printFilePath(folder, prefix,
                                                                  QStringLiteral("U"), last))
@@ -256,6 +262,7 @@ TEST_F(PrintWindowGlTest, anExportACancelAndAReportLeaveTheViewAsTheUserHadIt)
   for (const auto& entry : cases) {
     SCOPED_TRACE(entry.how);
     boxes.clear();
+    informed.clear();
     entry.run();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const ViewSeen after = viewSeen(scene);

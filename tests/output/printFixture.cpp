@@ -11,7 +11,8 @@
 
 #include <osgUtil/LineSegmentIntersector>
 
-PrintCase loadPrintCase(const QString& path, const QVector<double>& stepCounts)
+PrintCase loadPrintCase(const QString& path, const QVector<double>& stepCounts,
+                        const SceneEdit& edit)
 {
   PrintCase loaded;
   const CaseFile::DecodeResult read = CaseFile::readFile(path);
@@ -19,7 +20,10 @@ PrintCase loadPrintCase(const QString& path, const QVector<double>& stepCounts)
     return loaded;
   static bool modified = false;
   loaded.model = new OSGDesignModel(nullptr, &modified);
-  if (!loaded.model->loadDesign(design::readCaseScene(read.record.sceneData), false, nullptr))
+  const osg::ref_ptr<osg::Node> scene = design::readCaseScene(read.record.sceneData);
+  if (edit && scene && scene->asGroup())
+    edit(*scene->asGroup());
+  if (!loaded.model->loadDesign(scene.get(), false, nullptr))
     return {};
   loaded.stages.stepCounts = stepCounts;
   StageMatrices matrices = read.record.stageMatrices;

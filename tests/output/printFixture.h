@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 // Kept out of this header: the kernel's headers must follow the mesh library's where both meet.
 class SurfaceText;
 
@@ -19,9 +21,13 @@ struct PrintCase
   PrintStages stages;
 };
 
+// Changes a case's scene before the design is built from it, to craft a case from a fixture.
+using SceneEdit = std::function<void(osg::Group& root)>;
+
 // The case file at `path` with the given step count per stage; a case without stored stages
 // gets one stage of unmoved teeth. No model when the file cannot be read.
-PrintCase loadPrintCase(const QString& path, const QVector<double>& stepCounts);
+PrintCase loadPrintCase(const QString& path, const QVector<double>& stepCounts,
+                        const SceneEdit& edit = {});
 
 // A label placed on the tooth where a ray from outside meets it, as a pick does; null when no
 // side takes one.
