@@ -1,11 +1,12 @@
 #include "app/CaseFile.h"
 
+#include "platform/OwnFileWriter.h"
+
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
 #include <QFuture>
 #include <QImage>
-#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtEndian>
 
@@ -562,14 +563,7 @@ CaseFile::Error CaseFile::writeFile(const QString& path, const QByteArray& fileB
 {
   if (fileBytes.isEmpty())
     return Error::CannotWrite;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    return Error::CannotWrite;
-  if (file.write(fileBytes) != fileBytes.size()) {
-    file.cancelWriting();
-    return Error::CannotWrite;
-  }
-  return file.commit() ? Error::None : Error::CannotWrite;
+  return platform::OwnFileWriter::write(path, fileBytes) ? Error::None : Error::CannotWrite;
 }
 
 const char* CaseFile::errorText(Error error)

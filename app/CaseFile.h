@@ -72,8 +72,9 @@ public:
   // Reads and decodes the file at the path; Error::CannotOpen when it cannot be opened or read.
   static DecodeResult readFile(const QString& path);
 
-  // Writes file bytes to the path through a temporary file that replaces the target only when
-  // every byte was written. Empty bytes (a failed encoding) are refused. Error::None or
+  // Writes file bytes to the path as a regular file of its folder (platform::OwnFileWriter): the
+  // earlier file is replaced only once every byte is on disk, and a link or other entry that is
+  // no file at the path is refused. Empty bytes (a failed encoding) are refused. Error::None or
   // Error::CannotWrite; on failure an earlier file at the path is left as it was.
   static Error writeFile(const QString& path, const QByteArray& fileBytes);
 

@@ -121,9 +121,17 @@ public:
   // modified, whether to save it first (取消 keeps it open and modified); saving first opens the
   // new file only once that save has succeeded.
   void openFile(const QString& path);
-  // Starts writing the case to `path`, a fresh copy (no stage maps, the design reset) when
-  // `reset`. Nothing happens when the view gives no scene to store.
-  void saveFile(const QString& path, bool reset);
+  // What a save writes: the case's own file (its changes are then saved and a waiting action may
+  // go ahead), a whole copy elsewhere (另存为: the case stays modified with respect to its own
+  // file), or a fresh copy (no stage maps, the design reset).
+  enum class SaveKind
+  {
+    CaseFile,
+    Copy,
+    FreshCopy
+  };
+  // Starts writing the case to `path`. Nothing happens when the view gives no scene to store.
+  void saveFile(const QString& path, SaveKind kind);
   // Empties the window of the case: view, stage tabs, tree, property table, checked view
   // commands, undo history and case information; back to general design mode. The title keeps
   // the last case's name.
@@ -142,7 +150,7 @@ public:
   // `sceneCheck` is the checker started for these bytes when their file began to be decoded.
   void startReadNodes(const QString& path, const QByteArray& sceneBytes,
                       std::unique_ptr<StartedSceneCheck> sceneCheck);
-  void startWriteNodes(const QString& path, osg::ref_ptr<osg::Node> node, bool reset);
+  void startWriteNodes(const QString& path, osg::ref_ptr<osg::Node> node, SaveKind kind);
   // The worker tasks, callable from any thread: the scene root read from "ive" bytes (null when
   // the bytes give none, also when the reader runs out of memory), and the "ive" bytes of a
   // scene (empty when it cannot be written).
@@ -311,20 +319,9 @@ private:
   void replaceCase(const QString& path);
   // Composes the record of a finished save and writes it, behind a progress dialog; reports a
   // failure. True when the file was written.
-  bool writeCaseFile(const QString& filename, bool reset, const QByteArray& sceneBytes,
+  bool writeCaseFile(const QString& filename, CaseFile::Layout layout, const QByteArray& sceneBytes,
                      CaseFile record);
   void carryOutPendingAction();
-  // What a save writes: the case's own file (its changes are then saved and a waiting action may
-  // go ahead), a whole copy elsewhere (另存为: the case stays modified with respect to its own
-  // file), or a fresh copy.
-  enum class SaveKind
-  {
-    CaseFile,
-    Copy,
-    FreshCopy
-  };
-  void saveFile(const QString& path, SaveKind kind);
-  void startWriteNodes(const QString& path, osg::ref_ptr<osg::Node> node, SaveKind kind);
   // Crowding of the jaw of node `s` and both Bolton ratios, into the case descriptions and the
   // property table.
   void updateAnalysis(const QString& s);

@@ -55,7 +55,6 @@ enum PendingAction
 
 const QString caseFileFilter = QStringLiteral("数据文件(*.ivex)");
 const char* const filenameProperty = "filename";
-const char* const isResetProperty = "isreset";
 const char* const saveKindProperty = "savekind";
 
 // Whether two paths name one file, also through a link. QFileInfo's own comparison takes two
@@ -123,7 +122,7 @@ void MainWindow::openFile(const QString& path)
     if (answer == QMessageBox::Yes) {
       m_pendingAction = OpenFileAfterSave;
       m_pendingOpenPath = path;
-      saveFile(m_currentPath, false);
+      saveFile(m_currentPath, SaveKind::CaseFile);
       return;
     }
     if (answer != QMessageBox::No)
@@ -143,11 +142,6 @@ void MainWindow::replaceCase(const QString& path)
   closeCase();
   setActionsEnabled(true);
   startCase(path, std::move(read.record), std::move(sceneCheck));
-}
-
-void MainWindow::saveFile(const QString& path, bool reset)
-{
-  saveFile(path, reset ? SaveKind::FreshCopy : SaveKind::CaseFile);
 }
 
 void MainWindow::saveFile(const QString& path, SaveKind kind)
@@ -339,14 +333,8 @@ void MainWindow::readNodesFinished()
   setActionsEnabled(true);
 }
 
-void MainWindow::startWriteNodes(const QString& path, osg::ref_ptr<osg::Node> node, bool reset)
-{
-  startWriteNodes(path, std::move(node), reset ? SaveKind::FreshCopy : SaveKind::CaseFile);
-}
-
 void MainWindow::startWriteNodes(const QString& path, osg::ref_ptr<osg::Node> node, SaveKind kind)
 {
-  const bool reset = kind == SaveKind::FreshCopy;
   if (ioRunning()) {
     m_prompts->warning(this, QStringLiteral("I/O 端口冲突"),
                        QStringLiteral("请等待当前文件保存完成"));
@@ -354,13 +342,12 @@ void MainWindow::startWriteNodes(const QString& path, osg::ref_ptr<osg::Node> no
   }
   m_ui->statusBar->showMessage(QStringLiteral("正在保存 %1").arg(path));
   m_writeWatcher->setProperty(filenameProperty, path);
-  m_writeWatcher->setProperty(isResetProperty, reset);
   m_writeWatcher->setProperty(saveKindProperty, static_cast<int>(kind));
 
   m_saveSnapshot = CaseFile();
   m_saveSnapshot.caseInfo = m_caseInfo;
   m_saveSnapshot.caseImages = m_caseImages;
-  if (!reset) {
+  if (kind != SaveKind::FreshCopy) {
     m_sceneSink->commitEmptyStage(true);
     m_saveSnapshot.stageMatrices = m_stageMatrices;
     m_saveSnapshot.stageAttachments = m_stageAttachments;
@@ -407,14 +394,15 @@ void MainWindow::writeNodesFinished()
   // slot ends the window counts as saving: a save asked for meanwhile is refused, never crossed
   // with this one.
   const QString filename = m_writeWatcher->property(filenameProperty).toString();
-  const bool reset = m_writeWatcher->property(isResetProperty).toBool();
   const auto kind = static_cast<SaveKind>(m_writeWatcher->property(saveKindProperty).toInt());
   const QByteArray sceneBytes = m_writeWatcher->result();
   CaseFile record = std::exchange(m_saveSnapshot, CaseFile());
   bool saved = false;
   {
     const QScopedValueRollback<bool> finishing(m_finishingSave, true);
-    saved = writeCaseFile(filename, reset, sceneBytes, std::move(record));
+    const auto layout =
+      kind == SaveKind::FreshCopy ? CaseFile::Layout::FreshCopy : CaseFile::Layout::Normal;
+    saved = writeCaseFile(filename, layout, sceneBytes, std::move(record));
     // Edits made while the file was written have set the flag again; a failure puts back the
     // changes it did not save.
     if (!saved && m_savingChanges && m_sceneSink->hasCase())
@@ -430,8 +418,8 @@ void MainWindow::writeNodesFinished()
     close();
 }
 
-bool MainWindow::writeCaseFile(const QString& filename, bool reset, const QByteArray& sceneBytes,
-                               CaseFile record)
+bool MainWindow::writeCaseFile(const QString& filename, CaseFile::Layout layout,
+                               const QByteArray& sceneBytes, CaseFile record)
 {
   QProgressDialog progress(QStringLiteral("正在保存文件"), QStringLiteral("取消"), 0,
                            saveProgressDone, this);
@@ -454,12 +442,11 @@ bool MainWindow::writeCaseFile(const QString& filename, bool reset, const QByteA
 
   QApplication::setOverrideCursor(Qt::WaitCursor);
   record.sceneData = sceneBytes;
-  const QByteArray fileBytes =
-    record.encode(reset ? CaseFile::Layout::FreshCopy : CaseFile::Layout::Normal);
+  const QByteArray fileBytes = record.encode(layout);
   progress.setValue(saveProgressComposed);
   progress.setValue(saveProgressOpened);
   // Written through a temporary file that replaces the target only when complete, so a full
-  // disk or a crash never leaves a half-written case behind.
+  // disk or a crash never leaves a half-written case behind, and never through a link.
   const CaseFile::Error written =
     fileBytes.isEmpty() ? CaseFile::Error::CannotWrite : CaseFile::writeFile(filename, fileBytes);
   QApplication::restoreOverrideCursor();
@@ -526,7 +513,7 @@ void MainWindow::on_actionOpenSample_triggered()
 
 void MainWindow::on_actionSave_triggered()
 {
-  saveFile(m_currentPath, false);
+  saveFile(m_currentPath, SaveKind::CaseFile);
 }
 
 void MainWindow::on_actionSave_as_triggered()
@@ -547,7 +534,7 @@ void MainWindow::on_actionSaveReset_triggered()
   const QString path =
     m_prompts->saveFileName(this, QStringLiteral("导出全新副本文件"), suggestion, caseFileFilter);
   if (!path.isEmpty())
-    saveFile(path, true);
+    saveFile(path, SaveKind::FreshCopy);
 }
 
 void MainWindow::on_actionClose_triggered()
@@ -558,7 +545,7 @@ void MainWindow::on_actionClose_triggered()
       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::Yes) {
       m_pendingAction = CloseCaseAfterSave;
-      saveFile(m_currentPath, false);
+      saveFile(m_currentPath, SaveKind::CaseFile);
       return;
     }
     if (answer != QMessageBox::No)
@@ -593,7 +580,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
   if (answer == QMessageBox::Yes) {
     event->ignore();
     m_pendingAction = CloseWindowAfterSave;
-    saveFile(m_currentPath, false);
+    saveFile(m_currentPath, SaveKind::CaseFile);
   } else if (answer == QMessageBox::No) {
     event->accept();
   } else {

@@ -8,11 +8,9 @@
 #include "online/DesktopKeyring.h"
 #include "platform/FileAssociation.h"
 #include "platform/appSettings.h"
-#include "platform/ownFolderEntry.h"
 #include "platform/processInstances.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QFile>
 
 namespace {
@@ -44,14 +42,9 @@ void MainWindow::saveRecoveryCopy()
 {
   m_pendingAction = restartInRecoveryAfterSave;
   const QString copy = m_currentPath + QStringLiteral(".bak");
-  // The copy replaces only a file of the case's folder, never what a link there leads to; a
-  // refusal is a failed save, retried like one.
-  if (!platform::isOwnFolderEntry(copy)) {
-    qWarning().noquote() << copy + QStringLiteral(": not a file of its folder, left as it is");
-    m_prompts->warning(this, QStringLiteral("错误"), QStringLiteral("保存 %1 失败").arg(copy));
-    return;
-  }
-  saveFile(copy, false);
+  // The case writer replaces only a file of the case's folder, never what a link there leads to;
+  // a refusal is a failed save, retried like one.
+  saveFile(copy, SaveKind::CaseFile);
 }
 
 void MainWindow::restartInRecovery(const QString& path)

@@ -4,7 +4,7 @@
 #include "app/UserPrompts.h"
 #include "design/OSGDesignModel.h"
 #include "geometry/imageToQImage.h"
-#include "platform/ownFolderEntry.h"
+#include "platform/OwnFileWriter.h"
 #include "platform/safeFileName.h"
 #include "scene/QtOSGScene.h"
 
@@ -16,7 +16,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QPainter>
-#include <QSaveFile>
 
 namespace {
 
@@ -38,14 +37,12 @@ QString entry(const std::vector<std::string>& descriptions, std::size_t index)
   return index < descriptions.size() ? QString::fromStdString(descriptions[index]) : QString();
 }
 
-// The picture is written whole or not at all, so a full disk never leaves a cut PNG behind, and
-// only as a file of its folder, never through a link or into a pipe or device.
 bool writePng(const QImage& image, const QString& path)
 {
-  if (image.isNull() || !platform::isOwnFolderEntry(path))
+  if (image.isNull())
     return false;
-  QSaveFile file(path);
-  return file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
+  platform::OwnFileWriter file(path);
+  return file.open() && image.save(file.device(), "PNG") && file.commit();
 }
 
 } // namespace

@@ -9,13 +9,14 @@
 #include "online/servicePage.h"
 #include "online/updateInstallation.h"
 
+#include "platform/OwnFileWriter.h"
+
 #include "ui_UpdateDialog.h"
 
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTextStream>
 
@@ -37,9 +38,7 @@ int progressValue(qint64 bytes)
 
 bool writeSignature(const QString& packagePath, const QByteArray& signature)
 {
-  QSaveFile file(online::signatureFileOf(packagePath));
-  return file.open(QIODevice::WriteOnly) && file.write(signature) == signature.size() &&
-         file.commit();
+  return platform::OwnFileWriter::write(online::signatureFileOf(packagePath), signature);
 }
 
 } // namespace

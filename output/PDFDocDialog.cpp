@@ -5,8 +5,8 @@
 #include "output/PDFView.h"
 #include "output/reportTables.h"
 
+#include "platform/OwnFileWriter.h"
 #include "platform/appSettings.h"
-#include "platform/ownFolderEntry.h"
 #include "platform/safeFileName.h"
 
 #include "ui_PDFDocDialog.h"
@@ -32,15 +32,16 @@
 
 namespace {
 
-// The converter writes straight to the path: it is given only a file of the folder itself, never
-// a link, pipe or device to write through.
 bool writeDocument(Poppler::Document* document, const QString& path)
 {
-  if (!document || !platform::isOwnFolderEntry(path))
+  if (!document)
+    return false;
+  platform::OwnFileWriter file(path);
+  if (!file.open())
     return false;
   std::unique_ptr<Poppler::PDFConverter> converter(document->pdfConverter());
-  converter->setOutputFileName(path);
-  return converter->convert();
+  converter->setOutputDevice(file.device());
+  return converter->convert() && file.commit();
 }
 
 bool isWritableFolder(const QString& path)

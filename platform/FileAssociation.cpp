@@ -1,10 +1,11 @@
 #include "platform/FileAssociation.h"
 
+#include "platform/OwnFileWriter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <utility>
@@ -27,11 +28,7 @@ bool writeIfDifferent(const QString& path, const QByteArray& content)
     return false;
   if (!QDir().mkpath(QFileInfo(path).absolutePath()))
     return false;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    return false;
-  file.write(content);
-  return file.commit();
+  return platform::OwnFileWriter::write(path, content);
 }
 
 // The desktop's caches are a convenience: a missing tool or a failure only delays the change.

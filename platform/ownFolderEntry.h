@@ -4,11 +4,12 @@
 
 namespace platform {
 
-// Whether the program may write a file it names itself (a print step, a screenshot, a report
-// copy, a recovery copy) at `path`: nothing is there yet, or a regular file that is the folder's
-// own entry. A link (also one that leads nowhere), a folder, a pipe or a device in its place is
-// refused, so that writing never reaches a file elsewhere; a case folder received from someone
-// else may carry such entries.
+// Whether the program may put a file it names itself (a print step, a screenshot, a report copy,
+// a recovery copy) at `path`, or remove one: nothing is there yet, or a regular file that is the
+// folder's own entry. A link (also one that leads nowhere), a folder, a pipe or a device in its
+// place is refused, so that nothing reaches a file elsewhere; a case folder received from
+// someone else may carry such entries. The answer holds for the moment asked: OwnFileWriter
+// writes by rename, so a link put there afterwards is still never written through.
 bool isOwnFolderEntry(const QString& path);
 
 // Whether `path` is a folder itself, not a link to one.

@@ -1,24 +1,14 @@
 // Writes the desktop entry, the file type and the icon of the installed program into a folder,
 // from the same definition the program registers for its user at start-up.
 #include "platform/FileAssociation.h"
+#include "platform/OwnFileWriter.h"
 #include "resources/registerResources.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <cstdio>
-
-namespace {
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-  QSaveFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-}
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -37,12 +27,14 @@ int main(int argc, char* argv[])
   const QByteArray iconPng = icon.readAll();
   const FileAssociation association(arguments.at(1), iconPng);
   const QDir folder(arguments.at(2));
+  const auto write = [&folder](const QString& name, const QByteArray& bytes) {
+    return platform::OwnFileWriter::write(folder.filePath(name), bytes);
+  };
   const bool written =
     folder.mkpath(QStringLiteral(".")) &&
-    writeFile(folder.filePath(QLatin1String(FileAssociation::desktopFileName())),
-              association.desktopEntry()) &&
-    writeFile(folder.filePath(QStringLiteral("sorvane-ivex.xml")), association.mimePackage()) &&
-    writeFile(folder.filePath(QStringLiteral("sorvane.png")), iconPng);
+    write(QLatin1String(FileAssociation::desktopFileName()), association.desktopEntry()) &&
+    write(QStringLiteral("sorvane-ivex.xml"), association.mimePackage()) &&
+    write(QStringLiteral("sorvane.png"), iconPng);
   if (!written) {
     std::fprintf(stderr, "writeDesktopFiles: cannot write into %s\n", qPrintable(folder.path()));
     return 1;

@@ -2,7 +2,7 @@
 
 #include "output/print/PrintExport.h"
 #include "output/print/printModels.h"
-#include "output/print/stlFile.h"
+#include "platform/OwnFileWriter.h"
 // After the mesh library's headers, whose names the kernel's would shadow.
 #include "output/print/SurfaceText.h"
 
@@ -79,7 +79,7 @@ void BM_PrintJawStep(benchmark::State& state)
   const QString path = folder.filePath("U05.stl");
   for (auto _ : state) {
     std::unique_ptr<PrintExport> exporter = loaded.exporter(folder.path());
-    output::writeFileChecked(path, exporter->jawStepBytes(benchStep, true, sampleRange()));
+    platform::OwnFileWriter::write(path, exporter->jawStepBytes(benchStep, true, sampleRange()));
   }
 }
 BENCHMARK(BM_PrintJawStep)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -100,7 +100,7 @@ void BM_PrintJawStepAfterAnother(benchmark::State& state)
   const QString path = folder.filePath("U.stl");
   int step = 0;
   for (auto _ : state)
-    output::writeFileChecked(path, exporter->jawStepBytes(++step, true, sampleRange()));
+    platform::OwnFileWriter::write(path, exporter->jawStepBytes(++step, true, sampleRange()));
 }
 BENCHMARK(BM_PrintJawStepAfterAnother)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 

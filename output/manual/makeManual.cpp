@@ -1,12 +1,12 @@
 // Typesets the user manual from its HTML source into an A4 PDF.
 // Usage: makeManual SOURCE.html OUTPUT.pdf
+#include "platform/OwnFileWriter.h"
 #include "platform/installFontSubstitutions.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextDocument>
 #include <QTextStream>
 
@@ -30,13 +30,13 @@ int main(int argc, char** argv)
   document.setDefaultFont(QFont(QStringLiteral("微软雅黑"), 11));
   document.setHtml(QString::fromUtf8(source.readAll()));
 
-  QSaveFile output(arguments.at(2));
-  if (!output.open(QIODevice::WriteOnly)) {
+  platform::OwnFileWriter output(arguments.at(2));
+  if (!output.open()) {
     std::fprintf(stderr, "cannot write %s\n", qPrintable(arguments.at(2)));
     return 1;
   }
   {
-    QPdfWriter writer(&output);
+    QPdfWriter writer(output.device());
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setResolution(300);
     writer.setTitle(QStringLiteral("Sorvane System 软件使用手册"));

@@ -15,6 +15,7 @@
 #include "geometry/gum/FixedGumSurfaceStore.h"
 #include "geometry/gum/SurfaceArrayUpdate.h"
 #include "geometry/occt/runGuarded.h"
+#include "platform/OwnFileWriter.h"
 #include "platform/usableCores.h"
 #include "stages/storedPose.h"
 
@@ -320,7 +321,7 @@ bool PrintExport::writeStep(int step, const StepFiles& files, const PrintRange& 
     progress.setText(QStringLiteral("正在构建：") + path);
     progress.advance();
     progress.setText(QStringLiteral("正在保存：") + path);
-    if (!output::writeFileChecked(path, (upper ? files.upper : files.lower).bytes)) {
+    if (!platform::OwnFileWriter::write(path, (upper ? files.upper : files.lower).bytes)) {
       m_failedPath = path;
       result = Result::WriteFailed;
       return false;

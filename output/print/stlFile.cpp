@@ -1,8 +1,5 @@
 #include "output/print/stlFile.h"
 
-#include "platform/ownFolderEntry.h"
-
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <array>
@@ -91,22 +88,6 @@ quint32 binaryStlTriangleCount(const QByteArray& bytes)
   if (bytes.size() < headerSize + int(sizeof(quint32)))
     return 0;
   return qFromLittleEndian<quint32>(bytes.constData() + headerSize);
-}
-
-bool writeFileChecked(const QString& path, const QByteArray& bytes)
-{
-  // The save file would follow a link and replace what it leads to.
-  if (!platform::isOwnFolderEntry(path))
-    return false;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    return false;
-  if (file.write(bytes) != bytes.size()) {
-    file.cancelWriting();
-    file.commit();
-    return false;
-  }
-  return file.commit();
 }
 
 } // namespace output

@@ -18,10 +18,4 @@ QByteArray binaryStlBytes(const PolyMesh& mesh);
 // The triangle count stored in binary STL bytes; 0 when they are too short to hold one.
 quint32 binaryStlTriangleCount(const QByteArray& bytes);
 
-// Writes the bytes to `path` through a temporary file that replaces the target only once all of
-// it is on disk, so a missing folder, a read-only target or a full disk gives false and never a
-// truncated file. An existing regular file is replaced; a link, folder, pipe or device in its
-// place is refused (false) and left as it is, never written through.
-bool writeFileChecked(const QString& path, const QByteArray& bytes);
-
 } // namespace output

@@ -56,6 +56,12 @@ QString samplePath()
   return QCoreApplication::applicationDirPath() + QStringLiteral("/sorvanesystem_sample.ivex");
 }
 
+QByteArray fileBytes(const QString& path)
+{
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QString fixturePath(const char* name)
 {
   return qEnvironmentVariable("SORVANE_TEST_DATA") + QStringLiteral("/cases/") +
@@ -659,16 +665,26 @@ TEST_F(MainWindowFilesTest, SaveAsAndFreshCopyKeepTheOpenedFile)
 
 // A save that cannot write its file reports it and keeps the case modified and the pending
 // action waiting, also through a fresh copy; the file waiting to be opened never becomes the
-// shown case's file.
+// shown case's file. A link in place of the case file is refused, never written through.
 TEST_F(MainWindowFilesTest, FailedSaveKeepsTheCaseModifiedAndTheWaitingFileApart)
 {
+  enum class Fault
+  {
+    ReadOnlyFolder,
+    FolderReplacedByFile,
+    CaseReplacedByLink
+  };
   const struct
   {
     const char* what;
-    bool needsPermissions;
-  } cases[] = { { "read-only folder", true }, { "folder replaced by a file", false } };
+    Fault fault;
+  } cases[] = { { "read-only folder", Fault::ReadOnlyFolder },
+                { "folder replaced by a file", Fault::FolderReplacedByFile },
+                { "case replaced by a link", Fault::CaseReplacedByLink } };
+  const QString elsewhere = copyCase(samplePath(), QStringLiteral("elsewhere.ivex"));
+  const QByteArray elsewhereBytes = fileBytes(elsewhere);
   for (const auto& entry : cases) {
-    if (entry.needsPermissions && geteuid() == 0)
+    if (entry.fault == Fault::ReadOnlyFolder && geteuid() == 0)
       continue; // permissions do not bind root
     SCOPED_TRACE(entry.what);
     const QString folder = m_dir.filePath(QString::fromLatin1(entry.what));
@@ -679,12 +695,14 @@ TEST_F(MainWindowFilesTest, FailedSaveKeepsTheCaseModifiedAndTheWaitingFileApart
     open(path);
     sink->setModified(true);
 
-    if (entry.needsPermissions) {
+    if (entry.fault == Fault::ReadOnlyFolder) {
       QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-    } else {
+    } else if (entry.fault == Fault::FolderReplacedByFile) {
       QDir(folder).removeRecursively();
       QFile blocker(folder);
       ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    } else {
+      ASSERT_TRUE(QFile::remove(path) && QFile::link(elsewhere, path));
     }
     prompts->shown.clear();
     prompts->answers = { Button::Yes, Button::Yes };
@@ -727,11 +745,14 @@ TEST_F(MainWindowFilesTest, FailedSaveKeepsTheCaseModifiedAndTheWaitingFileApart
 
     // Once the folder is writable again, a plain save writes the shown case to its own file
     // and then opens the waiting one.
-    if (entry.needsPermissions) {
+    EXPECT_EQ(fileBytes(elsewhere), elsewhereBytes);
+    if (entry.fault == Fault::ReadOnlyFolder) {
       QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    } else {
+    } else if (entry.fault == Fault::FolderReplacedByFile) {
       QFile::remove(folder);
       QDir().mkpath(folder);
+    } else {
+      QFile::remove(path);
     }
     action("actionSave")->trigger();
     waitIdle();

@@ -54,7 +54,7 @@ bool SampleWindowTest::open(const QString& path)
 
 bool SampleWindowTest::saveAs(const QString& path)
 {
-  window->saveFile(path, false);
+  window->saveFile(path, MainWindow::SaveKind::CaseFile);
   return QTest::qWaitFor(
     [&] {
       return !writer->isRunning() &&

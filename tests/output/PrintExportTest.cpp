@@ -10,6 +10,7 @@
 #include "output/print/printModels.h"
 #include "output/print/printSteps.h"
 #include "output/print/stlFile.h"
+#include "platform/OwnFileWriter.h"
 
 #include "design/OSGDesignModel.h"
 #include "geometry/gum/SurfaceArrayUpdate.h"
@@ -121,8 +122,8 @@ TEST(StlFile, writesOnlyTrianglesWithAreaAndFailsWithoutAFolder)
   EXPECT_EQ(bytes.at(79), '\0');
 
   QTemporaryDir dir;
-  EXPECT_FALSE(output::writeFileChecked(dir.filePath("missing/x.stl"), bytes));
-  EXPECT_TRUE(output::writeFileChecked(dir.filePath("x.stl"), bytes));
+  EXPECT_FALSE(platform::OwnFileWriter::write(dir.filePath("missing/x.stl"), bytes));
+  EXPECT_TRUE(platform::OwnFileWriter::write(dir.filePath("x.stl"), bytes));
   EXPECT_EQ(fileBytes(dir.filePath("x.stl")), bytes);
 }
 

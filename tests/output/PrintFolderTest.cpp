@@ -9,7 +9,6 @@
 #include "output/print/SurfaceText.h"
 #include "output/print/printModels.h"
 #include "output/print/printSteps.h"
-#include "output/print/stlFile.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +17,6 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
-
-#include <sys/stat.h>
 
 #include <functional>
 #include <utility>
@@ -190,36 +187,6 @@ TEST_F(PrintFolderExport, aDefaultExportReplacesTheEarlierSet)
   expected.sort();
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
             expected);
-}
-
-// Whatever stands in place of a file to be written, only a regular file is replaced; a link,
-// a link to nowhere, a pipe or a folder is refused and left as it was.
-TEST(PrintFolder, onlyARegularFileIsReplaced)
-{
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const auto path = [&dir](const char* name) { return dir.filePath(QLatin1String(name)); };
-  ASSERT_TRUE(writeFolderFile(path("target"), "kept"));
-  ASSERT_TRUE(writeFolderFile(path("regular.stl"), "old"));
-  ASSERT_TRUE(QFile::link(path("target"), path("link.stl")));
-  ASSERT_TRUE(QFile::link(path("created-through-link"), path("dangling.stl")));
-  ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo.stl")).constData(), 0600), 0);
-  ASSERT_TRUE(QDir().mkdir(path("folder.stl")));
-
-  const struct
-  {
-    const char* name;
-    bool written;
-  } cases[] = {
-    { "regular.stl", true },   { "free.stl", true },  { "link.stl", false },
-    { "dangling.stl", false }, { "fifo.stl", false }, { "folder.stl", false },
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(output::writeFileChecked(path(c.name), "new"), c.written) << c.name;
-  EXPECT_EQ(folderFileBytes(path("regular.stl")), QByteArray("new"));
-  EXPECT_EQ(folderFileBytes(path("target")), QByteArray("kept"));
-  EXPECT_FALSE(QFileInfo::exists(path("created-through-link")));
-  EXPECT_TRUE(QFileInfo(path("fifo.stl")).exists() && !QFileInfo(path("fifo.stl")).isFile());
 }
 
 // Over an earlier set of steps 0 to 5: which earlier steps an export removes. A default export
