@@ -12,6 +12,7 @@
 #include "online/updateInstallation.h"
 #include "platform/crashGuard.h"
 #include "platform/installFontSubstitutions.h"
+#include "platform/restoreSignalDispositions.h"
 #include "platform/setCompatibilitySurfaceFormat.h"
 #include "resources/registerResources.h"
 
@@ -54,6 +55,7 @@ std::unique_ptr<QSplashScreen> showSplash()
 // shown window, the argument actions the finished one).
 int main(int argc, char* argv[])
 {
+  platform::restoreSignalDispositions();
   // The administrator step of an update installs a package the user's process fetched and
   // checked, and nothing else: no display, no window, no network.
   if (argc > 1 && qstrcmp(argv[1], "applyupdate") == 0)

@@ -20,6 +20,21 @@ constexpr qint64 blockSize = 4096;
 constexpr quint32 typeMask = 0170000;
 constexpr quint32 regularFile = 0100000;
 constexpr quint32 folder = 0040000;
+constexpr quint32 anyExecuteBit = 0111;
+
+// What an extracted entry may do: readable by everyone and written by its owner alone, and run
+// by everyone where the archive marks it executable. Nothing else of the archive's mode is taken:
+// a package installs into the program folder, where write access for others or a set-id bit
+// would hand the program to any local account.
+constexpr QFile::Permissions readable =
+  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+constexpr QFile::Permissions runnable =
+  readable | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+
+QFile::Permissions permissionsOf(const QuaZipFileInfo64& info, bool isFolder)
+{
+  return isFolder || ((info.externalAttr >> 16) & anyExecuteBit) ? runnable : readable;
+}
 
 bool isPlainFileOrFolder(const QuaZipFileInfo64& info)
 {
@@ -87,12 +102,9 @@ bool ZipExtractor::extractEntry(QuaZip* archive, const QString& entryName,
   QuaZipFileInfo64 info;
   if (!entry.getFileInfo(&info))
     return false;
-  const QFile::Permissions permissions = info.getPermissions();
-  if (isFolder) {
-    if (permissions)
-      QFile::setPermissions(destination, permissions);
-    return true;
-  }
+  const QFile::Permissions permissions = permissionsOf(info, isFolder);
+  if (isFolder)
+    return QFile::setPermissions(destination, permissions);
 
   QFile file(destination);
   // A name that is already a folder, or a link left by an earlier entry, is never written through.
@@ -113,12 +125,10 @@ bool ZipExtractor::extractEntry(QuaZip* archive, const QString& entryName,
   entry.close();
   file.close();
   if (entry.getZipError() != UNZ_OK || archive->getZipError() != UNZ_OK ||
-      file.error() != QFileDevice::NoError) {
+      file.error() != QFileDevice::NoError || !file.setPermissions(permissions)) {
     QFile::remove(destination);
     return false;
   }
-  if (permissions)
-    file.setPermissions(permissions);
   return true;
 }
 

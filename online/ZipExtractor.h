@@ -9,7 +9,8 @@ class QuaZip;
 // Unpacks an update package into a folder, advancing a progress bar by the bytes read. Each entry
 // must name a plain file or folder inside the target: an absolute name, a ".." part, a name that
 // leaves the target once cleaned, or a link (or any other special file) abandons the whole
-// extraction, and what was already written is removed again.
+// extraction, and what was already written is removed again. Of an entry's mode only whether it
+// is executable counts: files become 0644 or 0755, folders 0755.
 class ZipExtractor
 {
 public:

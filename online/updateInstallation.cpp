@@ -31,12 +31,14 @@ constexpr qint64 maximumSignatureBytes = 1024;
 constexpr qint64 copyBlockBytes = 64 * 1024;
 
 // Where the private copy goes: a folder of the system whose entries only their owner may
-// remove, not one that the environment of whoever started us names.
-QString privateFolderBase()
-{
-  const QString system = QStringLiteral("/var/tmp");
-  return QFileInfo(system).isDir() ? system : QDir::tempPath();
-}
+// remove, never one that the environment of whoever started us names: without it, nothing is
+// installed.
+const QString privateFolderBase = QStringLiteral("/var/tmp");
+
+// What new folders and files of the administrator step may at most allow: pkexec keeps the
+// umask of the user's process, which could make an installed folder writable by anyone or
+// unreadable to other users.
+constexpr mode_t administratorUmask = 022;
 
 // The regular file at `path`, opened for reading without following a link; without waiting on
 // a pipe either. Null when it is anything else or larger than `maximumBytes`.
@@ -135,7 +137,7 @@ UpdateInstallation installUpdatePackage(const QString& packagePath, const QStrin
                                         const QByteArray& publicKey, QStringList* replaced,
                                         QProgressBar* progressBar)
 {
-  const QTemporaryDir work(privateFolderBase() + QStringLiteral("/sorvane-update-XXXXXX"));
+  const QTemporaryDir work(privateFolderBase + QStringLiteral("/sorvane-update-XXXXXX"));
   if (!work.isValid())
     return failed("no private folder");
   const QString package = work.filePath(QStringLiteral("Update.zip"));
@@ -168,6 +170,7 @@ UpdateInstallation installUpdatePackage(const QString& packagePath, const QStrin
 
 int applyUpdateStep(int argc, char** argv, const QByteArray& publicKey)
 {
+  ::umask(administratorUmask);
   const QCoreApplication application(argc, argv);
   const QStringList arguments = QCoreApplication::arguments();
   if (arguments.size() != 3 || arguments.at(1) != QLatin1String("applyupdate")) {

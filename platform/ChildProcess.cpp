@@ -1,5 +1,7 @@
 #include "platform/ChildProcess.h"
 
+#include "platform/OwnedDescriptor.h"
+
 #include <QtGlobal>
 
 #include <cerrno>
@@ -18,20 +20,36 @@ namespace {
 // the system gives no process handle to wait on, in milliseconds.
 constexpr qint64 lookIntervalMs = 10;
 
-// The wait status of `pid` when it has ended, without waiting.
-std::optional<int> reapedNow(pid_t pid)
+// How `pid` ended when it has, without waiting.
+std::optional<ChildOutcome> reapedNow(pid_t pid)
 {
   int status = 0;
   pid_t reaped = -1;
   do
     reaped = ::waitpid(pid, &status, WNOHANG);
   while (reaped < 0 && errno == EINTR);
-  if (reaped == pid || (reaped < 0 && errno == ECHILD))
-    return status;
+  if (reaped == pid)
+    return ChildOutcome::fromWaitStatus(status);
+  // No such child any more: the system reaped it, and `status` was never filled in.
+  if (reaped < 0 && errno == ECHILD)
+    return ChildOutcome();
   return std::nullopt;
 }
 
 } // namespace
+
+ChildOutcome ChildOutcome::fromWaitStatus(int status)
+{
+  ChildOutcome outcome;
+  if (WIFEXITED(status)) {
+    outcome.kind = Kind::Exited;
+    outcome.exitCode = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    outcome.kind = Kind::Killed;
+    outcome.signal = WTERMSIG(status);
+  }
+  return outcome;
+}
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
   : m_pid(std::exchange(other.m_pid, -1))
@@ -56,34 +74,32 @@ bool ChildProcess::isAlive()
   return false;
 }
 
-std::optional<int> ChildProcess::waitForExit(const QDeadlineTimer& deadline,
-                                             const std::atomic_bool* cancelled)
+std::optional<ChildOutcome> ChildProcess::waitForExit(const QDeadlineTimer& deadline,
+                                                      const std::atomic_bool* cancelled)
 {
   if (m_pid <= 0)
     return std::nullopt;
   // A process handle becomes readable when the child ends; without one, the child is looked at.
-  const int handle = static_cast<int>(::syscall(SYS_pidfd_open, m_pid, 0));
-  std::optional<int> status;
+  const OwnedDescriptor handle(static_cast<int>(::syscall(SYS_pidfd_open, m_pid, 0)));
+  std::optional<ChildOutcome> outcome;
   for (;;) {
-    status = reapedNow(m_pid);
-    if (status || deadline.hasExpired() || (cancelled && cancelled->load()))
+    outcome = reapedNow(m_pid);
+    if (outcome || deadline.hasExpired() || (cancelled && cancelled->load()))
       break;
     const qint64 left = deadline.remainingTime();
-    qint64 look = (cancelled || handle < 0) ? lookIntervalMs : left;
+    qint64 look = (cancelled || !handle.isOpen()) ? lookIntervalMs : left;
     if (left >= 0)
       look = qMin(look, left);
-    if (handle >= 0) {
-      pollfd ended{ handle, POLLIN, 0 };
+    if (handle.isOpen()) {
+      pollfd ended{ handle.get(), POLLIN, 0 };
       ::poll(&ended, 1, static_cast<int>(look));
     } else {
       ::usleep(static_cast<useconds_t>(look * 1000));
     }
   }
-  if (handle >= 0)
-    ::close(handle);
-  if (status)
+  if (outcome)
     m_pid = -1;
-  return status;
+  return outcome;
 }
 
 void ChildProcess::kill()

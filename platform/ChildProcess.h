@@ -9,6 +9,24 @@
 
 namespace platform {
 
+// How a child ended, as far as this process can know.
+struct ChildOutcome
+{
+  enum class Kind
+  {
+    Exited, // ended by itself with `exitCode`
+    Killed, // ended by `signal`
+    // Reaped by the system before this process could look (SIGCHLD was ignored): nothing is
+    // known of how it ended, so it counts as no answer at all.
+    Lost,
+  };
+  Kind kind = Kind::Lost;
+  int exitCode = 0;
+  int signal = 0;
+
+  static ChildOutcome fromWaitStatus(int status);
+};
+
 // A child process this object owns (see `ProcessLaunch`): killed and reaped when it goes, so none
 // outlives its use or stays a zombie. Use from one thread at a time.
 class ChildProcess
@@ -32,10 +50,10 @@ public:
   // Whether the child still runs, looked at now; one that has ended is reaped.
   bool isAlive();
 
-  // The child's wait status once it has ended and been reaped; nothing when the deadline passed
-  // or `cancelled` became true first (it still runs then). Sleeps while it waits.
-  std::optional<int> waitForExit(const QDeadlineTimer& deadline,
-                                 const std::atomic_bool* cancelled = nullptr);
+  // How the child ended, once it has ended and been reaped; nothing when the deadline passed or
+  // `cancelled` became true first (it still runs then). Sleeps while it waits.
+  std::optional<ChildOutcome> waitForExit(const QDeadlineTimer& deadline,
+                                          const std::atomic_bool* cancelled = nullptr);
 
   // Kills the child, whatever it is doing, and reaps it.
   void kill();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ChildProcess.h"
+#include "platform/OwnedDescriptor.h"
 
 #include <QDeadlineTimer>
 #include <QString>
@@ -23,6 +24,7 @@ namespace platform {
 class HelperClient
 {
 public:
+  // How an exchange ended.
   enum class Exchange
   {
     Answered,
@@ -60,21 +62,29 @@ public:
   void end();
 
 private:
+  // How a step of an exchange (a send, a wait, a read) ended.
+  enum class Step
+  {
+    Done,
+    Failed,
+    TimedOut,
+    Cancelled,
+  };
+
   // Sends all of `bytes`.
-  Exchange send(std::string_view bytes, const std::atomic_bool* cancelled,
-                const QDeadlineTimer& deadline);
+  Step send(std::string_view bytes, const std::atomic_bool* cancelled,
+            const QDeadlineTimer& deadline);
   // Adds what the helper says to `m_answer` until `whole` holds.
-  Exchange receive(const std::function<bool()>& whole, const std::atomic_bool* cancelled,
-                   const QDeadlineTimer& deadline);
+  Step receive(const std::function<bool()>& whole, const std::atomic_bool* cancelled,
+               const QDeadlineTimer& deadline);
   // Waits until `events` may happen on the socket, the deadline passes or the caller cancels.
-  Exchange wait(short events, const std::atomic_bool* cancelled,
-                const QDeadlineTimer& deadline) const;
+  Step wait(short events, const std::atomic_bool* cancelled, const QDeadlineTimer& deadline) const;
   // Reads the answer's first line and then its bytes.
-  Exchange readAnswer(const std::atomic_bool* cancelled, const QDeadlineTimer& deadline);
+  Step readAnswer(const std::atomic_bool* cancelled, const QDeadlineTimer& deadline);
 
   const char* m_name;
   ChildProcess m_process;
-  int m_socket = -1;
+  OwnedDescriptor m_socket;
   std::string m_answer;
   std::size_t m_code = 0;
   std::size_t m_bytesStart = 0;

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <memory>
 
 #include <thread>
 
@@ -52,7 +53,7 @@ struct GuardState
   std::atomic<bool> reportArmed{ false };
   std::atomic<unsigned> signsOfLife{ 0 };
   // The fresh process, started with the error code and address; none without a program.
-  ProcessLaunch* freshProcess = nullptr;
+  std::unique_ptr<ProcessLaunch> freshProcess;
   std::atomic<bool> freshStarted{ false };
 };
 
@@ -294,22 +295,20 @@ void watchReport()
 
 // The fresh process is made ready here, as the handler may not allocate; it starts with the
 // fatal signals at their default and no blocked signal, whatever state the thread that starts it
-// is in. It lives as long as the process.
+// is in.
 void prepareFreshProcess(const QString& program)
 {
   if (program.isEmpty())
     return;
   // It writes to this program's diagnostic output, which may be a pipe closed once this program
   // has ended: a broken pipe must not end the report as well.
-  auto* fresh = new ProcessLaunch(
-    program, { QString::fromLatin1(freshReportArgument), QString(), QString() }, {}, {},
-    ProcessLaunch::BrokenPipe::AsHere);
+  auto fresh = std::make_unique<ProcessLaunch>(
+    program, QStringList{ QString::fromLatin1(freshReportArgument), QString(), QString() },
+    std::vector<ChildDescriptor>(), std::vector<QByteArray>(), ProcessLaunch::BrokenPipe::AsHere);
   fresh->useArgumentBuffer(2, guard.errorCode);
   fresh->useArgumentBuffer(3, guard.errorAddress);
   if (fresh->isReady())
-    guard.freshProcess = fresh;
-  else
-    delete fresh;
+    guard.freshProcess = std::move(fresh);
 }
 
 bool installHandlerStack()

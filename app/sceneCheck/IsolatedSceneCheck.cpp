@@ -39,6 +39,8 @@ const char* IsolatedSceneCheck::resultText(Result result)
       return "scene checker timed out";
     case Result::CheckerMissing:
       return "scene checker could not be started";
+    case Result::VerdictLost:
+      return "scene checker's exit code was lost";
   }
   return "unknown scene check result";
 }

@@ -19,11 +19,12 @@ public:
   // refuses the case with the load-failure warning.
   enum class Result
   {
-    Ok,            // the checker read a scene node from the bytes
-    Refused,       // empty, damaged or cut-off bytes, or more memory than the checker may use
-    Crashed,       // the checker ended by a signal or with an exit code it does not give
-    TimedOut,      // the checker did not finish in time and was killed
-    CheckerMissing // the checker program could not be started
+    Ok,             // the checker read a scene node from the bytes
+    Refused,        // empty, damaged or cut-off bytes, or more memory than the checker may use
+    Crashed,        // the checker ended by a signal or with an exit code it does not give
+    TimedOut,       // the checker did not finish in time and was killed
+    CheckerMissing, // the checker program could not be started
+    VerdictLost     // the system reaped the checker before its exit code could be read
   };
 
   // File name of the checker program, expected next to the running executable.

@@ -1,6 +1,7 @@
 #include "app/sceneCheck/StartedSceneCheck.h"
 
 #include "app/sceneCheck/sceneCheckExitCode.h"
+#include "platform/OwnedDescriptor.h"
 #include "platform/ProcessLaunch.h"
 
 #include <QDeadlineTimer>
@@ -16,36 +17,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
 
 namespace {
-
-// A file descriptor closed when it goes out of scope.
-class OwnedFd
-{
-public:
-  explicit OwnedFd(int fd = -1)
-    : m_fd(fd)
-  {}
-  ~OwnedFd() { reset(); }
-  OwnedFd(const OwnedFd&) = delete;
-  OwnedFd& operator=(const OwnedFd&) = delete;
-
-  int get() const { return m_fd; }
-  int release() { return std::exchange(m_fd, -1); }
-  void reset(int fd = -1)
-  {
-    if (m_fd >= 0)
-      ::close(m_fd);
-    m_fd = fd;
-  }
-
-private:
-  int m_fd;
-};
 
 // SIGPIPE held back on this thread while it lives: a checker that exits before reading all its
 // input turns the rest of the write into EPIPE instead of a signal that ends the program. A
@@ -140,59 +116,41 @@ std::vector<QByteArray> checkerEnvironment()
 
 // Starts the checker with the read end of a new pipe as its standard input and standard output
 // going nowhere; its warnings go to our diagnostic output. Returns the checker, and the pipe's
-// write end in `input`.
-platform::ChildProcess startChecker(const QString& program, OwnedFd& input)
+// write end in `input` while it runs.
+platform::ChildProcess startChecker(const QString& program, platform::OwnedDescriptor& input)
 {
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0)
     return platform::ChildProcess();
-  const OwnedFd readEnd(ends[0]);
-  input.reset(ends[1]);
+  const platform::OwnedDescriptor readEnd(ends[0]);
+  platform::OwnedDescriptor writeEnd(ends[1]);
   const platform::ProcessLaunch launch(program, QStringList(),
                                        { { STDIN_FILENO, readEnd.get() },
                                          { STDOUT_FILENO, platform::nullDevice },
                                          { STDERR_FILENO, STDERR_FILENO } },
                                        checkerEnvironment());
   platform::ChildProcess checker(launch.start());
-  if (checker.isRunning())
-    ::fcntl(input.get(), F_SETFL, O_NONBLOCK);
+  if (checker.isRunning()) {
+    ::fcntl(writeEnd.get(), F_SETFL, O_NONBLOCK);
+    input = std::move(writeEnd);
+  }
   return checker;
 }
 
-} // namespace
-
-StartedSceneCheck::StartedSceneCheck(const QString& programPath)
-{
-  OwnedFd input;
-  m_checker = startChecker(programPath, input);
-  if (m_checker.isRunning())
-    m_input = input.release();
-}
-
-StartedSceneCheck::~StartedSceneCheck()
-{
-  if (m_input >= 0)
-    ::close(m_input);
-}
-
-IsolatedSceneCheck::Result StartedSceneCheck::check(const QByteArray& sceneBytes, int timeoutMs)
+// The checker's verdict on the bytes from how it ended.
+IsolatedSceneCheck::Result verdictOf(const platform::ChildOutcome& ended)
 {
   using Result = IsolatedSceneCheck::Result;
-  if (!m_checker.isRunning())
-    return Result::CheckerMissing;
-  if (sceneBytes.isEmpty())
-    return Result::Refused; // the destructor ends the checker
-  const QDeadlineTimer deadline(timeoutMs);
-  const bool written = writeInput(m_input, sceneBytes, deadline);
-  // Closing the input ends it for the checker once it has read what was written.
-  ::close(std::exchange(m_input, -1));
-  const std::optional<int> ended = written ? m_checker.waitForExit(deadline) : std::nullopt;
-  if (!ended)
-    return Result::TimedOut; // the destructor kills the checker
-  const int status = *ended;
-  if (!WIFEXITED(status))
-    return Result::Crashed;
-  switch (WEXITSTATUS(status)) {
+  using Kind = platform::ChildOutcome::Kind;
+  switch (ended.kind) {
+    case Kind::Lost:
+      return Result::VerdictLost;
+    case Kind::Killed:
+      return Result::Crashed;
+    case Kind::Exited:
+      break;
+  }
+  switch (ended.exitCode) {
     case app::sceneCheckNodeRead:
       return Result::Ok;
     case app::sceneCheckRefused:
@@ -202,4 +160,30 @@ IsolatedSceneCheck::Result StartedSceneCheck::check(const QByteArray& sceneBytes
     default:
       return Result::Crashed;
   }
+}
+
+} // namespace
+
+StartedSceneCheck::StartedSceneCheck(const QString& programPath)
+  : m_checker(startChecker(programPath, m_input))
+{}
+
+StartedSceneCheck::~StartedSceneCheck() = default;
+
+IsolatedSceneCheck::Result StartedSceneCheck::check(const QByteArray& sceneBytes, int timeoutMs)
+{
+  using Result = IsolatedSceneCheck::Result;
+  if (!m_checker.isRunning())
+    return Result::CheckerMissing;
+  if (sceneBytes.isEmpty())
+    return Result::Refused; // the destructor ends the checker
+  const QDeadlineTimer deadline(timeoutMs);
+  const bool written = writeInput(m_input.get(), sceneBytes, deadline);
+  // Closing the input ends it for the checker once it has read what was written.
+  m_input.reset();
+  const std::optional<platform::ChildOutcome> ended =
+    written ? m_checker.waitForExit(deadline) : std::nullopt;
+  if (!ended)
+    return Result::TimedOut; // the destructor kills the checker
+  return verdictOf(*ended);
 }

@@ -2,6 +2,7 @@
 
 #include "app/sceneCheck/IsolatedSceneCheck.h"
 #include "platform/ChildProcess.h"
+#include "platform/OwnedDescriptor.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,6 +27,8 @@ public:
                                    int timeoutMs = IsolatedSceneCheck::defaultTimeoutMs);
 
 private:
-  platform::ChildProcess m_checker; // killed and reaped when this object goes
-  int m_input = -1;                 // the write end of its standard input, until closed
+  // The write end of the checker's standard input, until the bytes are written; made before the
+  // checker, which is started with it. The checker is killed and reaped when this object goes.
+  platform::OwnedDescriptor m_input;
+  platform::ChildProcess m_checker;
 };

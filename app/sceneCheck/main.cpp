@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <istream>
 #include <memory>
@@ -19,6 +20,9 @@
 #include <streambuf>
 
 #ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/asan_interface.h>
+#include <sanitizer/common_interface_defs.h>
+
 // The address sanitizer reserves terabytes of address space for its own books, so no allocation
 // would fit under the limit; its own limits bound the reader instead.
 extern "C" const char* __asan_default_options()
@@ -47,7 +51,33 @@ bool limitAddressSpace()
 {
   return true;
 }
+
+// The address sanitizer's operator new ends the process on an allocation it cannot serve rather
+// than throw std::bad_alloc, whatever allocator_may_return_null says. Such an end is the memory
+// limit refusing the scene, as the bad_alloc is in other builds; any other finding still ends the
+// checker as the sanitizer decides.
+bool allocationRefused = false;
+
+void noteSanitizerReport(const char* report)
+{
+  allocationRefused =
+    std::strstr(report, "out-of-memory") || std::strstr(report, "allocation-size-too-big");
+}
+
+void endAsRefusedOnAllocation()
+{
+  if (allocationRefused)
+    std::_Exit(app::sceneCheckRefused);
+}
+
+void refuseUnservedAllocations()
+{
+  __asan_set_error_report_callback(noteSanitizerReport);
+  __sanitizer_set_death_callback(endAsRefusedOnAllocation);
+}
 #else
+void refuseUnservedAllocations() {}
+
 bool limitAddressSpace()
 {
   rlimit limit{};
@@ -115,6 +145,7 @@ int main()
     std::perror("sorvane-scenecheck: setrlimit");
     return EXIT_FAILURE;
   }
+  refuseUnservedAllocations();
   try {
     // The plugin is loaded before the bytes are waited for: the program may start the checker
     // ahead of them.

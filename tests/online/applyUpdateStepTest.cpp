@@ -46,8 +46,9 @@ protected:
     return path;
   }
 
-  // Runs the step as pkexec would, without a display; its exit status.
-  int runStep(const QStringList& arguments)
+  // Runs the step as pkexec would, without a display and with the umask `umask` (octal digits)
+  // when given; its exit status.
+  int runStep(const QStringList& arguments, const QString& umask = QString())
   {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove("DISPLAY");
@@ -58,7 +59,14 @@ protected:
     QProcess step;
     step.setProcessEnvironment(environment);
     step.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    step.start(m_install.filePath(stepName), arguments);
+    if (umask.isEmpty())
+      step.start(m_install.filePath(stepName), arguments);
+    else
+      step.start(QStringLiteral("/bin/sh"),
+                 QStringList{ QStringLiteral("-c"),
+                              QStringLiteral("umask %1; exec \"$0\" \"$@\"").arg(umask),
+                              m_install.filePath(stepName) } +
+                   arguments);
     if (!step.waitForFinished(120000))
       return -1;
     return step.exitStatus() == QProcess::NormalExit ? step.exitCode() : -1;
@@ -118,3 +126,38 @@ TEST_F(ApplyUpdateStepTest, AnythingButTheSignedPackageAsARegularFileIsRefused)
     EXPECT_EQ(folderSnapshot(m_install.path()), before) << what;
   }
 }
+
+// The step's new folders and files get modes of its own, whatever the umask it inherits from the
+// user's process and whatever mode bits the archive carries.
+class ApplyUpdateStepUmaskTest
+  : public ApplyUpdateStepTest
+  , public ::testing::WithParamInterface<const char*>
+{};
+
+TEST_P(ApplyUpdateStepUmaskTest, InstallsFoldersAndFilesWithItsOwnModes)
+{
+  const QByteArray package = makeZip(withChecksums({
+    { "tools/", {}, false, {}, 040777 },
+    { "tools/run", "runs", false, {}, 0104777 },
+    { "tools/notes.txt", "notes", false, {}, 0100666 },
+    { "tools/plain", "no mode", false, {}, 0 },
+    { "uninst.exe", "new uninstaller" },
+  }));
+  ASSERT_EQ(runStep({ "applyupdate", offer("Update.zip", package, package) }, GetParam()), 0);
+
+  const auto modeOf = [this](const char* name) {
+    struct stat status = {};
+    if (::stat(QFile::encodeName(m_install.filePath(name)).constData(), &status) != 0)
+      return mode_t(-1);
+    return status.st_mode & 07777;
+  };
+  const std::pair<const char*, mode_t> expected[] = {
+    { "tools", 0755 },       { "tools/run", 0755 },  { "tools/notes.txt", 0644 },
+    { "tools/plain", 0644 }, { "uninst.exe", 0644 },
+  };
+  for (const auto& [name, mode] : expected)
+    EXPECT_EQ(modeOf(name), mode) << name << " under umask " << GetParam() << ": " << std::oct
+                                  << modeOf(name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Umask, ApplyUpdateStepUmaskTest, ::testing::Values("000", "077"));

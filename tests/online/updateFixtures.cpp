@@ -63,6 +63,8 @@ QByteArray makeZip(const QList<ZipEntry>& entries)
     for (const ZipEntry& entry : entries) {
       QuaZipNewInfo info(entry.name);
       info.setPermissions(entry.permissions);
+      if (entry.unixMode)
+        info.externalAttr = *entry.unixMode << 16;
       if (entry.link)
         info.externalAttr = (0120777u << 16);
       QuaZipFile file(&zip);

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // Test material for the update and reinstall code: a signing key made at test time, and zip
 // packages built entry by entry (hostile ones included).
@@ -37,6 +38,8 @@ struct ZipEntry
   bool link = false;
   QFile::Permissions permissions =
     QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+  // The Unix mode stored as it is, in place of `permissions`; 0 stores none.
+  std::optional<quint32> unixMode = std::nullopt;
 };
 
 // A zip archive of `entries`, in order.

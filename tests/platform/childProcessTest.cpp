@@ -1,4 +1,5 @@
 #include "platform/ChildProcess.h"
+#include "platform/OwnedDescriptor.h"
 #include "platform/ProcessLaunch.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 
 #include <atomic>
 #include <csignal>
+#include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -84,9 +87,10 @@ TEST(ProcessLaunch, ChildGetsItsDescriptorsAndAPlainSignalState)
     said.mid(ignored + 8, 16).toULongLong(nullptr, 16) & (1ull << (SIGPIPE - 1));
   EXPECT_FALSE(pipeIgnored) << said.toStdString();
   EXPECT_TRUE(said.endsWith("channel\n")) << said.toStdString();
-  const std::optional<int> status = child.waitForExit(QDeadlineTimer(QDeadlineTimer::Forever));
-  ASSERT_TRUE(status);
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  const auto ended = child.waitForExit(QDeadlineTimer(QDeadlineTimer::Forever));
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(ended->kind, platform::ChildOutcome::Kind::Exited);
+  EXPECT_EQ(ended->exitCode, 0);
   EXPECT_FALSE(child.isRunning());
 }
 
@@ -102,9 +106,9 @@ TEST(ChildProcess, WaitsEndsAndReaps)
   };
 
   platform::ChildProcess exits = start("exit 3");
-  const std::optional<int> status = exits.waitForExit(QDeadlineTimer(QDeadlineTimer::Forever));
-  ASSERT_TRUE(status);
-  EXPECT_EQ(WEXITSTATUS(*status), 3);
+  const auto ended = exits.waitForExit(QDeadlineTimer(QDeadlineTimer::Forever));
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(ended->exitCode, 3);
 
   platform::ChildProcess sleeper = start("exec sleep 600");
   ASSERT_TRUE(sleeper.isAlive());
@@ -126,4 +130,64 @@ TEST(ChildProcess, WaitsEndsAndReaps)
     ASSERT_GT(killed, 0);
   }
   EXPECT_EQ(::kill(killed, 0), -1); // killed and reaped: no such process
+}
+
+// How a child ended is told apart from a status the system took: with SIGCHLD ignored, a child
+// that exits 0 is lost, never "exited 0".
+TEST(ChildProcess, TellsAnExitAKillAndALostStatusApart)
+{
+  using Kind = platform::ChildOutcome::Kind;
+  const struct
+  {
+    const char* script;
+    bool childSignalIgnored;
+    Kind kind;
+    int exitCode;
+    int signal;
+  } cases[] = {
+    { "exit 3", false, Kind::Exited, 3, 0 },
+    { "exit 0", false, Kind::Exited, 0, 0 },
+    { "kill -TERM $$", false, Kind::Killed, 0, SIGTERM },
+    { "exit 0", true, Kind::Lost, 0, 0 },
+    { "kill -TERM $$", true, Kind::Lost, 0, 0 },
+  };
+  for (const auto& c : cases) {
+    const auto previous = std::signal(SIGCHLD, c.childSignalIgnored ? SIG_IGN : SIG_DFL);
+    const platform::ProcessLaunch launch(QStringLiteral("/bin/sh"),
+                                         { QStringLiteral("-c"), QString::fromLatin1(c.script) },
+                                         { { STDERR_FILENO, STDERR_FILENO } });
+    platform::ChildProcess child(launch.start());
+    const auto ended = child.waitForExit(QDeadlineTimer(QDeadlineTimer::Forever));
+    std::signal(SIGCHLD, previous);
+    const std::string what =
+      std::string(c.script) + (c.childSignalIgnored ? ", SIGCHLD ignored" : "");
+    ASSERT_TRUE(ended) << what;
+    EXPECT_EQ(ended->kind, c.kind) << what;
+    EXPECT_EQ(ended->exitCode, c.exitCode) << what;
+    EXPECT_EQ(ended->signal, c.signal) << what;
+    EXPECT_FALSE(child.isRunning()) << what;
+  }
+}
+
+// A descriptor is closed once by whoever owns it last, and not at all once released.
+TEST(OwnedDescriptor, ClosesWhatItOwnsOnce)
+{
+  const auto isOpen = [](int fd) { return ::fcntl(fd, F_GETFD) != -1; };
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+  {
+    platform::OwnedDescriptor first(ends[0]);
+    platform::OwnedDescriptor second(std::move(first));
+    EXPECT_EQ(second.get(), ends[0]);
+    platform::OwnedDescriptor third(ends[1]);
+    third = std::move(second); // closes the write end it held
+    EXPECT_FALSE(isOpen(ends[1]));
+    EXPECT_TRUE(isOpen(ends[0]));
+    EXPECT_EQ(third.release(), ends[0]);
+  }
+  EXPECT_TRUE(isOpen(ends[0]));
+  {
+    const platform::OwnedDescriptor last(ends[0]);
+  }
+  EXPECT_FALSE(isOpen(ends[0]));
 }

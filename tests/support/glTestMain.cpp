@@ -5,6 +5,7 @@
 
 #include "geometry/gslErrorHandling.h"
 #include "platform/installFontSubstitutions.h"
+#include "platform/restoreSignalDispositions.h"
 #include "platform/setCompatibilitySurfaceFormat.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 
 int main(int argc, char** argv)
 {
+  platform::restoreSignalDispositions();
   ::testing::InitGoogleTest(&argc, argv);
   // CTest lists every executable's tests before running any; listing needs no display.
   if (::testing::GTEST_FLAG(list_tests))

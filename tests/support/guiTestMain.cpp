@@ -3,12 +3,14 @@
 
 #include "geometry/gslErrorHandling.h"
 #include "platform/installFontSubstitutions.h"
+#include "platform/restoreSignalDispositions.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
+  platform::restoreSignalDispositions();
   TemporaryConfigHome configHome;
   useBuildTestDataUnlessSet();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -2,12 +2,14 @@
 #include "useBuildTestDataUnlessSet.h"
 
 #include "geometry/gslErrorHandling.h"
+#include "platform/restoreSignalDispositions.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
+  platform::restoreSignalDispositions();
   TemporaryConfigHome configHome;
   useBuildTestDataUnlessSet();
   QCoreApplication app(argc, argv);

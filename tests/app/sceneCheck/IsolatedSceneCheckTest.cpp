@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -155,6 +156,33 @@ TEST(IsolatedSceneCheckTest, failingCheckersNeverPass)
   };
   for (const auto& c : cases)
     EXPECT_EQ(IsolatedSceneCheck(c.program).check(scene), c.expected) << c.name;
+}
+
+// Whoever starts the program may leave SIGCHLD ignored, which survives exec; the system then
+// takes every checker's exit status. The rows above run again in a copy of this test program
+// started that way, and a status taken all the same is no pass.
+TEST(IsolatedSceneCheckTest, aCheckerWhoseStatusIsLostNeverPasses)
+{
+  QProcess started;
+  started.setProcessChannelMode(QProcess::MergedChannels);
+  started.start(QStringLiteral("/usr/bin/env"),
+                { QStringLiteral("--ignore-signal=CHLD"), QCoreApplication::applicationFilePath(),
+                  QStringLiteral("--gtest_filter=IsolatedSceneCheckTest.judges*:"
+                                 "IsolatedSceneCheckTest.failingCheckers*") });
+  ASSERT_TRUE(started.waitForFinished(120000));
+  EXPECT_EQ(started.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(started.exitCode(), 0) << started.readAll().toStdString();
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QByteArray scene = smallSceneBytes();
+  const QString saysYes = standInScript(dir, "yes", "cat > /dev/null; exit 0");
+  const auto previous = std::signal(SIGCHLD, SIG_IGN);
+  const Result lostYes = IsolatedSceneCheck(saysYes).check(scene);
+  const Result lostReal = IsolatedSceneCheck(QStringLiteral(SCENE_CHECKER)).check(scene);
+  std::signal(SIGCHLD, previous);
+  EXPECT_EQ(lostYes, Result::VerdictLost);
+  EXPECT_EQ(lostReal, Result::VerdictLost);
 }
 
 TEST(IsolatedSceneCheckTest, killsACheckerThatDoesNotFinishInTime)
