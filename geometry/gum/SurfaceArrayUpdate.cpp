@@ -11,6 +11,7 @@
 #include "geometry/keepTrailingFraction.h"
 #include "geometry/occt/BoundaryCurveCache.h"
 #include "geometry/occt/createGumFillSurface.h"
+#include "geometry/occt/failureOf.h"
 #include "geometry/occt/gumSurfacePlacement.h"
 #include "geometry/occt/makeBSplineCurve.h"
 #include "geometry/occt/makeSurfaceFromBoundaries.h"
@@ -22,7 +23,6 @@
 
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_Surface.hxx>
-#include <Standard_Failure.hxx>
 #include <osg/Geode>
 #include <osg/Group>
 #include <osg/MatrixTransform>
@@ -330,17 +330,16 @@ struct FillPiece
   QString name;
   BoundaryList boundaries;
   osg::ref_ptr<osg::Geode> piece;
-  QString failure;
+  std::optional<std::string> failure;
 };
 
 // Builds the piece's surface and mesh; a failure is kept for the calling thread to log.
 void buildFillPiece(FillPiece& fill, int grid, geometry::BoundaryCurveCache& curves)
 {
   fill.failure = geometry::failureOf([&] {
-                   fill.piece = geometry::createGumFillSurface(
-                     geometry::makeSurfaceFromBoundaries(fill.boundaries, &curves), fill.name,
-                     grid);
-                 }).value_or(QString());
+    fill.piece = geometry::createGumFillSurface(
+      geometry::makeSurfaceFromBoundaries(fill.boundaries, &curves), fill.name, grid);
+  });
 }
 
 } // namespace
@@ -785,8 +784,8 @@ void SurfaceArrayUpdate::buildFillPieces()
                 [&](std::size_t i) { buildFillPiece(*wanted[i], grid, *m_boundaryCurves); });
 
   for (const FillPiece& fill : fills) {
-    if (!fill.failure.isEmpty())
-      qWarning() << "Gum piece" << fill.name << "not built:" << fill.failure;
+    if (fill.failure)
+      qWarning("Gum piece %s not built: %s", qUtf8Printable(fill.name), fill.failure->c_str());
     if (stage)
       geometry::createOrReplaceGumPiece(fill.name, fill.piece.get(), group);
     else if (m_pieceMap)
