@@ -2,7 +2,6 @@
 
 #include "geometry/descriptionPoint.h"
 #include "geometry/gum/BorderPointSet.h"
-#include "geometry/gum/FixedGumSurfaceStore.h"
 #include "geometry/gum/GumMesh.h"
 #include "geometry/gum/gumRows.h"
 #include "geometry/gum/nearestSampleIndices.h"
@@ -348,7 +347,6 @@ SurfaceArrayUpdate::SurfaceArrayUpdate(const std::vector<BorderPointSet*>& borde
                                        osg::Group* surfaceGroup, geometry::PieceMap* pieceMap)
   : m_surfaceGroup(surfaceGroup)
   , m_pieceMap(pieceMap)
-  , m_fixedSurfaceStore(std::make_shared<geometry::FixedGumSurfaceStore>())
   , m_boundaryCurves(std::make_unique<geometry::BoundaryCurveCache>())
 {
   std::copy_if(borderSets.begin(), borderSets.end(), std::back_inserter(m_borderSets), usable);
@@ -422,13 +420,13 @@ void SurfaceArrayUpdate::setUpdateMode(int mode)
 void SurfaceArrayUpdate::setPrintBase(double h, double d)
 {
   m_printOffset = osg::Vec3d(0.0, h, 0.0);
-  m_crestHeight = d;
+  m_printGum.setCrestHeight(d);
 }
 
-void SurfaceArrayUpdate::setFixedSurfaceStore(std::shared_ptr<geometry::FixedGumSurfaceStore> store)
+void SurfaceArrayUpdate::prebuildBaseFill(bool begin)
 {
-  if (store)
-    m_fixedSurfaceStore = std::move(store);
+  if (m_valid)
+    m_printGum.prebuildBaseFill(begin);
 }
 
 void SurfaceArrayUpdate::update()
@@ -718,7 +716,7 @@ void SurfaceArrayUpdate::buildSurfaces()
   if (m_refresh == RefreshNone)
     return;
   if (m_updateMode == ModelOutput)
-    buildPrintPieces();
+    m_printGum.build();
   else
     buildFillPieces();
 }
