@@ -1,15 +1,13 @@
 #include "design/AttachmentFilletRace.h"
 
-#include "geometry/occt/filletInHelper.h"
-
-#include <Standard_Failure.hxx>
+#include "geometry/occt/binaryShape.h"
+#include "geometry/occt/runGuarded.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
 
 #include <algorithm>
-#include <exception>
 #include <tuple>
 #include <utility>
 
@@ -35,12 +33,9 @@ AttachmentFilletRace::AttachmentFilletRace(
     if (first.solid.IsNull())
       continue;
     first.solidWork = Work::Done;
-    try {
-      first.binarySolid = geometry::binaryShape(first.solid);
-    } catch (const Standard_Failure& failure) {
-      // Without its binary form no helper can round it: its fillets fail.
-      qWarning("Attachment solid not written: %s", failure.GetMessageString());
-    }
+    // Without its binary form no helper can round it: its fillets fail.
+    geometry::runGuarded(QStringLiteral("Writing the attachment solid"),
+                         [&] { first.binarySolid = geometry::binaryShape(first.solid); });
   }
 }
 
@@ -249,17 +244,12 @@ void AttachmentFilletRace::start(const Candidate& candidate)
       post([=, &attempt, par = entry.par, matrix = entry.matrix, a = candidate.attempt] {
         TopoDS_Shape solid;
         QByteArray binary;
-        try {
-          solid = attachment->filletSolid(par, matrix, a, helpers);
-          if (!solid.IsNull())
-            binary = geometry::binaryShape(solid);
-        } catch (const Standard_Failure& failure) {
-          qWarning("Attachment solid not made: %s", failure.GetMessageString());
+        if (!geometry::runGuarded(QStringLiteral("Attachment solid"), [&] {
+              solid = attachment->filletSolid(par, matrix, a, helpers);
+              if (!solid.IsNull())
+                binary = geometry::binaryShape(solid);
+            }))
           solid.Nullify();
-        } catch (const std::exception& failure) {
-          qWarning("Attachment solid not made: %s", failure.what());
-          solid.Nullify();
-        }
         return finish([=, &attempt] {
           attempt.solid = solid;
           attempt.binarySolid = binary;
@@ -284,42 +274,38 @@ void AttachmentFilletRace::start(const Candidate& candidate)
       post([=, &attempt, &entry, solid = attempt.solid, binary = attempt.binarySolid,
             cancelled = attempt.cancelled[k], allEdges = entry.allEdges,
             inHelper = !m_helperPath.isEmpty()] {
-        geometry::HelperFillet fillet;
-        try {
-          if (!inHelper) {
-            fillet.rounded = geometry::filletShapeEdges(solid, allEdges, candidate.radius, count);
-            fillet.outcome = fillet.rounded.IsNull() ? geometry::HelperFillet::NotFitting
-                                                     : geometry::HelperFillet::Rounded;
-          } else {
-            fillet = m_helpers.round(binary, allEdges, candidate.radius, count, cancelled.get());
-          }
-        } catch (const Standard_Failure& failure) {
-          qWarning("Attachment not rounded: %s", failure.GetMessageString());
-          fillet = geometry::HelperFillet();
-        } catch (const std::exception& failure) {
-          qWarning("Attachment not rounded: %s", failure.what());
-          fillet = geometry::HelperFillet();
-        }
+        geometry::HelperSolid fillet;
+        if (!geometry::runGuarded(QStringLiteral("Attachment fillet"), [&] {
+              if (!inHelper) {
+                fillet.solid = geometry::filletShapeEdges(solid, allEdges, candidate.radius, count);
+                fillet.outcome = fillet.solid.IsNull() ? geometry::HelperSolid::NoSolid
+                                                       : geometry::HelperSolid::Made;
+              } else {
+                fillet =
+                  m_helpers.round(binary, allEdges, candidate.radius, count, cancelled.get());
+              }
+            }))
+          fillet = geometry::HelperSolid();
         return finish([=, &attempt, &entry] {
           // The run's outcome stands at its first radius, which is all the survey reads of it:
           // every radius before the run does not fit once the outcome counts.
           for (int r = 1; r < count; ++r)
             attempt.radii[k + static_cast<std::size_t>(r)] =
-              fillet.outcome == geometry::HelperFillet::NotFitting ? Radius::NotFitting
-                                                                   : Radius::Untried;
+              fillet.outcome == geometry::HelperSolid::NoSolid ? Radius::NotFitting
+                                                               : Radius::Untried;
           switch (fillet.outcome) {
-            case geometry::HelperFillet::Rounded:
-              attempt.rounded[k] = fillet.rounded;
+            case geometry::HelperSolid::Made:
+              attempt.rounded[k] = fillet.solid;
               attempt.radii[k] = Radius::Rounded;
               break;
-            case geometry::HelperFillet::NotFitting:
+            case geometry::HelperSolid::NoSolid:
               attempt.radii[k] = Radius::NotFitting;
               entry.radiiNotFitting += count;
               break;
-            case geometry::HelperFillet::Failed:
+            case geometry::HelperSolid::Failed:
               attempt.radii[k] = Radius::Failed;
               break;
-            case geometry::HelperFillet::Cancelled:
+            case geometry::HelperSolid::Cancelled:
               attempt.radii[k] = Radius::Untried;
               break;
           }
@@ -331,12 +317,7 @@ void AttachmentFilletRace::start(const Candidate& candidate)
     case Kind::Mesh: {
       attempt.meshWork = Work::Running;
       post([=, &attempt, rounded = attempt.rounded[k]] {
-        osg::ref_ptr<osg::Geode> mesh;
-        try {
-          mesh = OSGAttachmentModel::roundedMesh(rounded);
-        } catch (const std::exception& failure) {
-          qWarning("Attachment not meshed: %s", failure.what());
-        }
+        const osg::ref_ptr<osg::Geode> mesh = OSGAttachmentModel::roundedMesh(rounded);
         return finish([=, &attempt] {
           attempt.mesh = mesh;
           attempt.meshWork = Work::Done;

@@ -9,6 +9,7 @@
 #include "geometry/occt/makeFaceFromBoundaries.h"
 #include "geometry/occt/makePolygonWire.h"
 #include "geometry/occt/makeWirePrism.h"
+#include "geometry/occt/runGuarded.h"
 #include "geometry/occt/shapeToGeode.h"
 #include "geometry/toothNameLayout.h"
 
@@ -21,7 +22,6 @@
 #include <osg/TriangleFunctor>
 #include <osgUtil/SmoothingVisitor>
 
-#include <Standard_Failure.hxx>
 #include <TopoDS_Shape.hxx>
 
 #include <QVariant>
@@ -379,7 +379,7 @@ TopoDS_Shape OSGAttachmentModel::buildBody(const AttachmentModelPar& par,
   if (!m_ownerTooth || m_ownerTooth->getNumChildren() == 0)
     return TopoDS_Shape();
   // A failed projection or fill is an outline that does not fit here, not an error to pass on.
-  try {
+  return geometry::runGuarded(QStringLiteral("Attachment solid"), TopoDS_Shape(), [&] {
     const TopoDS_Shape patch = geometry::makeFaceFromBoundaries(
       m_ownerTooth->getChild(0), matrix, patchHalfLength, patchHalfWidth, par.depth / 2.0, step);
     if (patch.IsNull())
@@ -397,9 +397,7 @@ TopoDS_Shape OSGAttachmentModel::buildBody(const AttachmentModelPar& par,
         return *solid;
     }
     return geometry::makeWirePrism(patch, outline, par.depth);
-  } catch (const Standard_Failure&) {
-    return TopoDS_Shape();
-  }
+  });
 }
 
 TopoDS_Shape OSGAttachmentModel::makePolygonWire(const osg::Vec3dArray& points)
@@ -417,19 +415,18 @@ bool OSGAttachmentModel::addPlainMesh(osg::Group& bodyNode, const AttachmentMode
   for (int attempt = 0; attempt < buildAttempts; ++attempt) {
     const TopoDS_Shape solid = buildBody(sizes, matrix, patchScale * sizes.halfLength,
                                          patchScale * sizes.halfWidth, patchSampleStepMm, helpers);
+    // A solid the mesher cannot handle fails this attempt like a misfit.
+    osg::ref_ptr<osg::Geode> mesh;
     if (!solid.IsNull()) {
-      try {
-        const osg::ref_ptr<osg::Geode> mesh =
-          facingOut(geometry::shapeToGeode(solid, osg::Matrixd()));
-        if (fitsDepth(*mesh, sizes.depth)) {
-          bodyNode.addChild(mesh.get());
-          m_body->shape = solid;
-          m_parameters = sizes;
-          return true;
-        }
-      } catch (const Standard_Failure&) {
-        // A solid the mesher cannot handle fails this attempt like a misfit.
-      }
+      geometry::runGuarded(QStringLiteral("Attachment mesh"), [&] {
+        mesh = facingOut(geometry::shapeToGeode(solid, osg::Matrixd()));
+      });
+    }
+    if (mesh && fitsDepth(*mesh, sizes.depth)) {
+      bodyNode.addChild(mesh.get());
+      m_body->shape = solid;
+      m_parameters = sizes;
+      return true;
     }
     // Without shrinking the next attempts would repeat this one exactly: the kernel is
     // deterministic, so they cannot succeed where it failed.
@@ -455,12 +452,11 @@ bool OSGAttachmentModel::addFilletedMesh(osg::Group& bodyNode, const AttachmentM
     const TopoDS_Shape solid = filletSolid(par, matrix, attempt, helpers);
     if (solid.IsNull())
       continue;
+    // A kernel error in this process fails the attempt as a solid no radius fits.
     osg::ref_ptr<osg::Geode> mesh;
-    try {
+    geometry::runGuarded(QStringLiteral("Attachment fillet"), [&] {
       mesh = roundedMesh(geometry::filletShapeEdgesApart(solid, filletsAllEdges()));
-    } catch (const Standard_Failure&) {
-      // A kernel error in this process fails the attempt as a solid no radius fits.
-    }
+    });
     if (!mesh)
       continue;
     bodyNode.addChild(mesh.get());
@@ -504,12 +500,10 @@ osg::ref_ptr<osg::Geode> OSGAttachmentModel::roundedMesh(const TopoDS_Shape& rou
 {
   if (rounded.IsNull())
     return nullptr;
-  try {
+  return geometry::runGuarded(QStringLiteral("Attachment mesh"), osg::ref_ptr<osg::Geode>(), [&] {
     osg::ref_ptr<osg::Geode> mesh = facingOut(geometry::shapeToGeode(rounded, osg::Matrixd()));
     return mesh->getNumDrawables() > 0 ? mesh : nullptr;
-  } catch (const Standard_Failure&) {
-    return nullptr;
-  }
+  });
 }
 
 osg::ref_ptr<osg::Group> OSGAttachmentModel::takeFilletedBody(const TopoDS_Shape& solid,

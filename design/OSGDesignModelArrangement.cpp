@@ -10,17 +10,14 @@
 #include "design/toothWorldCentre.h"
 
 #include "geometry/fitPolynomial.h"
+#include "geometry/occt/runGuarded.h"
 #include "geometry/toothFrame.h"
 #include "geometry/toothNameLayout.h"
 
 #include <osg/Math>
 
-#include <Standard_Failure.hxx>
-
 #include <QCoreApplication>
 #include <QProgressDialog>
-
-#include <exception>
 
 namespace {
 
@@ -108,7 +105,7 @@ void OSGDesignModel::autoArrangeTeeth()
   design::reachProgress(progress.get(), 1);
 
   // Whatever fails, the teeth placed so far stay placed and the step stays undoable.
-  try {
+  geometry::runGuarded(QStringLiteral("Arrangement"), [&] {
     osg::ref_ptr<osg::Vec3dArray> upperFit = new osg::Vec3dArray;
     osg::ref_ptr<osg::Vec3dArray> lowerFit = new osg::Vec3dArray;
     fitArchPoints(*m_upper.archPoints, *upperFit, m_upper.jawFrame, m_upper.referenceHeight);
@@ -132,11 +129,7 @@ void OSGDesignModel::autoArrangeTeeth()
       updateBothGums();
       showGumsByDisplayMode();
     }
-  } catch (const Standard_Failure& failure) {
-    qWarning("Arrangement stopped by the modelling kernel: %s", failure.GetMessageString());
-  } catch (const std::exception& failure) {
-    qWarning("Arrangement stopped: %s", failure.what());
-  }
+  });
 
   emit updateDragMat();
   design::reachProgress(progress.get(), arrangementSteps);

@@ -25,8 +25,6 @@
 #include <osg/ComputeBoundsVisitor>
 #include <osg/Math>
 
-#include <Standard_Failure.hxx>
-
 #include <QProgressDialog>
 #include <QSet>
 

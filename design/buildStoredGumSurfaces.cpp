@@ -6,16 +6,13 @@
 #include "geometry/copyVertexArray.h"
 #include "geometry/occt/createGumFillSurface.h"
 #include "geometry/occt/makeSurfaceFromBoundaries.h"
+#include "geometry/occt/runGuarded.h"
 
 #include <osg/Group>
-
-#include <Geom_Surface.hxx>
-#include <Standard_Failure.hxx>
 
 #include <QtGlobal>
 
 #include <cmath>
-#include <exception>
 #include <functional>
 
 namespace design {
@@ -53,18 +50,14 @@ osg::ref_ptr<osg::Vec3dArray> chord(const osg::Vec3d& a, const osg::Vec3d& b)
 osg::ref_ptr<osg::Geode> spanPiece(const StoredGumPiece& piece, int grid,
                                    geometry::BoundaryCurveCache* curves)
 {
-  try {
-    osg::ref_ptr<osg::Geode> geode = geometry::createGumFillSurface(
+  osg::ref_ptr<osg::Geode> geode;
+  geometry::runGuarded(QStringLiteral("Gum piece ") + piece.name, [&] {
+    geode = geometry::createGumFillSurface(
       geometry::makeSurfaceFromBoundaries(piece.boundaries, curves), piece.name, grid);
     if (!geode)
       qWarning("Gum piece %s spans no surface", qPrintable(piece.name));
-    return geode;
-  } catch (const Standard_Failure& failure) {
-    qWarning("Gum piece %s not built: %s", qPrintable(piece.name), failure.GetMessageString());
-  } catch (const std::exception& error) {
-    qWarning("Gum piece %s not built: %s", qPrintable(piece.name), error.what());
-  }
-  return nullptr;
+  });
+  return geode;
 }
 
 void planGapPieces(const QString& name, const geometry::BoundaryList& rows,

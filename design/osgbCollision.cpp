@@ -6,6 +6,8 @@
 #include <osg/TriangleFunctor>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace osgbCollision {
 namespace {
@@ -32,25 +34,34 @@ osg::Matrixd matrixBelowStart(osg::NodePath path)
   return osg::computeLocalToWorld(path);
 }
 
-class GeometryTriangles : public osg::NodeVisitor
+// Hands every geometry below the node the search begins with to `visit`, with its transform
+// below that node.
+class GeometryBelowStart : public osg::NodeVisitor
 {
 public:
-  explicit GeometryTriangles(std::vector<osg::Vec3d>* triangles)
+  using Visit = std::function<void(osg::Geometry&, const osg::Matrixd&)>;
+
+  explicit GeometryBelowStart(Visit visit)
     : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN)
-    , m_triangles(triangles)
+    , m_visit(std::move(visit))
   {}
 
   void apply(osg::Geometry& geometry) override
   {
-    osg::TriangleFunctor<TriangleCollector> collector;
-    collector.triangles = m_triangles;
-    collector.matrix = matrixBelowStart(getNodePath());
-    geometry.accept(collector);
+    m_visit(geometry, matrixBelowStart(getNodePath()));
   }
 
 private:
-  std::vector<osg::Vec3d>* m_triangles;
+  Visit m_visit;
 };
+
+void visitGeometries(osg::Node* node, GeometryBelowStart::Visit visit)
+{
+  if (!node)
+    return;
+  GeometryBelowStart visitor(std::move(visit));
+  node->accept(visitor);
+}
 
 // Marks the vertices the triangles of one geometry use. Corners the functor hands over from
 // outside the vertex array are kept as points.
@@ -76,48 +87,38 @@ struct CornerMarker
   }
 };
 
-// The triangle corners below a node as trianglesOfNode places them, each vertex once per
-// geometry instead of once per triangle that uses it.
-class GeometryCorners : public osg::NodeVisitor
+// Appends the triangle corners of the geometry, placed by `matrix`, each vertex once instead of
+// once per triangle that uses it.
+void appendCorners(osg::Geometry& geometry, const osg::Matrixd& matrix,
+                   std::vector<osg::Vec3d>& corners)
 {
-public:
-  explicit GeometryCorners(std::vector<osg::Vec3d>* corners)
-    : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN)
-    , m_corners(corners)
-  {}
-
-  void apply(osg::Geometry& geometry) override
-  {
-    const osg::Matrixd matrix = matrixBelowStart(getNodePath());
-    const auto* vertices = dynamic_cast<const osg::Vec3Array*>(geometry.getVertexArray());
-    std::vector<bool> used(vertices ? vertices->size() : 0, false);
-    std::vector<osg::Vec3> outside;
-    osg::TriangleFunctor<CornerMarker> marker;
-    marker.first = vertices && !vertices->empty() ? &vertices->front() : nullptr;
-    marker.used = &used;
-    marker.outside = &outside;
-    geometry.accept(marker);
-    for (std::size_t i = 0; i < used.size(); ++i) {
-      if (used[i])
-        m_corners->push_back(osg::Vec3d((*vertices)[i]) * matrix);
-    }
-    for (const osg::Vec3& corner : outside)
-      m_corners->push_back(osg::Vec3d(corner) * matrix);
+  const auto* vertices = dynamic_cast<const osg::Vec3Array*>(geometry.getVertexArray());
+  std::vector<bool> used(vertices ? vertices->size() : 0, false);
+  std::vector<osg::Vec3> outside;
+  osg::TriangleFunctor<CornerMarker> marker;
+  marker.first = vertices && !vertices->empty() ? &vertices->front() : nullptr;
+  marker.used = &used;
+  marker.outside = &outside;
+  geometry.accept(marker);
+  for (std::size_t i = 0; i < used.size(); ++i) {
+    if (used[i])
+      corners.push_back(osg::Vec3d((*vertices)[i]) * matrix);
   }
-
-private:
-  std::vector<osg::Vec3d>* m_corners;
-};
+  for (const osg::Vec3& corner : outside)
+    corners.push_back(osg::Vec3d(corner) * matrix);
+}
 
 } // namespace
 
 std::vector<osg::Vec3d> trianglesOfNode(osg::Node* node)
 {
   std::vector<osg::Vec3d> triangles;
-  if (node) {
-    GeometryTriangles visitor(&triangles);
-    node->accept(visitor);
-  }
+  visitGeometries(node, [&triangles](osg::Geometry& geometry, const osg::Matrixd& matrix) {
+    osg::TriangleFunctor<TriangleCollector> collector;
+    collector.triangles = &triangles;
+    collector.matrix = matrix;
+    geometry.accept(collector);
+  });
   return triangles;
 }
 
@@ -138,10 +139,9 @@ std::unique_ptr<btConvexHullShape> convexHullFromNode(osg::Node* node)
   // Each corner is shared by about six triangles; the hull query runs over every point it holds.
   // Taking each vertex once before sorting leaves the same distinct points in the same order.
   std::vector<osg::Vec3d> corners;
-  if (node) {
-    GeometryCorners visitor(&corners);
-    node->accept(visitor);
-  }
+  visitGeometries(node, [&corners](osg::Geometry& geometry, const osg::Matrixd& matrix) {
+    appendCorners(geometry, matrix, corners);
+  });
   std::sort(corners.begin(), corners.end());
   corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
   auto hull = std::make_unique<btConvexHullShape>();

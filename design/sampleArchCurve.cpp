@@ -1,24 +1,19 @@
 #include "design/sampleArchCurve.h"
 
 #include "geometry/occt/makeBSplineCurve.h"
+#include "geometry/occt/runGuarded.h"
 #include "geometry/occt/sampleCurve.h"
 
 #include <Geom_BSplineCurve.hxx>
-#include <Standard_Failure.hxx>
-
-#include <QtGlobal>
 
 namespace design {
 
 osg::ref_ptr<osg::Vec3Array> sampleArchCurve(const osg::Vec3dArray* points, int count)
 {
   osg::ref_ptr<osg::Vec3Array> samples;
-  try {
+  geometry::runGuarded(QStringLiteral("Arch curve interpolation"), [&] {
     samples = geometry::sampleCurve(geometry::makeBSplineCurve(points), count >= 2 ? count - 1 : 0);
-  } catch (const Standard_Failure& failure) {
-    qWarning("Arch curve not interpolated: %s", failure.GetMessageString());
-    samples = nullptr;
-  }
+  });
   return samples ? samples : osg::ref_ptr<osg::Vec3Array>(new osg::Vec3Array);
 }
 

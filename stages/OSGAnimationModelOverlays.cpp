@@ -6,14 +6,13 @@
 #include "geometry/gum/createStrippingLabels.h"
 #include "geometry/gum/createToothNumberLabels.h"
 #include "geometry/occt/makeBSplineCurve.h"
+#include "geometry/occt/runGuarded.h"
 #include "geometry/occt/sampleCurve.h"
 
 #include <Geom_BSplineCurve.hxx>
-#include <Standard_Failure.hxx>
 
 #include <osgText/Text>
 
-#include <QDebug>
 #include <QStringList>
 
 namespace {
@@ -27,15 +26,14 @@ constexpr unsigned int lowerStrippingDescription = 10;
 // teeth, or points the kernel cannot interpolate).
 osg::ref_ptr<osg::Group> archCurve(const osg::Vec3dArray* points)
 {
-  try {
+  osg::ref_ptr<osg::Group> node;
+  geometry::runGuarded(QStringLiteral("Arch curve"), [&] {
     const auto curve = geometry::makeBSplineCurve(points);
     osg::ref_ptr<osg::Vec3Array> samples = curve ? geometry::sampleCurve(curve, 0) : nullptr;
     if (samples)
-      return geometry::createArchCurveNode(*samples);
-  } catch (const Standard_Failure& failure) {
-    qWarning() << "Arch curve not built:" << failure.GetMessageString();
-  }
-  return new osg::Group;
+      node = geometry::createArchCurveNode(*samples);
+  });
+  return node ? node : osg::ref_ptr<osg::Group>(new osg::Group);
 }
 
 // The stored stripping values of a jaw matched from the far end: the i-th stored value is taken

@@ -15,17 +15,18 @@
 // followed by SIZE bytes: code 0 with the rounded solid (or the prism) in binary form, 1 when no
 // radius fits (or no prism comes out), 2 when the helper failed on the solid. The helper exits at
 // the end of its input, and with code 2 on a request it cannot read.
+#include "geometry/occt/failureOf.h"
 #include "geometry/occt/filletShapeEdges.h"
 #include "geometry/occt/makeWirePrism.h"
 #include "platform/helperRequests.h"
 #include "platform/keepLargeAllocationsInHeap.h"
 
 #include <BinTools.hxx>
-#include <Standard_Failure.hxx>
 #include <TopoDS_Shape.hxx>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -87,10 +88,21 @@ platform::HelperAnswer solidAnswer(const TopoDS_Shape& shape, int nullCode)
   return { rounded, output.str() };
 }
 
+// What `work` answers; when it throws, the answer `failureCode` without a solid, and what was
+// thrown is told on the diagnostic output after `told`.
+platform::HelperAnswer answerGuarded(const char* told, int failureCode,
+                                     const std::function<platform::HelperAnswer()>& work)
+{
+  platform::HelperAnswer answer{ failureCode, std::string() };
+  if (const std::optional<std::string> failure = geometry::failureOf([&] { answer = work(); }))
+    std::fprintf(stderr, "sorvane-fillet: %s%s\n", told, failure->c_str());
+  return answer;
+}
+
 // Rounds the solid in `binarySolid` as `request` asks.
 platform::HelperAnswer filletAnswer(const Request& request, const std::string& binarySolid)
 {
-  try {
+  return answerGuarded("", failed, [&]() -> platform::HelperAnswer {
     const TopoDS_Shape solid = shapeOf(binarySolid);
     if (solid.IsNull()) {
       std::fprintf(stderr, "sorvane-fillet: no solid in the request\n");
@@ -99,17 +111,14 @@ platform::HelperAnswer filletAnswer(const Request& request, const std::string& b
     return solidAnswer(
       geometry::filletShapeEdges(solid, request.allEdges, request.first, request.count),
       notFilleted);
-  } catch (const Standard_Failure& failure) {
-    std::fprintf(stderr, "sorvane-fillet: %s\n", failure.GetMessageString());
-    return { failed, std::string() };
-  }
+  });
 }
 
 // The prism of the wire on the face; a kernel error is no solid, as in the program, where the
 // attachment then does not fit.
 platform::HelperAnswer prismAnswer(double height, const std::string& face, const std::string& wire)
 {
-  try {
+  return answerGuarded("attachment solid not made: ", notFilleted, [&]() -> platform::HelperAnswer {
     const TopoDS_Shape patch = shapeOf(face);
     const TopoDS_Shape outline = shapeOf(wire);
     if (patch.IsNull() || outline.IsNull()) {
@@ -117,11 +126,7 @@ platform::HelperAnswer prismAnswer(double height, const std::string& face, const
       return { failed, std::string() };
     }
     return solidAnswer(geometry::makeWirePrism(patch, outline, height), notFilleted);
-  } catch (const Standard_Failure& failure) {
-    std::fprintf(stderr, "sorvane-fillet: attachment solid not made: %s\n",
-                 failure.GetMessageString());
-    return { notFilleted, std::string() };
-  }
+  });
 }
 
 // The answer to the prism request of the words after "prism" in `words`; none when unreadable.

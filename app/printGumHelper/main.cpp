@@ -12,13 +12,11 @@
 #include "geometry/gum/createPrintGumSurface.h"
 #include "geometry/gum/printGumMessages.h"
 #include "geometry/occt/BoundaryCurveCache.h"
+#include "geometry/occt/failureOf.h"
 #include "platform/helperRequests.h"
 #include "platform/keepLargeAllocationsInHeap.h"
 
-#include <Standard_Failure.hxx>
-
 #include <cstdio>
-#include <exception>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -36,21 +34,23 @@ platform::HelperAnswer answer(const std::string& request, geometry::BoundaryCurv
   std::vector<osg::Vec4f> cuts;
   if (!geometry::readGumPieceRequest(request, boundaries, cuts))
     return { failed, std::string() };
-  try {
+  platform::HelperAnswer result{ failed, std::string() };
+  const std::optional<std::string> failure = geometry::failureOf([&] {
     const osg::ref_ptr<osg::Geode> piece =
       geometry::createPrintGumSurface(boundaries, cuts, &curves);
-    if (!piece)
-      return { noPiece, std::string() };
+    if (!piece) {
+      result = { noPiece, std::string() };
+      return;
+    }
     std::optional<std::string> mesh = geometry::gumPieceMesh(*piece);
     if (mesh)
-      return { built, std::move(*mesh) };
-    std::fprintf(stderr, "sorvane-printgum: piece mesh not written\n");
-  } catch (const Standard_Failure& failure) {
-    std::fprintf(stderr, "sorvane-printgum: %s\n", failure.GetMessageString());
-  } catch (const std::exception& failure) {
-    std::fprintf(stderr, "sorvane-printgum: %s\n", failure.what());
-  }
-  return { failed, std::string() };
+      result = { built, std::move(*mesh) };
+    else
+      std::fprintf(stderr, "sorvane-printgum: piece mesh not written\n");
+  });
+  if (failure)
+    std::fprintf(stderr, "sorvane-printgum: %s\n", failure->c_str());
+  return result;
 }
 
 } // namespace

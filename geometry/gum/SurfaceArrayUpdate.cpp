@@ -2,7 +2,6 @@
 
 #include "geometry/descriptionPoint.h"
 #include "geometry/gum/BorderPointSet.h"
-#include "geometry/gum/FixedGumSurfaceStore.h"
 #include "geometry/gum/GumMesh.h"
 #include "geometry/gum/gumRows.h"
 #include "geometry/gum/nearestSampleIndices.h"
@@ -11,6 +10,7 @@
 #include "geometry/keepTrailingFraction.h"
 #include "geometry/occt/BoundaryCurveCache.h"
 #include "geometry/occt/createGumFillSurface.h"
+#include "geometry/occt/failureOf.h"
 #include "geometry/occt/gumSurfacePlacement.h"
 #include "geometry/occt/makeBSplineCurve.h"
 #include "geometry/occt/makeSurfaceFromBoundaries.h"
@@ -22,7 +22,6 @@
 
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_Surface.hxx>
-#include <Standard_Failure.hxx>
 #include <osg/Geode>
 #include <osg/Group>
 #include <osg/MatrixTransform>
@@ -330,17 +329,16 @@ struct FillPiece
   QString name;
   BoundaryList boundaries;
   osg::ref_ptr<osg::Geode> piece;
-  QString failure;
+  std::optional<std::string> failure;
 };
 
 // Builds the piece's surface and mesh; a failure is kept for the calling thread to log.
 void buildFillPiece(FillPiece& fill, int grid, geometry::BoundaryCurveCache& curves)
 {
   fill.failure = geometry::failureOf([&] {
-                   fill.piece = geometry::createGumFillSurface(
-                     geometry::makeSurfaceFromBoundaries(fill.boundaries, &curves), fill.name,
-                     grid);
-                 }).value_or(QString());
+    fill.piece = geometry::createGumFillSurface(
+      geometry::makeSurfaceFromBoundaries(fill.boundaries, &curves), fill.name, grid);
+  });
 }
 
 } // namespace
@@ -349,7 +347,6 @@ SurfaceArrayUpdate::SurfaceArrayUpdate(const std::vector<BorderPointSet*>& borde
                                        osg::Group* surfaceGroup, geometry::PieceMap* pieceMap)
   : m_surfaceGroup(surfaceGroup)
   , m_pieceMap(pieceMap)
-  , m_fixedSurfaceStore(std::make_shared<geometry::FixedGumSurfaceStore>())
   , m_boundaryCurves(std::make_unique<geometry::BoundaryCurveCache>())
 {
   std::copy_if(borderSets.begin(), borderSets.end(), std::back_inserter(m_borderSets), usable);
@@ -423,13 +420,13 @@ void SurfaceArrayUpdate::setUpdateMode(int mode)
 void SurfaceArrayUpdate::setPrintBase(double h, double d)
 {
   m_printOffset = osg::Vec3d(0.0, h, 0.0);
-  m_crestHeight = d;
+  m_printGum.setCrestHeight(d);
 }
 
-void SurfaceArrayUpdate::setFixedSurfaceStore(std::shared_ptr<geometry::FixedGumSurfaceStore> store)
+void SurfaceArrayUpdate::prebuildBaseFill(bool begin)
 {
-  if (store)
-    m_fixedSurfaceStore = std::move(store);
+  if (m_valid)
+    m_printGum.prebuildBaseFill(begin);
 }
 
 void SurfaceArrayUpdate::update()
@@ -719,7 +716,7 @@ void SurfaceArrayUpdate::buildSurfaces()
   if (m_refresh == RefreshNone)
     return;
   if (m_updateMode == ModelOutput)
-    buildPrintPieces();
+    m_printGum.build();
   else
     buildFillPieces();
 }
@@ -785,8 +782,8 @@ void SurfaceArrayUpdate::buildFillPieces()
                 [&](std::size_t i) { buildFillPiece(*wanted[i], grid, *m_boundaryCurves); });
 
   for (const FillPiece& fill : fills) {
-    if (!fill.failure.isEmpty())
-      qWarning() << "Gum piece" << fill.name << "not built:" << fill.failure;
+    if (fill.failure)
+      qWarning("Gum piece %s not built: %s", qUtf8Printable(fill.name), fill.failure->c_str());
     if (stage)
       geometry::createOrReplaceGumPiece(fill.name, fill.piece.get(), group);
     else if (m_pieceMap)

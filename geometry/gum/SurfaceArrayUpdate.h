@@ -1,6 +1,7 @@
 #pragma once
 
 #include "geometry/BoundaryList.h"
+#include "geometry/gum/PrintGum.h"
 
 #include <osg/Array>
 #include <osg/Group>
@@ -31,9 +32,9 @@ class Group;
 } // namespace osg
 
 // The gum of one jaw, rebuilt from the positions of its teeth: a front, a back and a top piece
-// between every two neighbouring teeth and an end piece at each end of the arch (for printing
-// also bottom pieces, base fills and end cuts), named after the teeth's codes and placed under
-// the surface group. The pieces are bounded by the teeth's gum borders as placed now, a gum wall
+// between every two neighbouring teeth and an end piece at each end of the arch (for printing,
+// the `PrintGum` over its rows), named after the teeth's codes and placed under the surface
+// group. The pieces are bounded by the teeth's gum borders as placed now, a gum wall
 // deformed as rigidly as possible (two `GumMesh` strips) and two fixed base curves (mm, jaw
 // coordinates, +Y vertical).
 //
@@ -78,13 +79,13 @@ public:
   void setPrintBase(double h, double d);
   // Printable gums take their bottoms and base fills from this store, which updaters printing
   // the same jaw on other threads may share; by default each updater has a store of its own.
-  void setFixedSurfaceStore(std::shared_ptr<geometry::FixedGumSurfaceStore> store);
-  // Builds a printable piece (`geometry::createPrintGumSurface` of its rows and cuts) elsewhere,
-  // such as in a helper process; nothing when it did not, and the piece is then built here.
-  using PrintPieceBuild = std::function<std::optional<osg::ref_ptr<osg::Geode>>(
-    const geometry::BoundaryList&, const std::vector<osg::Vec4f>&)>;
+  void setFixedSurfaceStore(std::shared_ptr<geometry::FixedGumSurfaceStore> store)
+  {
+    m_printGum.setFixedSurfaceStore(std::move(store));
+  }
+  using PrintPieceBuild = PrintGum::PieceBuild;
   // Printable pieces are handed to `build` first; by default they are all built here.
-  void setPrintPieceBuild(PrintPieceBuild build) { m_printPieceBuild = std::move(build); }
+  void setPrintPieceBuild(PrintPieceBuild build) { m_printGum.setPieceBuild(std::move(build)); }
 
   // Deforms the gum wall to the present border sets and builds the pieces of the current mode.
   // Kernel, CGAL and range errors are caught and logged here: a failure while deforming leaves
@@ -119,8 +120,9 @@ public:
   const osg::Vec3dArray* backBaseCurve() const { return m_backBaseCurve.get(); }
   const std::vector<int>& frontBaseIndices() const { return m_frontBaseIndices; }
   const std::vector<int>& backBaseIndices() const { return m_backBaseIndices; }
-  const osg::Vec3dArray* beginCapCurve() const { return m_beginCapCurve.get(); }
-  const osg::Vec3dArray* endCapCurve() const { return m_endCapCurve.get(); }
+  // The cap curves are shared by the rows that end on them.
+  const osg::ref_ptr<osg::Vec3dArray>& beginCapCurve() const { return m_beginCapCurve; }
+  const osg::ref_ptr<osg::Vec3dArray>& endCapCurve() const { return m_endCapCurve; }
 
   // Boundaries of the last update. Per pair of neighbouring teeth: (border segment, column at
   // the earlier tooth, column at the later tooth, base segment); a column runs from the gum
@@ -163,21 +165,6 @@ private:
   void recordPlacedRows();
   void buildSurfaces();
   void buildFillPieces();
-  // The pieces of a printable gum (mode `ModelOutput`).
-  void buildPrintPieces();
-  // The base fill at one end of the arch of a printable gum: its name, rows and the end's cut.
-  struct BaseFill
-  {
-    QString name;
-    geometry::BoundaryList rows;
-    osg::Vec4f cut;
-  };
-  BaseFill baseFill(bool begin) const;
-  void buildPrintEnds();
-  osg::ref_ptr<osg::Geode> printSurface(const geometry::BoundaryList& boundaries,
-                                        const std::vector<osg::Vec4f>& cuts) const;
-  void placePrintPiece(const QString& name, const geometry::BoundaryList& boundaries,
-                       const std::vector<osg::Vec4f>& cuts, bool overFixedCurves = false);
 
   osg::ref_ptr<osg::Vec3dArray> m_frontBaseCurve;
   osg::ref_ptr<osg::Vec3dArray> m_backBaseCurve;
@@ -200,7 +187,6 @@ private:
   std::unique_ptr<GumMesh> m_frontGumMesh;
   std::unique_ptr<GumMesh> m_backGumMesh;
   osg::Vec3d m_printOffset;
-  double m_crestHeight = 0.0;
   bool m_valid = false;
   Refresh m_refresh = RefreshAll;
   std::size_t m_refreshedTooth = 0;
@@ -213,10 +199,8 @@ private:
   osg::observer_ptr<osg::Group> m_loadedGroup;
   // Each set's working rows as that design update (or the construction) found them.
   std::vector<std::array<std::vector<osg::Vec3d>, 4>> m_placedRows;
-  // The bottoms and base fills. They span only the fixed base and cap curves, so every printable
-  // gum has them alike, and building them was a good part of an update.
-  std::shared_ptr<geometry::FixedGumSurfaceStore> m_fixedSurfaceStore;
-  PrintPieceBuild m_printPieceBuild;
   // Many rows come back unchanged from update to update; pieces are spanned on worker threads.
   std::unique_ptr<geometry::BoundaryCurveCache> m_boundaryCurves;
+  // The pieces of mode `ModelOutput`, over this updater's rows.
+  PrintGum m_printGum{ *this };
 };

@@ -3,12 +3,6 @@
 #include <stdexcept>
 
 namespace geometry::gumrows {
-namespace {
-
-// The base plane of a printable gum lies this far inside the base (mm).
-constexpr double basePlaneInsetMm = 0.01;
-
-} // namespace
 
 Vec3dArrayRef newArray()
 {
@@ -35,13 +29,6 @@ osg::Vec3f toVec3f(const osg::Vec3d& p)
 {
   return osg::Vec3f(static_cast<float>(p.x()), static_cast<float>(p.y()),
                     static_cast<float>(p.z()));
-}
-
-osg::Vec4f basePlane(const osg::Vec3dArray& beginCapCurve)
-{
-  const double y0 = at(beginCapCurve, 0).y();
-  const double w = y0 > 0.0 ? basePlaneInsetMm - y0 : -y0 - basePlaneInsetMm;
-  return osg::Vec4f(0.0f, 1.0f, 0.0f, static_cast<float>(w));
 }
 
 } // namespace geometry::gumrows

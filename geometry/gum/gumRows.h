@@ -3,12 +3,11 @@
 #include <osg/Array>
 #include <osg/Vec3d>
 #include <osg/Vec3f>
-#include <osg/Vec4f>
 #include <osg/ref_ptr>
 
 #include <cstddef>
 
-// Row arithmetic that the gum updater's design and print sources share.
+// Row arithmetic that the gum updater and the print gum share.
 namespace geometry::gumrows {
 
 using Vec3dArrayRef = osg::ref_ptr<osg::Vec3dArray>;
@@ -22,10 +21,5 @@ const osg::Vec3d& at(const osg::Vec3dArray& points, std::size_t index);
 Vec3dArrayRef chord(const osg::Vec3d& a, const osg::Vec3d& b);
 
 osg::Vec3f toVec3f(const osg::Vec3d& p);
-
-// The plane just inside the base of a printable gum, (0, 1, 0, w): y = y0 - 0.01 mm for an
-// upper gum (base above the occlusal plane, y0 > 0), y = y0 + 0.01 mm otherwise, y0 being the
-// height where the begin cap curve starts.
-osg::Vec4f basePlane(const osg::Vec3dArray& beginCapCurve);
 
 } // namespace geometry::gumrows

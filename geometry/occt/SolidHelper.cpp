@@ -1,23 +1,22 @@
 #include "geometry/occt/SolidHelper.h"
 
+#include "geometry/occt/binaryShape.h"
 #include "geometry/occt/filletShapeEdges.h"
-
-#include <Standard_Failure.hxx>
+#include "geometry/occt/runGuarded.h"
 
 #include <QDeadlineTimer>
-#include <QtGlobal>
 
 namespace geometry {
 namespace {
 
-// The helper's codes for a rounded solid and for no radius fitting.
-constexpr int roundedCode = 0;
-constexpr int notFittingCode = 1;
+// The helper's codes for a solid made and for none.
+constexpr int madeCode = 0;
+constexpr int noSolidCode = 1;
 
-HelperFillet::Outcome outcomeOf(platform::HelperClient::Exchange failure)
+HelperSolid::Outcome outcomeOf(platform::HelperClient::Exchange failure)
 {
-  return failure == platform::HelperClient::Exchange::Cancelled ? HelperFillet::Cancelled
-                                                              : HelperFillet::Failed;
+  return failure == platform::HelperClient::Exchange::Cancelled ? HelperSolid::Cancelled
+                                                                : HelperSolid::Failed;
 }
 
 } // namespace
@@ -39,13 +38,12 @@ bool SolidHelper::isAlive()
   return m_helper.isAlive();
 }
 
-HelperFillet SolidHelper::round(const QByteArray& binarySolid, bool allEdges,
-                                        int firstRadius, int radiusCount,
-                                        const std::atomic_bool* cancelled, int timeoutMs)
+HelperSolid SolidHelper::round(const QByteArray& binarySolid, bool allEdges, int firstRadius,
+                               int radiusCount, const std::atomic_bool* cancelled, int timeoutMs)
 {
   if (!isRunning() || binarySolid.isEmpty() || firstRadius < 0 || radiusCount < 1 ||
       firstRadius + radiusCount > filletRadiusCount)
-    return HelperFillet();
+    return HelperSolid();
   const QByteArray request = QByteArray(allEdges ? "all " : "rim ") +
                              QByteArray::number(firstRadius) + ' ' +
                              QByteArray::number(radiusCount) + ' ' +
@@ -63,21 +61,21 @@ std::optional<TopoDS_Shape> SolidHelper::makeWirePrism(const QByteArray& binaryF
   const QByteArray request = "prism " + QByteArray::number(height, 'g', 17) + ' ' +
                              QByteArray::number(binaryFace.size()) + ' ' +
                              QByteArray::number(binaryWire.size()) + '\n' + binaryFace + binaryWire;
-  const HelperFillet made = exchange(request, nullptr, timeoutMs);
+  const HelperSolid made = exchange(request, nullptr, timeoutMs);
   switch (made.outcome) {
-    case HelperFillet::Rounded:
-      return made.rounded;
-    case HelperFillet::NotFitting:
+    case HelperSolid::Made:
+      return made.solid;
+    case HelperSolid::NoSolid:
       return TopoDS_Shape();
     default:
       return std::nullopt;
   }
 }
 
-HelperFillet SolidHelper::exchange(const QByteArray& request,
-                                           const std::atomic_bool* cancelled, int timeoutMs)
+HelperSolid SolidHelper::exchange(const QByteArray& request, const std::atomic_bool* cancelled,
+                                  int timeoutMs)
 {
-  HelperFillet result;
+  HelperSolid result;
   const platform::HelperClient::Exchange exchanged = m_helper.exchange(
     std::string_view(request.constData(), static_cast<std::size_t>(request.size())), cancelled,
     QDeadlineTimer(timeoutMs));
@@ -86,24 +84,22 @@ HelperFillet SolidHelper::exchange(const QByteArray& request,
     return result;
   }
   const std::string_view bytes = m_helper.answerBytes();
-  if (m_helper.answerCode() == notFittingCode && bytes.empty()) {
-    result.outcome = HelperFillet::NotFitting;
+  if (m_helper.answerCode() == noSolidCode && bytes.empty()) {
+    result.outcome = HelperSolid::NoSolid;
     return result;
   }
-  if (m_helper.answerCode() == roundedCode) {
-    try {
-      result.rounded =
+  if (m_helper.answerCode() == madeCode) {
+    runGuarded(QStringLiteral("Reading the fillet helper's answer"), [&] {
+      result.solid =
         shapeFromBinary(QByteArray::fromRawData(bytes.data(), static_cast<int>(bytes.size())));
-    } catch (const Standard_Failure& failure) {
-      qWarning("Fillet helper answer not read: %s", failure.GetMessageString());
-    }
+    });
   }
-  if (result.rounded.IsNull()) {
+  if (result.solid.IsNull()) {
     m_helper.end();
-    result.outcome = HelperFillet::Failed;
+    result.outcome = HelperSolid::Failed;
     return result;
   }
-  result.outcome = HelperFillet::Rounded;
+  result.outcome = HelperSolid::Made;
   return result;
 }
 

@@ -1,15 +1,36 @@
 #pragma once
 
 #include "platform/HelperClient.h"
-#include "geometry/occt/filletInHelper.h"
 
 #include <QByteArray>
 #include <QString>
+
+#include <TopoDS_Shape.hxx>
 
 #include <atomic>
 #include <optional>
 
 namespace geometry {
+
+// Time one request to the solid helper may take, in milliseconds; the slowest attachment takes
+// well under a second.
+constexpr int solidHelperTimeoutMs = 60000;
+
+// How a request to the solid helper ended: with a solid (Made); without one, the kernel saying
+// so (NoSolid: no radius fits, or no prism comes out); with the helper failing in any other way
+// (it could not start, crashed, timed out or gave back no solid); or cancelled.
+struct HelperSolid
+{
+  enum Outcome
+  {
+    Made,
+    NoSolid,
+    Failed,
+    Cancelled,
+  };
+  Outcome outcome = Failed;
+  TopoDS_Shape solid;
+};
 
 // One run of the fillet helper program, making and rounding the solids of attachments one after
 // another, so that its start is paid once. A helper works on one solid at a time; helpers run
@@ -30,24 +51,23 @@ public:
   // Whether the helper still runs, looked at now: one that ended while it waited is not.
   bool isAlive();
 
-  // `filletShapeEdgesAtRadiiInHelper` in this helper. Any outcome but Rounded and NotFitting ends
-  // the helper: one that failed, timed out or was cancelled (killed at once then) is not trusted
-  // with further solids.
-  HelperFillet round(const QByteArray& binarySolid, bool allEdges, int firstRadius, int radiusCount,
-                     const std::atomic_bool* cancelled = nullptr,
-                     int timeoutMs = filletHelperTimeoutMs);
+  // `filletShapeEdgesAtRadiiInHelper` in this helper. Any outcome but Made and NoSolid ends the
+  // helper: one that failed, timed out or was cancelled (killed at once then) is not trusted with
+  // further solids.
+  HelperSolid round(const QByteArray& binarySolid, bool allEdges, int firstRadius, int radiusCount,
+                    const std::atomic_bool* cancelled = nullptr,
+                    int timeoutMs = solidHelperTimeoutMs);
 
   // `geometry::makeWirePrism` of the face and the wire (`binaryShape` of each) in this helper: the
   // solid, or the null shape when there is none (a kernel error included, as in this process).
   // Nothing when the helper failed or timed out; it is ended then.
   std::optional<TopoDS_Shape> makeWirePrism(const QByteArray& binaryFace,
                                             const QByteArray& binaryWire, double height,
-                                            int timeoutMs = filletHelperTimeoutMs);
+                                            int timeoutMs = solidHelperTimeoutMs);
 
 private:
-  // Sends the request and reads the answer: a solid (Rounded), none (NotFitting) or a failure.
-  HelperFillet exchange(const QByteArray& request, const std::atomic_bool* cancelled,
-                        int timeoutMs);
+  // Sends the request and reads the answer: a solid (Made), none (NoSolid) or a failure.
+  HelperSolid exchange(const QByteArray& request, const std::atomic_bool* cancelled, int timeoutMs);
 
   platform::HelperClient m_helper;
 };

@@ -1,8 +1,7 @@
 #include "geometry/occt/SolidHelperPool.h"
 
-#include "geometry/occt/SolidHelper.h"
-
-#include <Standard_Failure.hxx>
+#include "geometry/occt/binaryShape.h"
+#include "geometry/occt/runGuarded.h"
 
 #include <utility>
 
@@ -14,11 +13,11 @@ SolidHelperPool::SolidHelperPool(QString helperPath)
 
 SolidHelperPool::~SolidHelperPool() = default;
 
-HelperFillet SolidHelperPool::round(const QByteArray& binarySolid, bool allEdges, int firstRadius,
-                                    int radiusCount, const std::atomic_bool* cancelled,
-                                    int timeoutMs)
+HelperSolid SolidHelperPool::round(const QByteArray& binarySolid, bool allEdges, int firstRadius,
+                                   int radiusCount, const std::atomic_bool* cancelled,
+                                   int timeoutMs)
 {
-  HelperFillet fillet;
+  HelperSolid fillet;
   withHelper([&](SolidHelper& helper) {
     fillet = helper.round(binarySolid, allEdges, firstRadius, radiusCount, cancelled, timeoutMs);
   });
@@ -31,13 +30,11 @@ std::optional<TopoDS_Shape> SolidHelperPool::makeWirePrism(const TopoDS_Shape& f
 {
   QByteArray binaryFace;
   QByteArray binaryWire;
-  try {
-    binaryFace = binaryShape(face);
-    binaryWire = binaryShape(wire);
-  } catch (const Standard_Failure& failure) {
-    qWarning("Attachment solid not written: %s", failure.GetMessageString());
+  if (!runGuarded(QStringLiteral("Writing the attachment solid's shapes"), [&] {
+        binaryFace = binaryShape(face);
+        binaryWire = binaryShape(wire);
+      }))
     return std::nullopt;
-  }
   std::optional<TopoDS_Shape> solid;
   withHelper([&](SolidHelper& helper) {
     solid = helper.makeWirePrism(binaryFace, binaryWire, height, timeoutMs);

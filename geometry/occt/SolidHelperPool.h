@@ -1,6 +1,6 @@
 #pragma once
 
-#include "geometry/occt/filletInHelper.h"
+#include "geometry/occt/SolidHelper.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,8 +13,6 @@
 #include <vector>
 
 namespace geometry {
-
-class SolidHelper;
 
 // Solid helpers kept for the fillets (or solids) of one operation: a fillet takes a waiting helper
 // or starts one, and hands it back once it has answered, so an operation starts about as many
@@ -30,14 +28,14 @@ public:
   SolidHelperPool& operator=(const SolidHelperPool&) = delete;
 
   // `filletShapeEdgesAtRadiiInHelper` in a helper of the pool; callable from any thread.
-  HelperFillet round(const QByteArray& binarySolid, bool allEdges, int firstRadius, int radiusCount,
-                     const std::atomic_bool* cancelled = nullptr,
-                     int timeoutMs = filletHelperTimeoutMs);
+  HelperSolid round(const QByteArray& binarySolid, bool allEdges, int firstRadius, int radiusCount,
+                    const std::atomic_bool* cancelled = nullptr,
+                    int timeoutMs = solidHelperTimeoutMs);
 
   // `geometry::makeWirePrism` in a helper of the pool (`SolidHelper::makeWirePrism`);
   // nothing when the shapes cannot be written or the helper failed. Callable from any thread.
   std::optional<TopoDS_Shape> makeWirePrism(const TopoDS_Shape& face, const TopoDS_Shape& wire,
-                                            double height, int timeoutMs = filletHelperTimeoutMs);
+                                            double height, int timeoutMs = solidHelperTimeoutMs);
 
 private:
   // Runs `work` with a waiting helper or a new one, and keeps the helper when it still runs.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "geometry/occt/SolidHelper.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -11,10 +13,6 @@ namespace geometry {
 
 // File name of the fillet helper program, expected beside the running executable.
 constexpr const char* filletHelperFileName = "sorvane-fillet";
-
-// Time one fillet in the helper may take, in milliseconds; the slowest attachment takes well
-// under a second.
-constexpr int filletHelperTimeoutMs = 60000;
 
 // The helper beside the running executable; empty without a QCoreApplication or when there is no
 // such program.
@@ -29,42 +27,20 @@ QString filletHelperPath();
 // it may run on any thread.
 TopoDS_Shape filletShapeEdgesInHelper(const TopoDS_Shape& shape, bool allEdges,
                                       const QString& helperPath,
-                                      int timeoutMs = filletHelperTimeoutMs);
+                                      int timeoutMs = solidHelperTimeoutMs);
 
 // In the helper beside the executable when there is one; otherwise in this process, one fillet
 // at a time (`filletShapeEdges`).
 TopoDS_Shape filletShapeEdgesApart(const TopoDS_Shape& shape, bool allEdges);
 
-// The kernel's binary form of a shape, as the helper reads it.
-QByteArray binaryShape(const TopoDS_Shape& shape);
-
-// The shape in `bytes`, the kernel's binary form; throws Standard_Failure when unreadable.
-TopoDS_Shape shapeFromBinary(const QByteArray& bytes);
-
-// How radii tried in the helper ended: no radius fits (the kernel says so), or
-// the helper failed in any other way (it could not start, crashed, timed out or gave back no
-// solid), or it was cancelled.
-struct HelperFillet
-{
-  enum Outcome
-  {
-    Rounded,
-    NotFitting,
-    Failed,
-    Cancelled,
-  };
-  Outcome outcome = Failed;
-  TopoDS_Shape rounded;
-};
-
 // `filletShapeEdges` on the solid in `binarySolid` (`binaryShape`) with the run of `radiusCount`
 // radii from `firstRadius`, in the helper as `filletShapeEdgesInHelper` runs all radii: the first
-// that fits rounds it. So the radii of one solid can be tried side by
-// side. Setting `cancelled` from another thread kills the helper soon after (Cancelled).
-HelperFillet filletShapeEdgesAtRadiiInHelper(const QByteArray& binarySolid, bool allEdges,
-                                             int firstRadius, int radiusCount,
-                                             const QString& helperPath,
-                                             const std::atomic_bool* cancelled = nullptr,
-                                             int timeoutMs = filletHelperTimeoutMs);
+// that fits rounds it (Made; NoSolid when none fits). So the radii of one solid can be tried side
+// by side. Setting `cancelled` from another thread kills the helper soon after (Cancelled).
+HelperSolid filletShapeEdgesAtRadiiInHelper(const QByteArray& binarySolid, bool allEdges,
+                                            int firstRadius, int radiusCount,
+                                            const QString& helperPath,
+                                            const std::atomic_bool* cancelled = nullptr,
+                                            int timeoutMs = solidHelperTimeoutMs);
 
 } // namespace geometry

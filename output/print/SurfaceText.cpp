@@ -4,6 +4,7 @@
 
 #include "geometry/materials.h"
 #include "geometry/occt/makeFaceFromBoundaries.h"
+#include "geometry/occt/runGuarded.h"
 #include "geometry/occt/shapeToGeode.h"
 #include "platform/fontFilePath.h"
 
@@ -22,15 +23,12 @@
 #include <IntCurvesFace_Intersector.hxx>
 #include <NCollection_String.hxx>
 #include <Poly_Triangulation.hxx>
-#include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <gp_Ax3.hxx>
 #include <gp_Lin.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Vec.hxx>
-
-#include <QDebug>
 
 #include <array>
 #include <map>
@@ -138,17 +136,17 @@ bool SurfaceText::buildLabel(osg::MatrixTransform* tooth, const osg::Matrixd& pl
   m_labelBase.Nullify();
   m_labelFace.Nullify();
   removeGeometry();
-  try {
+  const bool based = geometry::runGuarded(QStringLiteral("Label"), false, [&] {
     const TopoDS_Shape face =
       geometry::makeFaceFromBoundaries(placement, tooth, m_halfWidth, m_halfHeight, height, 0.1);
     if (face.IsNull() || face.ShapeType() != TopAbs_FACE)
       return false;
     m_labelFace = TopoDS::Face(face);
     m_labelBase = BRepPrimAPI_MakePrism(face, gp_Vec(0.0, 0.0, -2.0 * height), true, true).Shape();
-  } catch (const Standard_Failure& failure) {
-    qWarning() << "label could not be built:" << failure.GetMessageString();
+    return true;
+  });
+  if (!based)
     return false;
-  }
   if (!buildLabelMesh("01"))
     return false;
   setMatrix(placement);
@@ -169,13 +167,10 @@ osg::ref_ptr<osg::Geode> SurfaceText::labelGeode(const std::string& text) const
 {
   if (text == "00" || m_labelBase.IsNull())
     return nullptr;
-  try {
+  return geometry::runGuarded(QStringLiteral("Label text"), osg::ref_ptr<osg::Geode>(), [&] {
     osg::ref_ptr<osg::Geode> draped = drapedText(text);
     return draped ? draped : cutText(text);
-  } catch (const Standard_Failure& failure) {
-    qWarning() << "label text could not be built:" << failure.GetMessageString();
-    return nullptr;
-  }
+  });
 }
 
 osg::ref_ptr<osg::Geode> SurfaceText::drapedText(const std::string& text) const

@@ -7,6 +7,7 @@
 #include "design/OSGDesignModel.h"
 #include "design/automaticAttachment.h"
 #include "geometry/occt/SolidHelperPool.h"
+#include "geometry/occt/binaryShape.h"
 #include "geometry/occt/filletInHelper.h"
 #include "geometry/toothFacePlacement.h"
 

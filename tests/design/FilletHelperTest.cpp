@@ -1,5 +1,6 @@
-#include "geometry/occt/SolidHelperPool.h"
 #include "geometry/occt/SolidHelper.h"
+#include "geometry/occt/SolidHelperPool.h"
+#include "geometry/occt/binaryShape.h"
 #include "geometry/occt/filletInHelper.h"
 #include "geometry/occt/filletShapeEdges.h"
 #include "geometry/occt/makeEllipseWire.h"
@@ -66,26 +67,26 @@ TEST(FilletHelper, RoundsTheOneRadiusAskedForOrSaysItDoesNotFit)
   const QByteArray binary = geometry::binaryShape(slab);
   ASSERT_TRUE(geometry::filletShapeEdgesAtRadius(slab, true, 0).IsNull());
   EXPECT_EQ(geometry::filletShapeEdgesAtRadiiInHelper(binary, true, 0, 1, helper).outcome,
-            geometry::HelperFillet::NotFitting);
+            geometry::HelperSolid::NoSolid);
   for (const bool allEdges : { true, false }) {
-    const geometry::HelperFillet second =
+    const geometry::HelperSolid second =
       geometry::filletShapeEdgesAtRadiiInHelper(binary, allEdges, 1, 1, helper);
-    ASSERT_EQ(second.outcome, geometry::HelperFillet::Rounded) << allEdges;
-    EXPECT_NEAR(volumeOf(second.rounded),
+    ASSERT_EQ(second.outcome, geometry::HelperSolid::Made) << allEdges;
+    EXPECT_NEAR(volumeOf(second.solid),
                 volumeOf(geometry::filletShapeEdgesAtRadius(slab, allEdges, 1)), 1e-9);
   }
   // Several radii in one helper give the first that fits, as all radii in turn do.
-  const geometry::HelperFillet fromFirst =
+  const geometry::HelperSolid fromFirst =
     geometry::filletShapeEdgesAtRadiiInHelper(binary, true, 0, geometry::filletRadiusCount, helper);
-  ASSERT_EQ(fromFirst.outcome, geometry::HelperFillet::Rounded);
-  EXPECT_NEAR(volumeOf(fromFirst.rounded), volumeOf(geometry::filletShapeEdges(slab, true)), 1e-9);
+  ASSERT_EQ(fromFirst.outcome, geometry::HelperSolid::Made);
+  EXPECT_NEAR(volumeOf(fromFirst.solid), volumeOf(geometry::filletShapeEdges(slab, true)), 1e-9);
   EXPECT_NEAR(volumeOf(geometry::filletShapeEdges(slab, true)),
               volumeOf(geometry::filletShapeEdgesAtRadius(slab, true, 1)), 1e-9);
   // Radii the helper does not know are never asked for.
   EXPECT_EQ(
     geometry::filletShapeEdgesAtRadiiInHelper(binary, true, 1, geometry::filletRadiusCount, helper)
       .outcome,
-    geometry::HelperFillet::Failed);
+    geometry::HelperSolid::Failed);
 }
 
 // A stand-in helper: a shell script of `body` in `folder`, which speaks on its standard input and
@@ -113,14 +114,14 @@ TEST(FilletHelper, AnyFailingHelperGivesNoSolid)
     const char* body;
     int timeoutMs;
   } cases[] = {
-    { "missing", nullptr, geometry::filletHelperTimeoutMs },
+    { "missing", nullptr, geometry::solidHelperTimeoutMs },
     { "fails", "read e f c size; head -c $size >/dev/null; exit 2",
-      geometry::filletHelperTimeoutMs },
-    { "crashes", "kill -SEGV $$", geometry::filletHelperTimeoutMs },
+      geometry::solidHelperTimeoutMs },
+    { "crashes", "kill -SEGV $$", geometry::solidHelperTimeoutMs },
     { "silent", "read e f c size; head -c $size >/dev/null; exit 0",
-      geometry::filletHelperTimeoutMs },
+      geometry::solidHelperTimeoutMs },
     { "garbage", "read e f c size; head -c $size >/dev/null; echo not a solid",
-      geometry::filletHelperTimeoutMs },
+      geometry::solidHelperTimeoutMs },
     { "hangs", "exec sleep 30", 300 },
   };
   for (const auto& c : cases) {
@@ -128,10 +129,10 @@ TEST(FilletHelper, AnyFailingHelperGivesNoSolid)
       c.body ? standIn(folder, c.name, c.body) : folder.filePath(QString::fromLatin1(c.name));
     EXPECT_TRUE(geometry::filletShapeEdgesInHelper(block(), true, helper, c.timeoutMs).IsNull())
       << c.name;
-    const geometry::HelperFillet one = geometry::filletShapeEdgesAtRadiiInHelper(
+    const geometry::HelperSolid one = geometry::filletShapeEdgesAtRadiiInHelper(
       geometry::binaryShape(block()), true, 0, 1, helper, nullptr, c.timeoutMs);
-    EXPECT_EQ(one.outcome, geometry::HelperFillet::Failed) << c.name;
-    EXPECT_TRUE(one.rounded.IsNull()) << c.name;
+    EXPECT_EQ(one.outcome, geometry::HelperSolid::Failed) << c.name;
+    EXPECT_TRUE(one.solid.IsNull()) << c.name;
   }
 }
 
@@ -144,13 +145,13 @@ TEST(FilletHelper, TellsARadiusThatDoesNotFitAndStopsWhenCancelled)
   const QByteArray binary = geometry::binaryShape(block());
   const QString notFitting = standIn(folder, "notFitting", "read e f c size; head -c $size >/dev/null; echo 1 0");
   EXPECT_EQ(geometry::filletShapeEdgesAtRadiiInHelper(binary, true, 0, 1, notFitting).outcome,
-            geometry::HelperFillet::NotFitting);
+            geometry::HelperSolid::NoSolid);
 
   const QString sleeper = standIn(folder, "sleeper", "exec sleep 600");
   const std::atomic_bool cancelled{ true };
   EXPECT_EQ(
     geometry::filletShapeEdgesAtRadiiInHelper(binary, true, 0, 1, sleeper, &cancelled).outcome,
-    geometry::HelperFillet::Cancelled);
+    geometry::HelperSolid::Cancelled);
 }
 
 // A helper serving solid after solid gives each the very bytes a helper of its own gives it:
@@ -178,13 +179,12 @@ TEST(FilletHelper, ServedHelperRoundsEverySolidAsAHelperOfItsOwn)
   };
   geometry::SolidHelper served(helper);
   for (const auto& r : requests) {
-    const geometry::HelperFillet alone =
+    const geometry::HelperSolid alone =
       geometry::filletShapeEdgesAtRadiiInHelper(r.solid, r.allEdges, r.first, r.count, helper);
-    const geometry::HelperFillet next = served.round(r.solid, r.allEdges, r.first, r.count);
+    const geometry::HelperSolid next = served.round(r.solid, r.allEdges, r.first, r.count);
     EXPECT_EQ(next.outcome, alone.outcome) << r.name;
-    if (alone.outcome == geometry::HelperFillet::Rounded) {
-      EXPECT_EQ(geometry::binaryShape(next.rounded), geometry::binaryShape(alone.rounded))
-        << r.name;
+    if (alone.outcome == geometry::HelperSolid::Made) {
+      EXPECT_EQ(geometry::binaryShape(next.solid), geometry::binaryShape(alone.solid)) << r.name;
     }
     EXPECT_TRUE(served.isRunning()) << r.name;
   }
@@ -249,7 +249,7 @@ TEST(FilletHelper, ServedHelperMakesEachSolidAsThisProcessDoes)
     }
     // A fillet between solids leaves the next solid as it was.
     EXPECT_EQ(served.round(geometry::binaryShape(block()), true, 0, 1).outcome,
-              geometry::HelperFillet::Rounded)
+              geometry::HelperSolid::Made)
       << r.name;
   }
 }
@@ -266,28 +266,28 @@ TEST(FilletHelper, AnyFailingServedHelperGivesNoSolidAndEnds)
     const char* body;
     int timeoutMs;
   } cases[] = {
-    { "missing", nullptr, geometry::filletHelperTimeoutMs },
-    { "exits", "exit 2", geometry::filletHelperTimeoutMs },
-    { "crashes", "read request; kill -SEGV $$", geometry::filletHelperTimeoutMs },
+    { "missing", nullptr, geometry::solidHelperTimeoutMs },
+    { "exits", "exit 2", geometry::solidHelperTimeoutMs },
+    { "crashes", "read request; kill -SEGV $$", geometry::solidHelperTimeoutMs },
     { "fails", "read e f c size; head -c $size >/dev/null; echo 2 0; exec sleep 30",
-      geometry::filletHelperTimeoutMs },
+      geometry::solidHelperTimeoutMs },
     { "garbage", "read request; echo not an answer; exec sleep 30",
-      geometry::filletHelperTimeoutMs },
+      geometry::solidHelperTimeoutMs },
     { "not a solid",
       "read e f c size; head -c $size >/dev/null; printf '0 5\\nhello'; exec sleep 30",
-      geometry::filletHelperTimeoutMs },
+      geometry::solidHelperTimeoutMs },
     { "cut short", "read e f c size; head -c $size >/dev/null; printf '0 100\\nabc'",
-      geometry::filletHelperTimeoutMs },
+      geometry::solidHelperTimeoutMs },
     { "hangs", "exec sleep 30", 300 },
   };
   for (const auto& c : cases) {
     const QString helper =
       c.body ? standIn(folder, c.name, c.body) : folder.filePath(QString::fromLatin1(c.name));
     geometry::SolidHelper served(helper);
-    const geometry::HelperFillet one =
+    const geometry::HelperSolid one =
       served.round(geometry::binaryShape(block()), true, 0, 1, nullptr, c.timeoutMs);
-    EXPECT_EQ(one.outcome, geometry::HelperFillet::Failed) << c.name;
-    EXPECT_TRUE(one.rounded.IsNull()) << c.name;
+    EXPECT_EQ(one.outcome, geometry::HelperSolid::Failed) << c.name;
+    EXPECT_TRUE(one.solid.IsNull()) << c.name;
     EXPECT_FALSE(served.isRunning()) << c.name;
     geometry::SolidHelper making(helper);
     EXPECT_FALSE(making
@@ -333,11 +333,11 @@ TEST(FilletHelper, PoolKeepsAHelperAndReplacesACancelledOrDeadOne)
   const QByteArray binary = geometry::binaryShape(block());
   geometry::SolidHelperPool pool(helper);
   for (int k = 0; k < 3; ++k)
-    EXPECT_EQ(pool.round(binary, true, 0, 1).outcome, geometry::HelperFillet::NotFitting) << k;
+    EXPECT_EQ(pool.round(binary, true, 0, 1).outcome, geometry::HelperSolid::NoSolid) << k;
   EXPECT_EQ(startCount(), 1);
   const std::atomic_bool cancelled{ true };
-  EXPECT_EQ(pool.round(binary, true, 0, 1, &cancelled).outcome, geometry::HelperFillet::Cancelled);
-  EXPECT_EQ(pool.round(binary, true, 0, 1).outcome, geometry::HelperFillet::NotFitting);
+  EXPECT_EQ(pool.round(binary, true, 0, 1, &cancelled).outcome, geometry::HelperSolid::Cancelled);
+  EXPECT_EQ(pool.round(binary, true, 0, 1).outcome, geometry::HelperSolid::NoSolid);
   EXPECT_EQ(startCount(), 2);
 
   // The waiting helper is killed from outside (as the system's memory guard would).
@@ -350,7 +350,7 @@ TEST(FilletHelper, PoolKeepsAHelperAndReplacesACancelledOrDeadOne)
   while (!hasEnded(waiting) && !patience.hasExpired())
     QThread::msleep(5);
   ASSERT_TRUE(hasEnded(waiting));
-  EXPECT_EQ(pool.round(binary, true, 0, 1).outcome, geometry::HelperFillet::NotFitting);
+  EXPECT_EQ(pool.round(binary, true, 0, 1).outcome, geometry::HelperSolid::NoSolid);
   EXPECT_EQ(startCount(), 3);
 }
 

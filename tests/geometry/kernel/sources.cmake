@@ -7,6 +7,7 @@ list(APPEND GEOMETRY_TEST_SOURCES
   kernel/kernelShapesTest.cpp
   kernel/gumFillSurfaceTest.cpp
   kernel/boundaryCurveCacheTest.cpp
+  kernel/failureGuardTest.cpp
 )
 
 # These tests build kernel shapes themselves.

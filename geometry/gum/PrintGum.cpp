@@ -1,10 +1,9 @@
-// The printable gum of a print export (mode `ModelOutput`): pieces closed by the base plane and
-// the cuts at the ends of the arch, built here or by the builder handed in.
-#include "geometry/gum/SurfaceArrayUpdate.h"
+#include "geometry/gum/PrintGum.h"
 
 #include "geometry/angleDegrees.h"
 #include "geometry/gum/BorderPointSet.h"
 #include "geometry/gum/FixedGumSurfaceStore.h"
+#include "geometry/gum/SurfaceArrayUpdate.h"
 #include "geometry/gum/capCutPlane.h"
 #include "geometry/gum/capSectionPolyline.h"
 #include "geometry/gum/chordAndCurve.h"
@@ -24,7 +23,6 @@
 
 using geometry::BoundaryList;
 using geometry::gumrows::at;
-using geometry::gumrows::basePlane;
 using geometry::gumrows::chord;
 using geometry::gumrows::newArray;
 using geometry::gumrows::toVec3f;
@@ -34,12 +32,13 @@ namespace {
 
 // Two rows whose directions differ by more than this run opposite ways (degrees).
 constexpr double sameDirectionMaxDeg = 90.0;
+// The base plane lies this far inside the base (mm).
+constexpr double basePlaneInsetMm = 0.01;
 
 osg::Vec3d rowDirection(const osg::Vec3dArray& row)
 {
   return row.empty() ? osg::Vec3d() : osg::Vec3d(toVec3f(row.front()) - toVec3f(row.back()));
 }
-
 
 std::vector<std::vector<osg::Vec3d>> boundaryPoints(const BoundaryList& boundaries)
 {
@@ -49,22 +48,47 @@ std::vector<std::vector<osg::Vec3d>> boundaryPoints(const BoundaryList& boundari
   return points;
 }
 
+// The plane just inside the base, (0, 1, 0, w): y = y0 - 0.01 mm for an upper gum (base above
+// the occlusal plane, y0 > 0), y = y0 + 0.01 mm otherwise, y0 being the height where the begin
+// cap curve starts.
+osg::Vec4f basePlane(const osg::Vec3dArray& beginCapCurve)
+{
+  const double y0 = at(beginCapCurve, 0).y();
+  const double w = y0 > 0.0 ? basePlaneInsetMm - y0 : -y0 - basePlaneInsetMm;
+  return osg::Vec4f(0.0f, 1.0f, 0.0f, static_cast<float>(w));
+}
+
 } // namespace
 
-void SurfaceArrayUpdate::buildPrintPieces()
+PrintGum::PrintGum(const SurfaceArrayUpdate& rows)
+  : m_rows(rows)
+  , m_fixedSurfaceStore(std::make_shared<geometry::FixedGumSurfaceStore>())
+{}
+
+PrintGum::~PrintGum() = default;
+
+void PrintGum::setFixedSurfaceStore(std::shared_ptr<geometry::FixedGumSurfaceStore> store)
 {
-  const std::vector<BorderPointSet*>& sets = m_borderSets;
-  const osg::Vec4f base = basePlane(*m_beginCapCurve);
-  for (std::size_t k = 0; k < m_frontPairBoundaries.size(); ++k) {
-    const BoundaryList& front = m_frontPairBoundaries[k];
-    const BoundaryList& back = m_backPairBoundaries.at(k);
+  if (store)
+    m_fixedSurfaceStore = std::move(store);
+}
+
+void PrintGum::build() const
+{
+  const std::vector<BorderPointSet*>& sets = m_rows.borderSets();
+  const std::vector<BoundaryList>& frontPairs = m_rows.frontPairBoundaries();
+  const std::vector<BoundaryList>& backPairs = m_rows.backPairBoundaries();
+  const osg::Vec4f base = basePlane(*m_rows.beginCapCurve());
+  for (std::size_t k = 0; k < frontPairs.size(); ++k) {
+    const BoundaryList& front = frontPairs[k];
+    const BoundaryList& back = backPairs.at(k);
     const QString pair = sets.at(k)->code + QLatin1Char('_') + sets.at(k + 1)->code;
     const QString frontName = QStringLiteral("gumsurfaceF_") + pair;
     const QString backName = QStringLiteral("gumsurfaceB_") + pair;
     const QString topName = QStringLiteral("gumsurfaceC_T_") + pair;
 
-    placePrintPiece(frontName, front, { base });
-    placePrintPiece(backName, back, { base });
+    placePiece(frontName, front, { base });
+    placePiece(backName, back, { base });
     geometry::runGuarded(QStringLiteral("Gum piece ") + topName, [&] {
       // Per tooth of the pair: front border point, the raised middle, back border point.
       const auto crest = [&](std::size_t columnIndex) {
@@ -83,105 +107,101 @@ void SurfaceArrayUpdate::buildPrintPieces()
         row->push_back(b0);
         return row;
       };
-      placePrintPiece(topName, { front.at(0), back.at(0), crest(1), crest(2) }, {});
+      placePiece(topName, { front.at(0), back.at(0), crest(1), crest(2) }, {});
     });
     const QString bottomName = QStringLiteral("gumsurfaceC_B_") + pair;
     geometry::runGuarded(QStringLiteral("Gum piece ") + bottomName, [&] {
       const osg::Vec3dArray& frontBase = *front.at(3);
       const osg::Vec3dArray& backBase = *back.at(3);
-      placePrintPiece(
-        bottomName,
-        { front.at(3), back.at(3), chord(at(frontBase, 0), at(backBase, 0)),
-          chord(at(frontBase, frontBase.size() - 1), at(backBase, backBase.size() - 1)) },
-        {}, true);
+      placePiece(bottomName,
+                 { front.at(3), back.at(3), chord(at(frontBase, 0), at(backBase, 0)),
+                   chord(at(frontBase, frontBase.size() - 1), at(backBase, backBase.size() - 1)) },
+                 {}, true);
     });
   }
 
-  buildPrintEnds();
+  buildEnds();
 }
 
-osg::ref_ptr<osg::Geode> SurfaceArrayUpdate::printSurface(const BoundaryList& boundaries,
-                                                          const std::vector<osg::Vec4f>& cuts) const
+osg::ref_ptr<osg::Geode> PrintGum::surface(const BoundaryList& boundaries,
+                                           const std::vector<osg::Vec4f>& cuts) const
 {
-  if (m_printPieceBuild) {
-    if (std::optional<osg::ref_ptr<osg::Geode>> piece = m_printPieceBuild(boundaries, cuts))
+  if (m_pieceBuild) {
+    if (std::optional<osg::ref_ptr<osg::Geode>> piece = m_pieceBuild(boundaries, cuts))
       return *piece;
   }
-  return geometry::createPrintGumSurface(boundaries, cuts, m_boundaryCurves.get());
+  return geometry::createPrintGumSurface(boundaries, cuts, &m_rows.boundaryCurves());
 }
 
-
-// Builds a printable piece and puts it in place of its namesake under the group. A piece over
-// the fixed curves is kept, and taken again while its points and cuts stay the same.
-void SurfaceArrayUpdate::placePrintPiece(const QString& name, const BoundaryList& boundaries,
-                                         const std::vector<osg::Vec4f>& cuts, bool overFixedCurves)
+// Builds a piece and puts it in place of its namesake under the group. A piece over the fixed
+// curves is kept, and taken again while its points and cuts stay the same.
+void PrintGum::placePiece(const QString& name, const BoundaryList& boundaries,
+                          const std::vector<osg::Vec4f>& cuts, bool overFixedCurves) const
 {
   if (!overFixedCurves) {
     geometry::runGuarded(QStringLiteral("Gum piece ") + name, [&] {
-      geometry::replaceNamedChild(name, printSurface(boundaries, cuts).get(), m_surfaceGroup);
+      geometry::replaceNamedChild(name, surface(boundaries, cuts).get(), m_rows.surfaceGroup());
     });
     return;
   }
   geometry::runGuarded(QStringLiteral("Gum piece ") + name, [&] {
     const osg::ref_ptr<osg::Node> piece =
       m_fixedSurfaceStore->piece(name, boundaryPoints(boundaries), cuts, [&] {
-        return osg::ref_ptr<osg::Node>(printSurface(boundaries, cuts));
+        return osg::ref_ptr<osg::Node>(surface(boundaries, cuts));
       });
-    geometry::replaceNamedChild(name, piece.get(), m_surfaceGroup);
+    geometry::replaceNamedChild(name, piece.get(), m_rows.surfaceGroup());
   });
 }
 
-
-SurfaceArrayUpdate::BaseFill SurfaceArrayUpdate::baseFill(bool begin) const
+PrintGum::BaseFill PrintGum::baseFill(bool begin) const
 {
-  const BorderPointSet& set = begin ? *m_borderSets.front() : *m_borderSets.back();
-  const double baseY = at(*m_frontBaseCurve, 0).y();
+  const std::vector<BorderPointSet*>& sets = m_rows.borderSets();
+  const BorderPointSet& set = begin ? *sets.front() : *sets.back();
+  const double baseY = at(*m_rows.frontBaseCurve(), 0).y();
   BaseFill fill;
   fill.name =
     (begin ? QStringLiteral("gumsurfaceFill_Begin_B") : QStringLiteral("gumsurfaceFill_End_B")) +
     set.code;
   fill.cut = geometry::capCutPlane(
     set.toothNode, begin ? geometry::beginCapCutDeg : geometry::endCapCutDeg, baseY);
-  geometry::chordAndCurve(fill.rows, begin ? m_beginCapCurve : m_endCapCurve);
+  geometry::chordAndCurve(fill.rows, begin ? m_rows.beginCapCurve() : m_rows.endCapCurve());
   return fill;
 }
 
-
-void SurfaceArrayUpdate::prebuildBaseFill(bool begin)
+void PrintGum::prebuildBaseFill(bool begin) const
 {
-  if (!m_valid)
-    return;
-  // A failure here is told, and the update that needs the piece builds it again.
+  // A failure here is told, and the build that needs the piece builds it again.
   geometry::runGuarded(QStringLiteral("Gum fill built ahead"), [&] {
     const BaseFill fill = baseFill(begin);
     m_fixedSurfaceStore->piece(fill.name, boundaryPoints(fill.rows), { fill.cut }, [&] {
-      return osg::ref_ptr<osg::Node>(printSurface(fill.rows, { fill.cut }));
+      return osg::ref_ptr<osg::Node>(surface(fill.rows, { fill.cut }));
     });
   });
 }
 
-
-void SurfaceArrayUpdate::buildPrintEnds()
+void PrintGum::buildEnds() const
 {
-  osg::Group* group = m_surfaceGroup;
+  osg::Group* group = m_rows.surfaceGroup();
+  const std::vector<BorderPointSet*>& sets = m_rows.borderSets();
+  const BoundaryList& beginCap = m_rows.beginCapBoundaries();
+  const BoundaryList& endCap = m_rows.endCapBoundaries();
   const BaseFill beginFill = baseFill(true);
   const BaseFill endFill = baseFill(false);
-  const osg::Vec4f base = basePlane(*m_beginCapCurve);
+  const osg::Vec4f base = basePlane(*m_rows.beginCapCurve());
 
-  placePrintPiece(QStringLiteral("gumsurfaceBE_") + m_borderSets.front()->code,
-                  m_beginCapBoundaries, { beginFill.cut, base });
-  placePrintPiece(QStringLiteral("gumsurfaceBE_") + m_borderSets.back()->code, m_endCapBoundaries,
-                  { endFill.cut, base });
-  placePrintPiece(beginFill.name, beginFill.rows, { beginFill.cut }, true);
-  placePrintPiece(endFill.name, endFill.rows, { endFill.cut }, true);
+  placePiece(QStringLiteral("gumsurfaceBE_") + sets.front()->code, beginCap,
+             { beginFill.cut, base });
+  placePiece(QStringLiteral("gumsurfaceBE_") + sets.back()->code, endCap, { endFill.cut, base });
+  placePiece(beginFill.name, beginFill.rows, { beginFill.cut }, true);
+  placePiece(endFill.name, endFill.rows, { endFill.cut }, true);
 
   // The end cuts close the printable gum between the cap piece and the base fill: the sections
   // of both with the cut plane bound the cut face.
   const auto section = [this](const BoundaryList& boundaries, const osg::Vec4f& plane) {
-    const osg::ref_ptr<osg::Geode> surface = geometry::createGumFillSurface(
-      geometry::makeSurfaceFromBoundaries(boundaries, m_boundaryCurves.get()), QString(),
+    const osg::ref_ptr<osg::Geode> spanned = geometry::createGumFillSurface(
+      geometry::makeSurfaceFromBoundaries(boundaries, &m_rows.boundaryCurves()), QString(),
       geometry::designGumGrid);
-    return geometry::capSectionPolyline(surface.get(), plane);
+    return geometry::capSectionPolyline(spanned.get(), plane);
   };
   const auto cutPiece = [&](const QString& name, const BoundaryList& cap, const BoundaryList& fill,
                             const osg::Vec4f& plane) {
@@ -191,9 +211,9 @@ void SurfaceArrayUpdate::buildPrintEnds()
       if (geometry::angleDegrees(rowDirection(*capSection), rowDirection(*fillSection)) >
           sameDirectionMaxDeg)
         capSection = geometry::reversePoints(capSection.get());
-      geometry::replaceNamedChild(name, printSurface({ capSection, fillSection }, {}).get(), group);
+      geometry::replaceNamedChild(name, surface({ capSection, fillSection }, {}).get(), group);
     });
   };
-  cutPiece(QStringLiteral("gumsurfaceCut1"), m_beginCapBoundaries, beginFill.rows, beginFill.cut);
-  cutPiece(QStringLiteral("gumsurfaceCut2"), m_endCapBoundaries, endFill.rows, endFill.cut);
+  cutPiece(QStringLiteral("gumsurfaceCut1"), beginCap, beginFill.rows, beginFill.cut);
+  cutPiece(QStringLiteral("gumsurfaceCut2"), endCap, endFill.rows, endFill.cut);
 }
