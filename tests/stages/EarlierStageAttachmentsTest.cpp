@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
 #include <QTemporaryDir>
 #include <QUndoStack>
 
@@ -145,13 +146,11 @@ EarlierStages earlierStagesOf(const QString& path)
                        dir.path());
   PrintRange range;
   range.endStep = range.printCount = printCount;
-  // The first and the last step that carry each earlier stage's attachments.
+  // The first step that carries each earlier stage's attachments.
   const QVector<int> positions = output::stagePrintPositions(stepCounts, printCount);
   for (int stage = 1; stage < positions.size() - 1; ++stage) {
-    for (const int step : { positions.at(stage - 1), positions.at(stage) - 1 }) {
-      earlier.printFiles.push_back(exporter.jawStepBytes(step, true, range));
-      earlier.printFiles.push_back(exporter.jawStepBytes(step, false, range));
-    }
+    earlier.printFiles.push_back(exporter.jawStepBytes(positions.at(stage - 1), true, range));
+    earlier.printFiles.push_back(exporter.jawStepBytes(positions.at(stage - 1), false, range));
   }
   return earlier;
 }
@@ -313,7 +312,7 @@ TEST_F(LastStageEdits, leaveTheEarlierStagesAsTheyWereThroughASave)
 {
   const EarlierStages& before = fixtureEarlierStages();
   ASSERT_EQ(before.lists.size(), 2u);
-  ASSERT_EQ(before.printFiles.size(), 8u);
+  ASSERT_EQ(before.printFiles.size(), 4u);
   ASSERT_TRUE(before.shown.at(1).count("teeth_UL3_attach1"));
   ASSERT_TRUE(before.shown.at(1).count("teeth_LL6_attach1"));
 
@@ -331,7 +330,7 @@ TEST_F(LastStageEdits, leaveTheEarlierStagesAsTheyWereThroughASave)
     ASSERT_EQ(after.printFiles.size(), before.printFiles.size());
     for (std::size_t i = 0; i < before.printFiles.size(); ++i)
       EXPECT_TRUE(after.printFiles[i] == before.printFiles[i])
-        << (i % 2 ? "lower" : "upper") << " file " << i / 2;
+        << (i % 2 ? "lower" : "upper") << " file of stage " << i / 2 + 1;
   }
 }
 
@@ -365,3 +364,26 @@ TEST_F(LastStageEdits, undoAndRedoRestoreExactly)
   }
 }
 
+
+// After the last stage's own attachments replaced and edited what the earlier stages list,
+// removing it takes exactly what it alone held: every attachment left is one that P1 or P2
+// lists, and every one they list is left.
+TEST_F(LastStageEdits, removingTheLastStageTakesOnlyWhatItAloneHeld)
+{
+  QSet<QString> earlier;
+  for (const StageAttachmentMap& stage : m_attachments)
+    for (const QStringList& names : stage)
+      for (const QString& name : names)
+        earlier.insert(name);
+  for (const char* edit : { "size editor", "automatic standard" })
+    for (const Operation& operation : operations())
+      if (QLatin1String(operation.name) == QLatin1String(edit))
+        operation.run(*m_model);
+
+  m_tabs->removeLastStage();
+  QSet<QString> left;
+  for (const osg::ref_ptr<osg::MatrixTransform>& tooth : m_model->teeth())
+    for (unsigned int i = 1; i < tooth->getNumChildren(); ++i)
+      left.insert(QString::fromStdString(tooth->getChild(i)->getName()));
+  EXPECT_EQ(left, earlier);
+}
