@@ -42,8 +42,7 @@ private:
 
     bool operator==(const Child& other) const
     {
-      return node == other.node && mask == other.mask && name == other.name &&
-             state == other.state;
+      return node == other.node && mask == other.mask && name == other.name && state == other.state;
     }
   };
   using ToothChildren = std::pair<osg::ref_ptr<osg::MatrixTransform>, std::vector<Child>>;

@@ -56,8 +56,9 @@ public:
 
   // Rebuilds the bound attachment with `par` at its present matrix (no shrinking, plain body).
   // On success the status line turns to "参数正常" and `attachEdited` carries the matrix and
-  // parameters from before the rebuild (unless the design reported the edit); on failure the fields show the attachment's unchanged
-  // values again, the status line turns red and nothing is emitted. Unbound: does nothing.
+  // parameters from before the rebuild (unless the design reported the edit); on failure the fields
+  // show the attachment's unchanged values again, the status line turns red and nothing is emitted.
+  // Unbound: does nothing.
   void applyParameters(AttachmentModelPar par);
 
 signals:

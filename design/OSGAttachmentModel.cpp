@@ -276,8 +276,8 @@ bool OSGAttachmentModel::State::operator==(const State& other) const
            a.halfWidth == b.halfWidth && a.depth == b.depth && a.horSplit == b.horSplit &&
            a.verSplit == b.verSplit;
   };
-  return matrix == other.matrix && body == other.body &&
-         sameSizes(parameters, other.parameters) && optimized == other.optimized;
+  return matrix == other.matrix && body == other.body && sameSizes(parameters, other.parameters) &&
+         optimized == other.optimized;
 }
 
 OSGAttachmentModel::State OSGAttachmentModel::state() const

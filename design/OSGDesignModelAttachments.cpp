@@ -624,7 +624,8 @@ OSGDesignModel::AttachmentEdit OSGDesignModel::editAttachment(OSGAttachmentModel
     return AttachmentEdit::Failed;
   }
   emit currentStageChanged();
-  announceAttachmentChange(QStringLiteral("调整") + geometry::toothPositionText(attachment.getName()) +
+  announceAttachmentChange(QStringLiteral("调整") +
+                             geometry::toothPositionText(attachment.getName()) +
                              QStringLiteral("附件"),
                            before);
   return AttachmentEdit::OwnCopyEdited;

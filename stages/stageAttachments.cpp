@@ -28,8 +28,8 @@ QString keptAttachmentName(const osg::MatrixTransform& tooth, const QString& att
 {
   const QStringList fields = attachment.split(QLatin1Char('_'), Qt::KeepEmptyParts);
   return design::freeAttachmentName(tooth, nodeName(tooth) + QLatin1Char('_') +
-                                              fields.value(keptNameField, fields.last()) +
-                                              QStringLiteral("_unedit_attach"));
+                                             fields.value(keptNameField, fields.last()) +
+                                             QStringLiteral("_unedit_attach"));
 }
 
 void keepShownAttachments(const MatrixTransformList& teeth)

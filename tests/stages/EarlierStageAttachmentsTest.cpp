@@ -172,10 +172,9 @@ std::map<std::string, ToothChildren> attachmentTree(const OSGDesignModel& model)
     for (unsigned int i = 1; i < tooth->getNumChildren(); ++i) {
       osg::Node* child = tooth->getChild(i);
       auto* transform = dynamic_cast<osg::MatrixTransform*>(child);
-      children.emplace_back(child->getName(), child->getNodeMask(),
-                            transform ? transform->getMatrix() : osg::Matrixd(),
-                            transform && transform->getNumChildren() > 0 ? transform->getChild(0)
-                                                                         : nullptr);
+      children.emplace_back(
+        child->getName(), child->getNodeMask(), transform ? transform->getMatrix() : osg::Matrixd(),
+        transform && transform->getNumChildren() > 0 ? transform->getChild(0) : nullptr);
     }
   }
   return tree;
@@ -215,8 +214,8 @@ protected:
                          text, before, AttachmentSnapshot(m_model->teeth()), nullptr);
                        m_undo.push(command);
                        command->setSkipFirstRedo(false);
-                       QObject::connect(command, &AttachmentSetCommand::restoreAttachments,
-                                        m_model, &OSGDesignModel::restoreAttachments);
+                       QObject::connect(command, &AttachmentSetCommand::restoreAttachments, m_model,
+                                        &OSGDesignModel::restoreAttachments);
                      });
     QObject::connect(m_model, &OSGDesignModel::attachEdited, m_context.get(),
                      [this](OSGAttachmentModel* attachment, osg::Matrixd& from,
@@ -356,14 +355,12 @@ TEST_F(LastStageEdits, undoAndRedoRestoreExactly)
     EXPECT_EQ(m_tabs->workingStage().workingAttachments, changedLists);
     m_tabs->setCurrentIndex(1);
     for (const QString& name : m_attachments.value("2-P2").value("teeth_UL3")) {
-      const OSGAttachmentModel* listed =
-        attachmentNamed(*m_model, "teeth_UL3", name.toStdString());
+      const OSGAttachmentModel* listed = attachmentNamed(*m_model, "teeth_UL3", name.toStdString());
       ASSERT_TRUE(listed) << name.toStdString();
       EXPECT_EQ(listed->getNodeMask(), 1u);
     }
   }
 }
-
 
 // After the last stage's own attachments replaced and edited what the earlier stages list,
 // removing it takes exactly what it alone held: every attachment left is one that P1 or P2
