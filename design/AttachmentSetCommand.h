@@ -6,7 +6,8 @@
 #include <QString>
 #include <QUndoCommand>
 
-// Attachments added (by hand or automatically) or deleted, one or all, as one undo step. The
+// Attachments added (by hand or automatically) or deleted, one or all, or one edited as the
+// working stage's own copy, as one undo step. The
 // change has already happened when the command is made: it is given the attachments of every
 // tooth from before and after it. The first redo (the stack's, on push) only sets the text until
 // `setSkipFirstRedo(false)`. Undo and redo ask for the one or the other to be put back through

@@ -1,16 +1,21 @@
 #pragma once
 
+#include "design/OSGAttachmentModel.h"
+
 #include "geometry/MatrixTransformList.h"
 
 #include <osg/Node>
 #include <osg/ref_ptr>
 
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
-// Which attachments hang under every tooth of a design, with their node masks, as they stood
-// when the snapshot was taken. It holds the teeth and attachments by counted references, so an
-// attachment a later change takes off its tooth stays whole to be put back.
+// Which attachments hang under every tooth of a design, with their node masks and names, and
+// each attachment model's place, body and sizes, as they stood when the snapshot was taken. It
+// holds the teeth, attachments and bodies by counted references, so an attachment a later
+// change takes off its tooth, renames or rebuilds stays whole to be put back.
 class AttachmentSnapshot
 {
 public:
@@ -18,7 +23,7 @@ public:
   // Every child but the first (the crown) of each tooth.
   explicit AttachmentSnapshot(const MatrixTransformList& teeth);
 
-  // Puts the teeth's attachment children and their masks back as they stood; the crowns stay.
+  // Puts the teeth's attachment children back as they stood; the crowns stay.
   void restore() const;
   // Whether `node` hangs under a tooth in the snapshot.
   bool holds(const osg::Node* node) const;
@@ -27,7 +32,19 @@ public:
   bool operator!=(const AttachmentSnapshot& other) const { return !(*this == other); }
 
 private:
-  using Child = std::pair<osg::ref_ptr<osg::Node>, osg::Node::NodeMask>;
+  struct Child
+  {
+    osg::ref_ptr<osg::Node> node;
+    osg::Node::NodeMask mask = 0;
+    std::string name;
+    // Only for an attachment model.
+    std::optional<OSGAttachmentModel::State> state;
+
+    bool operator==(const Child& other) const
+    {
+      return node == other.node && mask == other.mask && name == other.name && state == other.state;
+    }
+  };
   using ToothChildren = std::pair<osg::ref_ptr<osg::MatrixTransform>, std::vector<Child>>;
   std::vector<ToothChildren> m_teeth;
 };

@@ -2,6 +2,7 @@
 
 #include "design/AttachmentShape.h"
 #include "design/OSGAttachmentModel.h"
+#include "design/OSGDesignModel.h"
 #include "design/descriptionNumber.h"
 #include "platform/appSettings.h"
 #include "scene/styles/setSliderStyle.h"
@@ -255,9 +256,18 @@ void AttachmentWidget::applyParameters(AttachmentModelPar par)
 
   osg::Matrixd movedFromMatrix = attachment->getMatrix();
   AttachmentModelPar editFromPar = attachment->parameters();
-  if (rebuildAttachment(*attachment, par, osg::Matrixd(movedFromMatrix))) {
+  const auto rebuild = [&] {
+    return rebuildAttachment(*attachment, par, osg::Matrixd(movedFromMatrix));
+  };
+  // The design decides whether the edit is the working stage's own copy's.
+  OSGDesignModel* design = OSGDesignModel::holding(*attachment);
+  using Edit = OSGDesignModel::AttachmentEdit;
+  const Edit edit = design ? design->editAttachment(*attachment, movedFromMatrix, rebuild)
+                           : (rebuild() ? Edit::Edited : Edit::Failed);
+  if (edit != Edit::Failed) {
     setTip(tipOkColour, QStringLiteral("参数正常"));
-    emit attachEdited(attachment.get(), movedFromMatrix, editFromPar);
+    if (edit == Edit::Edited)
+      emit attachEdited(attachment.get(), movedFromMatrix, editFromPar);
     return;
   }
 

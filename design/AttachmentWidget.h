@@ -26,7 +26,9 @@ class AttachmentWidget;
 //
 // With "实时预览" ticked every field change rebuilds the bound attachment at once; without it the
 // fields only move until "应用". Each successful rebuild is reported by `attachEdited` so that it
-// becomes an undo step; a failed one puts the attachment's own values back into the fields.
+// becomes an undo step; a failed one puts the attachment's own values back into the fields. An
+// attachment in a design is rebuilt through the design's `editAttachment`: the first edit of one
+// an earlier stage lists makes it the working stage's own copy and is reported by the design.
 class AttachmentWidget : public QWidget
 {
   Q_OBJECT
@@ -54,8 +56,9 @@ public:
 
   // Rebuilds the bound attachment with `par` at its present matrix (no shrinking, plain body).
   // On success the status line turns to "参数正常" and `attachEdited` carries the matrix and
-  // parameters from before the rebuild; on failure the fields show the attachment's unchanged
-  // values again, the status line turns red and nothing is emitted. Unbound: does nothing.
+  // parameters from before the rebuild (unless the design reported the edit); on failure the fields
+  // show the attachment's unchanged values again, the status line turns red and nothing is emitted.
+  // Unbound: does nothing.
   void applyParameters(AttachmentModelPar par);
 
 signals:

@@ -269,6 +269,37 @@ OSGAttachmentModel::OSGAttachmentModel(const OSGAttachmentModel& other)
 
 OSGAttachmentModel::~OSGAttachmentModel() = default;
 
+bool OSGAttachmentModel::State::operator==(const State& other) const
+{
+  const auto sameSizes = [](const AttachmentModelPar& a, const AttachmentModelPar& b) {
+    return a.halfLength == b.halfLength && a.halfLength2 == b.halfLength2 &&
+           a.halfWidth == b.halfWidth && a.depth == b.depth && a.horSplit == b.horSplit &&
+           a.verSplit == b.verSplit;
+  };
+  return matrix == other.matrix && body == other.body && sameSizes(parameters, other.parameters) &&
+         optimized == other.optimized;
+}
+
+OSGAttachmentModel::State OSGAttachmentModel::state() const
+{
+  return { getMatrix(), getNumChildren() > 0 ? const_cast<osg::Node*>(getChild(0)) : nullptr,
+           m_parameters, m_optimized };
+}
+
+void OSGAttachmentModel::restoreState(const State& state)
+{
+  setMatrix(state.matrix);
+  m_parameters = state.parameters;
+  m_optimized = state.optimized;
+  if (!state.body || (getNumChildren() > 0 && getChild(0) == state.body))
+    return;
+  m_body->shape = TopoDS_Shape();
+  if (getNumChildren() > 0)
+    setChild(0, state.body.get());
+  else
+    addChild(state.body.get());
+}
+
 void OSGAttachmentModel::defaultParameters(AttachmentModelPar& par, int shapeCode) const
 {
   par.depth = defaultDepthMm;

@@ -46,6 +46,23 @@ public:
   // for the caller; the kernel body is not copied (a later filleted build makes one).
   explicit OSGAttachmentModel(const OSGAttachmentModel& other);
 
+  // What an edit changes on an attachment: place, body node, sizes and optimised flag. An undo
+  // step keeps it so that the attachment can be put back exactly as it stood.
+  struct State
+  {
+    osg::Matrixd matrix;
+    osg::ref_ptr<osg::Node> body;
+    AttachmentModelPar parameters;
+    bool optimized = false;
+
+    bool operator==(const State& other) const;
+    bool operator!=(const State& other) const { return !(*this == other); }
+  };
+  State state() const;
+  // Puts `state` back. The kept solid goes with the body it was kept for; a later fillet makes
+  // one from the sizes.
+  void restoreState(const State& state);
+
   int shapeCode() const { return m_shapeCode; }
   const AttachmentModelPar& parameters() const { return m_parameters; }
   const QString& typeName() const { return m_typeName; }

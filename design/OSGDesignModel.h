@@ -19,6 +19,7 @@
 
 #include <QMessageBox>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <array>
@@ -282,8 +283,9 @@ signals:
   void currentStageChanged();
   // The occlusal analysis is now on or off (switched, refused, or dropped with its pose).
   void occlusalAnalysisShown(bool shown);
-  // Attachments were added or deleted (`text` names the operation); `before` holds every tooth's
-  // attachments from before, so one undo step can put them back.
+  // Attachments were added, deleted or edited as the working stage's own copy (`text` names the
+  // operation); `before` holds every tooth's attachments from before, so one undo step can put
+  // them back.
   void attachmentsChanged(const QString& text, const AttachmentSnapshot& before);
 
   // --- Automatic arrangement and attachments -------------------------------------------------
@@ -314,6 +316,10 @@ public:
   // Adding, automatically adding, deleting and deleting all end with `attachmentsChanged` when
   // they changed anything, so each is one undo step.
   //
+  // An earlier stage keeps what it lists: an attachment that a stored stage lists and the
+  // working stage loses is only hidden there, an edit of one works on the working stage's own
+  // copy (`editAttachment`), and a new attachment takes no name a stage lists.
+  //
   // Adds an attachment of `shapeCode` with default sizes to `tooth` at `placement` (tooth
   // coordinates). A body that cannot be built is reported ("无法添加附件…") and nothing is added.
   bool addAttachment(int shapeCode, osg::MatrixTransform* tooth, osg::Matrixd placement);
@@ -341,13 +347,34 @@ public:
   // Back to the default sizes at the centre of the tooth's face, reported as an edit; an
   // attachment that cannot be built there stays as it is.
   void resetAttachment(OSGAttachmentModel* attachment);
-  // Takes the attachment off its tooth; the holding group keeps the last one deleted.
+  // Takes the attachment off its tooth; the holding group keeps the last one deleted. One an
+  // earlier stage lists is hidden instead.
   void deleteAttachment(OSGAttachmentModel* attachment);
   // Takes every attachment of the working stage off the teeth; hidden ones stay.
   void deleteAllAttachments();
   // Takes the attachments of `tooth` off it: those the working stage shows
-  // (`currentStageOnly`), or all.
+  // (`currentStageOnly`), or all; those an earlier stage lists are hidden instead.
   void removeToothAttachments(osg::MatrixTransform* tooth, bool currentStageOnly);
+
+  // How an edit of an attachment went: not at all, on the attachment, or on the working stage's
+  // own copy, which `attachmentsChanged` has already reported as one undo step.
+  enum class AttachmentEdit
+  {
+    Failed,
+    Edited,
+    OwnCopyEdited
+  };
+  // Runs `change`, which rebuilds `attachment` (moved from `fromMatrix`, where its body was
+  // built) and says whether it could. When an earlier stage lists the attachment, a copy of it
+  // as it stood first takes its name and its place under the tooth, hidden in the working
+  // stage, and stays what the earlier stages show, save and print; the attachment itself, which
+  // the view and the editors hold, takes a free name and goes on as the working stage's own.
+  // A change that fails leaves everything as it was. An `Edited` change is the caller's to
+  // report.
+  AttachmentEdit editAttachment(OSGAttachmentModel& attachment, const osg::Matrixd& fromMatrix,
+                                const std::function<bool()>& change);
+  // The design model whose scene `node` hangs in, or null.
+  static OSGDesignModel* holding(osg::Node& node);
 
 public slots:
   // An attachment was moved from `movedFromMatrix`: it is built at its new place and the move
@@ -367,6 +394,12 @@ private:
   // Names, places, colours and hangs a built attachment under its tooth; records the stage.
   void attachBuilt(OSGAttachmentModel* attachment, osg::MatrixTransform* tooth,
                    const osg::Matrixd& placement);
+  // The names of the attachments that a stored stage lists for `tooth`, and those that any
+  // stage, the working one included, lists for it. Without stage tabs there is no other stage.
+  QSet<QString> earlierStageAttachments(const osg::MatrixTransform& tooth) const;
+  QSet<QString> stageAttachments(const osg::MatrixTransform& tooth) const;
+  // Takes `attachment` off `tooth`, or hides it when an earlier stage lists it.
+  void takeOffWorkingStage(osg::MatrixTransform& tooth, osg::Node& attachment);
   // Announces `attachmentsChanged` when the teeth's attachments differ from `before`.
   void announceAttachmentChange(const QString& text, const AttachmentSnapshot& before);
   // The attachments to fillet in tooth order, and how many attachment children there are.

@@ -9,6 +9,7 @@
 #include "design/advanceProgress.h"
 #include "design/attachmentColours.h"
 #include "design/automaticAttachment.h"
+#include "design/freeAttachmentName.h"
 #include "design/runInOrder.h"
 #include "platform/usableCores.h"
 #include "stages/WorkingStage.h"
@@ -21,6 +22,7 @@
 #include "geometry/quatToEuler.h"
 #include "geometry/toothFacePlacement.h"
 #include "geometry/toothNameLayout.h"
+#include "geometry/toothPositionText.h"
 
 #include <osg/ComputeBoundsVisitor>
 #include <osg/Math>
@@ -91,18 +93,33 @@ struct PreparedAttachment
   osg::Matrixd placement;
 };
 
-// The tooth's name, "_attach" and the smallest number no child of the tooth carries yet, so a
-// name that stage lists and saved masks know never comes back for another attachment.
-std::string nextAttachmentName(const osg::MatrixTransform& tooth)
+// The tooth's name, "_attach" and the smallest number that no child of the tooth carries and no
+// stage lists (`listed`).
+std::string newAttachmentName(const osg::MatrixTransform& tooth, const QSet<QString>& listed)
 {
-  QSet<QString> taken;
-  for (unsigned int i = 0; i < tooth.getNumChildren(); ++i)
-    taken.insert(QString::fromStdString(tooth.getChild(i)->getName()));
-  const QString stem = QString::fromStdString(tooth.getName()) + QStringLiteral("_attach");
-  int number = 1;
-  while (taken.contains(stem + QString::number(number)))
-    ++number;
-  return (stem + QString::number(number)).toStdString();
+  return design::freeAttachmentName(
+           tooth, QString::fromStdString(tooth.getName()) + QStringLiteral("_attach"), listed)
+    .toStdString();
+}
+
+// A copy of `attachment` as it stands takes its name and its place under `tooth`, hidden in the
+// working stage and coloured as an attachment at rest; `attachment` takes `ownName` and goes last.
+// The copy is new to the view, the editors and the undo steps, which all go on holding
+// `attachment`: only the names tell the stages which one each shows.
+void keepCopyForEarlierStages(osg::MatrixTransform& tooth, OSGAttachmentModel& attachment,
+                              const std::string& ownName)
+{
+  const osg::ref_ptr<OSGAttachmentModel> held = &attachment;
+  const osg::ref_ptr<OSGAttachmentModel> kept = new OSGAttachmentModel(attachment);
+  kept->setName(attachment.getName());
+  kept->setNodeMask(hiddenMask);
+  // The body may carry the colour of a pick.
+  colourBody(*kept, attachment.getName().find("unedit") == std::string::npos
+                      ? design::attachmentColour
+                      : design::keptAttachmentColour);
+  tooth.setChild(tooth.getChildIndex(&attachment), kept.get());
+  attachment.setName(ownName);
+  tooth.addChild(&attachment);
 }
 
 // Extent along Y (mm) of the tooth's geometry in its own coordinates.
@@ -220,7 +237,7 @@ std::unique_ptr<QProgressDialog> OSGDesignModel::createProgress(const QString& l
 void OSGDesignModel::attachBuilt(OSGAttachmentModel* attachment, osg::MatrixTransform* tooth,
                                  const osg::Matrixd& placement)
 {
-  attachment->setName(nextAttachmentName(*tooth));
+  attachment->setName(newAttachmentName(*tooth, stageAttachments(*tooth)));
   attachment->setMatrix(placement);
   colourBody(*attachment, design::attachmentColour);
   attachment->setNodeMask(shownMask);
@@ -466,10 +483,18 @@ void OSGDesignModel::resetAttachment(OSGAttachmentModel* attachment)
   const osg::Matrixd placement = facePlacementBelowAttachments(*attachment->ownerTooth(), &hit);
   AttachmentModelPar defaults;
   attachment->defaultParameters(defaults, attachment->shapeCode());
-  if (!hit || !rebuildSafely(*attachment, defaults, placement, true, false))
+  if (!hit)
     return;
-  attachment->setMatrix(placement);
-  emit attachEdited(attachment, oldMatrix, oldParameters);
+  const AttachmentEdit edit = editAttachment(*attachment, oldMatrix, [&] {
+    if (!rebuildSafely(*attachment, defaults, placement, true, false))
+      return false;
+    attachment->setMatrix(placement);
+    return true;
+  });
+  if (edit == AttachmentEdit::Failed)
+    return;
+  if (edit == AttachmentEdit::Edited)
+    emit attachEdited(attachment, oldMatrix, oldParameters);
   emit updateParFromDrag();
   emit updateDragMat();
 }
@@ -480,15 +505,19 @@ void OSGDesignModel::deleteAttachment(OSGAttachmentModel* attachment)
     return;
   const AttachmentSnapshot before(m_teeth);
   const osg::ref_ptr<OSGAttachmentModel> held = attachment;
-  m_deletedAttachments->removeChildren(0, m_deletedAttachments->getNumChildren());
+  osg::MatrixTransform* owner = attachment->ownerTooth();
+  const QString name = QString::fromStdString(attachment->getName());
   attachment->setNodeMask(hiddenMask);
-  m_deletedAttachments->addChild(attachment);
-  const std::string code = attachment->getName().substr(
-    static_cast<std::size_t>(geometry::toothJawIndex), geometry::toothCodeLength);
-  for (const osg::ref_ptr<osg::MatrixTransform>& tooth : m_teeth) {
-    if (tooth->getName().compare(static_cast<std::size_t>(geometry::toothJawIndex),
-                                 geometry::toothCodeLength, code) == 0)
-      tooth->removeChild(attachment);
+  if (!owner || !earlierStageAttachments(*owner).contains(name)) {
+    m_deletedAttachments->removeChildren(0, m_deletedAttachments->getNumChildren());
+    m_deletedAttachments->addChild(attachment);
+    const std::string code = attachment->getName().substr(
+      static_cast<std::size_t>(geometry::toothJawIndex), geometry::toothCodeLength);
+    for (const osg::ref_ptr<osg::MatrixTransform>& tooth : m_teeth) {
+      if (tooth->getName().compare(static_cast<std::size_t>(geometry::toothJawIndex),
+                                   geometry::toothCodeLength, code) == 0)
+        tooth->removeChild(attachment);
+    }
   }
   emit currentStageChanged();
   announceAttachmentChange(QStringLiteral("删除附件"), before);
@@ -546,7 +575,69 @@ void OSGDesignModel::removeToothAttachments(osg::MatrixTransform* tooth, bool cu
       leaving.emplace_back(child);
   }
   for (const osg::ref_ptr<osg::Node>& child : leaving)
-    tooth->removeChild(child.get());
+    takeOffWorkingStage(*tooth, *child);
+}
+
+QSet<QString> OSGDesignModel::earlierStageAttachments(const osg::MatrixTransform& tooth) const
+{
+  return m_stageWidget ? m_stageWidget->earlierAttachments(QString::fromStdString(tooth.getName()))
+                       : QSet<QString>();
+}
+
+QSet<QString> OSGDesignModel::stageAttachments(const osg::MatrixTransform& tooth) const
+{
+  QSet<QString> listed = earlierStageAttachments(tooth);
+  if (m_stageWidget) {
+    for (const QString& name :
+         m_stageWidget->workingAttachments.value(QString::fromStdString(tooth.getName())))
+      listed.insert(name);
+  }
+  return listed;
+}
+
+void OSGDesignModel::takeOffWorkingStage(osg::MatrixTransform& tooth, osg::Node& attachment)
+{
+  if (earlierStageAttachments(tooth).contains(QString::fromStdString(attachment.getName())))
+    attachment.setNodeMask(hiddenMask);
+  else
+    tooth.removeChild(&attachment);
+}
+
+OSGDesignModel::AttachmentEdit OSGDesignModel::editAttachment(OSGAttachmentModel& attachment,
+                                                              const osg::Matrixd& fromMatrix,
+                                                              const std::function<bool()>& change)
+{
+  osg::MatrixTransform* tooth = attachment.ownerTooth();
+  if (!tooth || !tooth->containsNode(&attachment) ||
+      !earlierStageAttachments(*tooth).contains(QString::fromStdString(attachment.getName())))
+    return change() ? AttachmentEdit::Edited : AttachmentEdit::Failed;
+
+  const osg::Matrixd toMatrix = attachment.getMatrix();
+  attachment.setMatrix(fromMatrix);
+  const AttachmentSnapshot before(m_teeth);
+  keepCopyForEarlierStages(*tooth, attachment, newAttachmentName(*tooth, stageAttachments(*tooth)));
+  attachment.setMatrix(toMatrix);
+  if (!change()) {
+    before.restore();
+    return AttachmentEdit::Failed;
+  }
+  emit currentStageChanged();
+  announceAttachmentChange(QStringLiteral("调整") +
+                             geometry::toothPositionText(attachment.getName()) +
+                             QStringLiteral("附件"),
+                           before);
+  return AttachmentEdit::OwnCopyEdited;
+}
+
+OSGDesignModel* OSGDesignModel::holding(osg::Node& node)
+{
+  for (const osg::NodePath& path : node.getParentalNodePaths()) {
+    for (osg::Node* ancestor : path) {
+      if (auto* design = dynamic_cast<OSGDesignModel*>(ancestor))
+        return design;
+    }
+  }
+  return nullptr;
 }
 
 void OSGDesignModel::updateAttachment(osg::MatrixTransform* movedGeode,
@@ -556,10 +647,13 @@ void OSGDesignModel::updateAttachment(osg::MatrixTransform* movedGeode,
   if (!attachment)
     return;
   AttachmentModelPar oldParameters = attachment->parameters();
-  if (rebuildSafely(*attachment, oldParameters, attachment->getMatrix(), false, false)) {
+  const AttachmentEdit edit = editAttachment(*attachment, movedFromMatrix, [&] {
+    return rebuildSafely(*attachment, oldParameters, attachment->getMatrix(), false, false);
+  });
+  if (edit == AttachmentEdit::Edited)
     emit attachEdited(attachment, movedFromMatrix, oldParameters);
+  if (edit != AttachmentEdit::Failed)
     return;
-  }
   // A body is built only where its outline, with a margin, lies on the tooth's surface; an
   // attachment has no movement limit of its own, so that is the reason to give.
   attachment->setMatrix(movedFromMatrix);

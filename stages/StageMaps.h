@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -17,3 +18,19 @@ using StageAttachmentMap = QMap<QString, QStringList>;
 // in the maps' own text order, which puts stage 10 before stage 9.
 using StageMatrices = QMap<QString, StageMatrixMap>;
 using StageAttachments = QMap<QString, StageAttachmentMap>;
+
+namespace stages {
+
+// The names of the attachments that any stage of `stages` lists for the tooth named `tooth`.
+// Inline: the design model asks it of the stored stages without linking the stage code.
+inline QSet<QString> attachmentsListed(const StageAttachments& stages, const QString& tooth)
+{
+  QSet<QString> listed;
+  for (const StageAttachmentMap& stage : stages) {
+    for (const QString& name : stage.value(tooth))
+      listed.insert(name);
+  }
+  return listed;
+}
+
+} // namespace stages

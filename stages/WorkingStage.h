@@ -31,6 +31,14 @@ public:
   // its entries move from `from` to `to` in the working copy and in every stored stage.
   void renameTooth(const QString& from, const QString& to);
 
+  // The names of the attachments that a stored stage, one before this, lists for the tooth named
+  // `tooth`. What the working stage does to them must leave those stages as they are.
+  // Inline, as the design model asks it.
+  QSet<QString> earlierAttachments(const QString& tooth) const
+  {
+    return stages::attachmentsListed(*m_stageAttachments, tooth);
+  }
+
   StageMatrixMap workingMatrices;
   StageAttachmentMap workingAttachments;
 

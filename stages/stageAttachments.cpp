@@ -2,6 +2,7 @@
 
 #include "design/OSGAttachmentModel.h"
 #include "design/attachmentColours.h"
+#include "design/freeAttachmentName.h"
 #include "geometry/materials.h"
 
 #include <osg/MatrixTransform>
@@ -21,31 +22,14 @@ QString nodeName(const osg::Node& node)
   return QString::fromStdString(node.getName());
 }
 
-bool listedInAnyStage(const StageAttachments& stages, const QString& tooth,
-                      const QString& attachment)
-{
-  for (const StageAttachmentMap& stage : stages) {
-    if (stage.value(tooth).contains(attachment))
-      return true;
-  }
-  return false;
-}
-
 } // namespace
 
 QString keptAttachmentName(const osg::MatrixTransform& tooth, const QString& attachment)
 {
   const QStringList fields = attachment.split(QLatin1Char('_'), Qt::KeepEmptyParts);
-  const QString stem = nodeName(tooth) + QLatin1Char('_') +
-                       fields.value(keptNameField, fields.last()) +
-                       QStringLiteral("_unedit_attach");
-  QSet<QString> taken;
-  for (unsigned int i = 0; i < tooth.getNumChildren(); ++i)
-    taken.insert(nodeName(*tooth.getChild(i)));
-  int number = 1;
-  while (taken.contains(stem + QString::number(number)))
-    ++number;
-  return stem + QString::number(number);
+  return design::freeAttachmentName(tooth, nodeName(tooth) + QLatin1Char('_') +
+                                             fields.value(keptNameField, fields.last()) +
+                                             QStringLiteral("_unedit_attach"));
 }
 
 void keepShownAttachments(const MatrixTransformList& teeth)
@@ -85,10 +69,11 @@ void removeStageAttachments(const MatrixTransformList& teeth, const StageAttachm
   for (const osg::ref_ptr<osg::MatrixTransform>& tooth : teeth) {
     const QString toothName = nodeName(*tooth);
     const QStringList listed = own.value(toothName);
+    const QSet<QString> kept = attachmentsListed(remaining, toothName);
     std::vector<osg::Node*> doomed;
     for (unsigned int i = 1; i < tooth->getNumChildren(); ++i) {
       const QString name = nodeName(*tooth->getChild(i));
-      if (listed.contains(name) && !listedInAnyStage(remaining, toothName, name))
+      if (listed.contains(name) && !kept.contains(name))
         doomed.push_back(tooth->getChild(i));
     }
     for (osg::Node* child : doomed)
