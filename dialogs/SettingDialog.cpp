@@ -1,10 +1,10 @@
 #include "dialogs/SettingDialog.h"
 
-#include "dialogs/defaultUserFolder.h"
-#include "platform/settingFlag.h"
 #include "online/LoginDialog.h"
 #include "platform/appSettings.h"
+#include "platform/defaultUserFolder.h"
 #include "platform/openFolderInFileManager.h"
+#include "platform/settingFlag.h"
 
 #include "ui_SettingDialog.h"
 
@@ -64,7 +64,7 @@ void SettingDialog::loadSettings()
 {
   const QString userDir = storedText("userDirPath");
   m_ui->userDirPath->setText(userDir.isEmpty()
-                               ? dialogs::defaultUserFolder(QCoreApplication::applicationDirPath())
+                               ? platform::defaultUserFolder(QCoreApplication::applicationDirPath())
                                : userDir);
   if (const auto design = platform::settingFlag(storedText("designRealTimeCal")))
     m_ui->calDesignSurface->setChecked(*design);

@@ -1,7 +1,7 @@
 #include "dialogs/SettingDialog.h"
-#include "dialogs/defaultUserFolder.h"
 #include "online/LoginDialog.h"
 #include "platform/appSettings.h"
+#include "platform/defaultUserFolder.h"
 #include "resources/registerResources.h"
 
 #include "ModalResponder.h"
@@ -74,7 +74,7 @@ TEST_F(SettingDialogTest, WithoutStoredValuesShowsTheDefaultsAndWritesNothing)
   EXPECT_EQ(dialog.windowTitle(), "偏好设置");
   EXPECT_EQ(dialog.size(), QSize(450, 550));
   EXPECT_EQ(text(dialog, "userDirPath"),
-            dialogs::defaultUserFolder(QCoreApplication::applicationDirPath()));
+            platform::defaultUserFolder(QCoreApplication::applicationDirPath()));
   EXPECT_TRUE(child<QCheckBox>(dialog, "calDesignSurface")->isChecked());
   EXPECT_TRUE(child<QCheckBox>(dialog, "calAnimationSurface")->isChecked());
   EXPECT_TRUE(child<QRadioButton>(dialog, "usePickPoint")->isChecked());
