@@ -9,7 +9,9 @@
 #include "ui_SettingDialog.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
+#include <QMessageBox>
 
 #include <utility>
 
@@ -38,6 +40,7 @@ SettingDialog::SettingDialog(UserInfo* userInfo, QWidget* parent)
   : QDialog(parent)
   , m_ui(std::make_unique<Ui::SettingDialog>())
   , m_userInfo(userInfo)
+  , m_urlOpener(QDesktopServices::openUrl)
 {
   m_ui->setupUi(this);
   m_ui->tabWidget->setCurrentWidget(m_ui->acount);
@@ -56,6 +59,11 @@ void SettingDialog::disableOption(const QString& name)
     m_ui->calDesignSurface->setEnabled(false);
   else if (name == QLatin1String("calAnimationSurface"))
     m_ui->calAnimationSurface->setEnabled(false);
+}
+
+void SettingDialog::setUrlOpener(std::function<bool(const QUrl&)> opener)
+{
+  m_urlOpener = std::move(opener);
 }
 
 // Unticking a gum box here runs its slot and emits realCalSurface; nobody is connected yet, so
@@ -147,7 +155,8 @@ void SettingDialog::on_changeUserDir_clicked()
 
 void SettingDialog::on_openUserDir_clicked()
 {
-  platform::openFolderInFileManager(this, m_ui->userDirPath->text());
+  if (!platform::openFolderInFileManager(m_ui->userDirPath->text(), m_urlOpener))
+    QMessageBox::warning(this, QStringLiteral("错误"), QStringLiteral("无法调用默认文件管理器"));
 }
 
 void SettingDialog::on_usePickPoint_clicked()
