@@ -9,9 +9,9 @@
 #include "app/windowMetrics.h"
 #include "design/AttachmentMenu.h"
 #include "design/OSGAttachmentModel.h"
-#include "dialogs/defaultUserFolder.h"
 #include "dialogs/productIdentity.h"
 #include "platform/appSettings.h"
+#include "platform/defaultUserFolder.h"
 #include "scene/BaseDragger.h"
 #include "scene/PickNode.h"
 #include "scene/PickTriangle.h"
@@ -206,7 +206,7 @@ MainWindow::MainWindow(UserInfo userInfo, QWidget* parent)
   }
   m_userDirChosen = !m_userDir.isEmpty();
   if (!m_userDirChosen)
-    m_userDir = dialogs::defaultUserFolder(QCoreApplication::applicationDirPath());
+    m_userDir = platform::defaultUserFolder(QCoreApplication::applicationDirPath());
 
   ui.vicesplitter->setStretchFactor(0, treeStretch);
   ui.vicesplitter->setStretchFactor(1, propertyStretch);

@@ -7,8 +7,8 @@
 #include "app/ReadNodeBuffer.h"
 #include "app/sceneCheck/IsolatedSceneCheck.h"
 #include "app/sceneCheck/StartedSceneCheck.h"
-#include "dialogs/defaultUserFolder.h"
 #include "platform/appSettings.h"
+#include "platform/defaultUserFolder.h"
 #include "scene/QtOSGScene.h"
 #include "stages/StageManageWidget.h"
 #include "stages/storedPose.h"
@@ -100,7 +100,7 @@ QString MainWindow::userDir() const
     return m_userDir;
   const QString caseFolder =
     m_sceneSink->hasCase() ? QFileInfo(m_currentPath).absolutePath() : QString();
-  return dialogs::defaultUserFolder(QCoreApplication::applicationDirPath(), caseFolder);
+  return platform::defaultUserFolder(QCoreApplication::applicationDirPath(), caseFolder);
 }
 
 // The current path changes only once the scene of the new file has been read and shown, so it

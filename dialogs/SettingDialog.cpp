@@ -1,15 +1,17 @@
 #include "dialogs/SettingDialog.h"
 
-#include "dialogs/defaultUserFolder.h"
-#include "platform/settingFlag.h"
 #include "online/LoginDialog.h"
 #include "platform/appSettings.h"
+#include "platform/defaultUserFolder.h"
 #include "platform/openFolderInFileManager.h"
+#include "platform/settingFlag.h"
 
 #include "ui_SettingDialog.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
+#include <QMessageBox>
 
 #include <utility>
 
@@ -38,6 +40,7 @@ SettingDialog::SettingDialog(UserInfo* userInfo, QWidget* parent)
   : QDialog(parent)
   , m_ui(std::make_unique<Ui::SettingDialog>())
   , m_userInfo(userInfo)
+  , m_urlOpener(QDesktopServices::openUrl)
 {
   m_ui->setupUi(this);
   m_ui->tabWidget->setCurrentWidget(m_ui->acount);
@@ -58,13 +61,18 @@ void SettingDialog::disableOption(const QString& name)
     m_ui->calAnimationSurface->setEnabled(false);
 }
 
+void SettingDialog::setUrlOpener(std::function<bool(const QUrl&)> opener)
+{
+  m_urlOpener = std::move(opener);
+}
+
 // Unticking a gum box here runs its slot and emits realCalSurface; nobody is connected yet, so
 // opening the dialog stores and applies nothing.
 void SettingDialog::loadSettings()
 {
   const QString userDir = storedText("userDirPath");
   m_ui->userDirPath->setText(userDir.isEmpty()
-                               ? dialogs::defaultUserFolder(QCoreApplication::applicationDirPath())
+                               ? platform::defaultUserFolder(QCoreApplication::applicationDirPath())
                                : userDir);
   if (const auto design = platform::settingFlag(storedText("designRealTimeCal")))
     m_ui->calDesignSurface->setChecked(*design);
@@ -147,7 +155,8 @@ void SettingDialog::on_changeUserDir_clicked()
 
 void SettingDialog::on_openUserDir_clicked()
 {
-  platform::openFolderInFileManager(this, m_ui->userDirPath->text());
+  if (!platform::openFolderInFileManager(m_ui->userDirPath->text(), m_urlOpener))
+    QMessageBox::warning(this, QStringLiteral("错误"), QStringLiteral("无法调用默认文件管理器"));
 }
 
 void SettingDialog::on_usePickPoint_clicked()

@@ -3,7 +3,9 @@
 #include "online/UserInfo.h"
 
 #include <QDialog>
+#include <QUrl>
 
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -29,6 +31,9 @@ public:
   // dialog, keeping its tick; any other name does nothing.
   void disableOption(const QString& name);
 
+  // Replaces how 打开文件夹 hands the folder to the desktop (tests pass a recorder).
+  void setUrlOpener(std::function<bool(const QUrl&)> opener);
+
 signals:
   // A gum option was ticked or unticked: style 0 the design option, 1 the animation option.
   void realCalSurface(bool f, int style);
@@ -49,4 +54,5 @@ private:
 
   std::unique_ptr<Ui::SettingDialog> m_ui;
   UserInfo* m_userInfo = nullptr;
+  std::function<bool(const QUrl&)> m_urlOpener;
 };

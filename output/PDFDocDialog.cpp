@@ -7,6 +7,7 @@
 
 #include "platform/OwnFileWriter.h"
 #include "platform/appSettings.h"
+#include "platform/defaultUserFolder.h"
 #include "platform/safeFileName.h"
 
 #include "ui_PDFDocDialog.h"
@@ -44,23 +45,10 @@ bool writeDocument(Poppler::Document* document, const QString& path)
   return converter->convert() && file.commit();
 }
 
-bool isWritableFolder(const QString& path)
-{
-  const QFileInfo info(path);
-  return !path.isEmpty() && info.isDir() && info.isWritable();
-}
-
-// Where the save dialog starts when the user chose no folder: the program's folder where the user
-// may write there (an installed program's is not), otherwise the case's folder, otherwise the
-// documents folder, otherwise home.
+// Where the save dialog starts when the user chose no folder.
 QString defaultSaveFolder(const QString& caseFolder)
 {
-  for (const QString& folder :
-       { QCoreApplication::applicationDirPath(), caseFolder,
-         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) })
-    if (isWritableFolder(folder))
-      return folder;
-  return QDir::homePath();
+  return platform::defaultUserFolder(QCoreApplication::applicationDirPath(), caseFolder);
 }
 
 } // namespace

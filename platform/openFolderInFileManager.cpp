@@ -1,17 +1,12 @@
 #include "platform/openFolderInFileManager.h"
 
-#include <QDesktopServices>
-#include <QMessageBox>
-#include <QUrl>
-
 namespace platform {
 
-bool openFolderInFileManager(QWidget* parent, const QString& folder)
+bool openFolderInFileManager(const QString& folder, const std::function<bool(const QUrl&)>& open)
 {
-  if (QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+  if (open(QUrl::fromLocalFile(folder)))
     return true;
   qWarning("no file manager opened %s", qUtf8Printable(folder));
-  QMessageBox::warning(parent, QStringLiteral("错误"), QStringLiteral("无法调用默认文件管理器"));
   return false;
 }
 

@@ -1,14 +1,17 @@
 #pragma once
 
+#include <QDesktopServices>
 #include <QString>
+#include <QUrl>
 
-class QWidget;
+#include <functional>
 
 namespace platform {
 
-// Shows `folder` in the desktop's file manager. Where the desktop has none registered for folders
-// nothing would open at all: the user gets the warning "无法调用默认文件管理器" on `parent`
-// instead of waiting for a window. True when the desktop took the folder.
-bool openFolderInFileManager(QWidget* parent, const QString& folder);
+// Hands `folder`, as a local-file URL, to `open` (the desktop's default handler unless a caller
+// passes another). False when nothing took it: where the desktop has no file manager registered
+// for folders no window will come, and the caller tells the user so.
+bool openFolderInFileManager(
+  const QString& folder, const std::function<bool(const QUrl&)>& open = QDesktopServices::openUrl);
 
 } // namespace platform

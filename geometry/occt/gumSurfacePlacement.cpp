@@ -3,7 +3,7 @@
 #include "geometry/hasChildNamed.h"
 #include "geometry/occt/createGumFillSurface.h"
 #include "geometry/occt/makeSurfaceFromBoundaries.h"
-#include "geometry/replaceChildrenNamed.h"
+#include "geometry/replaceNamedChild.h"
 
 #include <Geom_Surface.hxx>
 #include <osg/Geode>
@@ -35,7 +35,7 @@ void updateGumPiece(const QString& name, const BoundaryList& boundaries, PieceMa
   entry->second = boundaries;
   if (!group || !piece)
     return;
-  replaceChildrenNamed(*group, name.toStdString(), piece);
+  replaceNamedChildrenWithCopies(*group, name.toStdString(), piece);
 }
 
 void createOrReplaceGumPiece(const QString& name, const BoundaryList& boundaries, osg::Group* group)
@@ -51,7 +51,7 @@ void createOrReplaceGumPiece(const QString& name, osg::Geode* piece, osg::Group*
 {
   if (!group || !piece)
     return;
-  if (!replaceChildrenNamed(*group, name.toStdString(), piece))
+  if (!replaceNamedChildrenWithCopies(*group, name.toStdString(), piece))
     group->addChild(piece);
 }
 

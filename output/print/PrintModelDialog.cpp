@@ -543,5 +543,6 @@ void PrintModelDialog::offerOutputFolder()
         this, QStringLiteral("提示"), QStringLiteral("文件输出完成，是否前往输出文件夹?"),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
     return;
-  platform::openFolderInFileManager(this, m_outputDir);
+  if (!platform::openFolderInFileManager(m_outputDir))
+    QMessageBox::warning(this, QStringLiteral("错误"), QStringLiteral("无法调用默认文件管理器"));
 }

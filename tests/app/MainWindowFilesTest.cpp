@@ -12,6 +12,7 @@
 #include "scene/QtOSGTree.h"
 
 #include "LogCapture.h"
+#include "PermissionBitsApply.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +38,8 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -486,12 +487,12 @@ TEST_F(MainWindowFilesTest, RefusedFileKeepsTheShownCase)
 // shown case stays.
 TEST_F(MainWindowFilesTest, ACaseFileWithoutReadPermissionIsTold)
 {
-  if (geteuid() == 0)
-    GTEST_SKIP() << "permissions do not bind root; a folder in place of the file stands in for "
-                    "it in RefusedFilesChangeNothing";
+  const PermissionBitsApply asAnyUser;
   const QString shown = copyCase(samplePath(), QStringLiteral("shown.ivex"));
   const QString locked = copyCase(samplePath(), QStringLiteral("locked.ivex"));
   ASSERT_TRUE(QFile::setPermissions(locked, {}));
+  ASSERT_FALSE(QFile(locked).open(QIODevice::ReadOnly))
+    << "the file must be unreadable for the test to mean anything";
   const QString told =
     QStringLiteral("文件打开失败|文件 '%1' 无法读取，请检查文件的读取权限").arg(locked);
 
@@ -684,9 +685,10 @@ TEST_F(MainWindowFilesTest, FailedSaveKeepsTheCaseModifiedAndTheWaitingFileApart
   const QString elsewhere = copyCase(samplePath(), QStringLiteral("elsewhere.ivex"));
   const QByteArray elsewhereBytes = fileBytes(elsewhere);
   for (const auto& entry : cases) {
-    if (entry.fault == Fault::ReadOnlyFolder && geteuid() == 0)
-      continue; // permissions do not bind root
     SCOPED_TRACE(entry.what);
+    std::optional<PermissionBitsApply> asAnyUser;
+    if (entry.fault == Fault::ReadOnlyFolder)
+      asAnyUser.emplace();
     const QString folder = m_dir.filePath(QString::fromLatin1(entry.what));
     const QString path = copyCase(samplePath(), QString::fromLatin1(entry.what) + "/case.ivex");
     const QString next = copyCase(samplePath(), QStringLiteral("next.ivex"));
@@ -697,6 +699,9 @@ TEST_F(MainWindowFilesTest, FailedSaveKeepsTheCaseModifiedAndTheWaitingFileApart
 
     if (entry.fault == Fault::ReadOnlyFolder) {
       QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+      QFile probe(QDir(folder).filePath(QStringLiteral("probe")));
+      ASSERT_FALSE(probe.open(QIODevice::WriteOnly))
+        << "the folder must refuse new files for the row to mean anything";
     } else if (entry.fault == Fault::FolderReplacedByFile) {
       QDir(folder).removeRecursively();
       QFile blocker(folder);

@@ -1,7 +1,7 @@
 #include "dialogs/SettingDialog.h"
-#include "dialogs/defaultUserFolder.h"
 #include "online/LoginDialog.h"
 #include "platform/appSettings.h"
+#include "platform/defaultUserFolder.h"
 #include "resources/registerResources.h"
 
 #include "ModalResponder.h"
@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -74,7 +73,7 @@ TEST_F(SettingDialogTest, WithoutStoredValuesShowsTheDefaultsAndWritesNothing)
   EXPECT_EQ(dialog.windowTitle(), "偏好设置");
   EXPECT_EQ(dialog.size(), QSize(450, 550));
   EXPECT_EQ(text(dialog, "userDirPath"),
-            dialogs::defaultUserFolder(QCoreApplication::applicationDirPath()));
+            platform::defaultUserFolder(QCoreApplication::applicationDirPath()));
   EXPECT_TRUE(child<QCheckBox>(dialog, "calDesignSurface")->isChecked());
   EXPECT_TRUE(child<QCheckBox>(dialog, "calAnimationSurface")->isChecked());
   EXPECT_TRUE(child<QRadioButton>(dialog, "usePickPoint")->isChecked());
@@ -223,19 +222,29 @@ TEST_F(SettingDialogTest, ChosenFolderIsShownAndStoredAndCancelChangesNothing)
   EXPECT_EQ(stored("userDirPath"), chosen.path());
 }
 
-// Where no file manager takes the folder (none is installed where the tests run), the user is
-// told so rather than left waiting for a window.
-TEST_F(SettingDialogTest, OpeningTheFolderWithoutAFileManagerSaysSo)
+// The folder shown is handed to the desktop as a file, whatever its name holds; where nothing
+// takes it (no file manager), the user is told so rather than left waiting for a window.
+TEST_F(SettingDialogTest, OpeningTheFolderHandsItToTheDesktopOrSaysNothingTookIt)
 {
-  if (!QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
-    GTEST_SKIP() << "a desktop opener is installed; it would open a window";
-  UserInfo user;
-  SettingDialog dialog(&user);
-  QStringList shown;
-  ModalResponder<QMessageBox> responder([&shown](QMessageBox* box) {
-    shown << box->windowTitle() + QLatin1Char('|') + box->text();
-    box->button(QMessageBox::Ok)->click();
-  });
-  child<QPushButton>(dialog, "openUserDir")->click();
-  EXPECT_EQ(shown, QStringList{ QStringLiteral("错误|无法调用默认文件管理器") });
+  const QString folder = QStringLiteral("/病例 文件夹/#1 100%");
+  store("userDirPath", folder.toUtf8().constData());
+  for (const bool taken : { true, false }) {
+    SCOPED_TRACE(taken ? "taken" : "refused");
+    UserInfo user;
+    SettingDialog dialog(&user);
+    QStringList handed;
+    dialog.setUrlOpener([&](const QUrl& url) {
+      handed << url.toLocalFile();
+      return taken;
+    });
+    QStringList shown;
+    ModalResponder<QMessageBox> responder([&shown](QMessageBox* box) {
+      shown << box->windowTitle() + QLatin1Char('|') + box->text();
+      box->button(QMessageBox::Ok)->click();
+    });
+    child<QPushButton>(dialog, "openUserDir")->click();
+    EXPECT_EQ(handed, QStringList{ folder });
+    EXPECT_EQ(shown,
+              taken ? QStringList() : QStringList{ QStringLiteral("错误|无法调用默认文件管理器") });
+  }
 }

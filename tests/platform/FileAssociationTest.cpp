@@ -1,5 +1,6 @@
 #include "platform/FileAssociation.h"
 
+#include "PermissionBitsApply.h"
 #include "TemporaryConfigHome.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +15,6 @@
 
 #include <functional>
 
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 namespace {
 
 QByteArray readFile(const QString& path)
@@ -25,33 +22,6 @@ QByteArray readFile(const QString& path)
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-// Root reads any file whatever its permissions say. While this lives, the calling thread (and
-// what it starts) reads and searches by the permission bits, as any other user does.
-class PermissionBitsApply
-{
-public:
-  PermissionBitsApply()
-  {
-    if (syscall(SYS_capget, &m_header, m_before) != 0)
-      return;
-    __user_cap_data_struct without[_LINUX_CAPABILITY_U32S_3] = { m_before[0], m_before[1] };
-    without[0].effective &= ~(CAP_TO_MASK(CAP_DAC_OVERRIDE) | CAP_TO_MASK(CAP_DAC_READ_SEARCH));
-    m_dropped = syscall(SYS_capset, &m_header, without) == 0;
-  }
-  ~PermissionBitsApply()
-  {
-    if (m_dropped)
-      syscall(SYS_capset, &m_header, m_before);
-  }
-  PermissionBitsApply(const PermissionBitsApply&) = delete;
-  PermissionBitsApply& operator=(const PermissionBitsApply&) = delete;
-
-private:
-  __user_cap_header_struct m_header{ _LINUX_CAPABILITY_VERSION_3, 0 };
-  __user_cap_data_struct m_before[_LINUX_CAPABILITY_U32S_3]{};
-  bool m_dropped = false;
-};
 
 class FileAssociationTest : public ::testing::Test
 {

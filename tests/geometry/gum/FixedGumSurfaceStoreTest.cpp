@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -52,6 +53,29 @@ bool waitUntil(const std::function<bool()>& condition)
   return true;
 }
 
+// Asks the store for the piece on a thread of its own. The thread is detached and shares the
+// store, so a call that never returns leaves the test free to fail with a line instead of
+// waiting in a join until the test runner's time-out.
+std::future<osg::ref_ptr<osg::Node>> askApart(std::shared_ptr<FixedGumSurfaceStore> store,
+                                              std::function<osg::ref_ptr<osg::Node>()> build)
+{
+  auto answer = std::make_shared<std::promise<osg::ref_ptr<osg::Node>>>();
+  std::future<osg::ref_ptr<osg::Node>> piece = answer->get_future();
+  std::thread([store, build = std::move(build), answer] {
+    try {
+      answer->set_value(store->piece(pieceName, fixedPoints, fixedCuts, build));
+    } catch (...) {
+      answer->set_exception(std::current_exception());
+    }
+  }).detach();
+  return piece;
+}
+
+bool settles(const std::future<osg::ref_ptr<osg::Node>>& piece)
+{
+  return piece.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+}
+
 TEST(FixedGumSurfaceStore, APieceIsTakenAgainOnlyForTheSamePointsAndCutsAndAlwaysAsACopy)
 {
   const struct
@@ -85,15 +109,18 @@ TEST(FixedGumSurfaceStore, APieceIsTakenAgainOnlyForTheSamePointsAndCutsAndAlway
 
 TEST(FixedGumSurfaceStore, ABuildThatThrowsReachesItsCallerAndTheNextCallerBuildsAgain)
 {
-  FixedGumSurfaceStore store;
-  EXPECT_THROW(store.piece(pieceName, fixedPoints, fixedCuts,
-                           []() -> osg::ref_ptr<osg::Node> { throw std::runtime_error("kernel"); }),
-               std::runtime_error);
+  const auto store = std::make_shared<FixedGumSurfaceStore>();
+  EXPECT_THROW(
+    store->piece(pieceName, fixedPoints, fixedCuts,
+                 []() -> osg::ref_ptr<osg::Node> { throw std::runtime_error("kernel"); }),
+    std::runtime_error);
   CountedBuild build;
-  EXPECT_EQ(nameOf(store.piece(pieceName, fixedPoints, fixedCuts, build.named("next"))), "next");
+  std::future<osg::ref_ptr<osg::Node>> next = askApart(store, build.named("next"));
+  ASSERT_TRUE(settles(next)) << "the next caller still waits for the build that threw";
+  EXPECT_EQ(nameOf(next.get()), "next");
   EXPECT_EQ(build.calls, 1);
   // The piece the second build made is the one kept.
-  EXPECT_EQ(nameOf(store.piece(pieceName, fixedPoints, fixedCuts, build.named("third"))), "next");
+  EXPECT_EQ(nameOf(store->piece(pieceName, fixedPoints, fixedCuts, build.named("third"))), "next");
   EXPECT_EQ(build.calls, 1);
 }
 
@@ -108,12 +135,12 @@ TEST(FixedGumSurfaceStore, ACallerWaitingForABuildTakesItsPieceOrBuildsItselfWhe
   } cases[] = { { "succeeds", false }, { "throws", true } };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.firstBuild);
-    FixedGumSurfaceStore store;
+    const auto store = std::make_shared<FixedGumSurfaceStore>();
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     std::atomic<bool> firstBuilding{ false };
     std::future<osg::ref_ptr<osg::Node>> first = std::async(std::launch::async, [&] {
-      return store.piece(pieceName, fixedPoints, fixedCuts, [&]() -> osg::ref_ptr<osg::Node> {
+      return store->piece(pieceName, fixedPoints, fixedCuts, [&]() -> osg::ref_ptr<osg::Node> {
         firstBuilding = true;
         released.wait();
         if (c.fails)
@@ -124,19 +151,17 @@ TEST(FixedGumSurfaceStore, ACallerWaitingForABuildTakesItsPieceOrBuildsItselfWhe
     ASSERT_TRUE(waitUntil([&] { return firstBuilding.load(); }));
 
     CountedBuild build;
-    std::future<osg::ref_ptr<osg::Node>> second = std::async(std::launch::async, [&] {
-      return store.piece(pieceName, fixedPoints, fixedCuts, build.named("second"));
-    });
-    const bool secondWaits = waitUntil([&] { return store.callersWaiting() == 1; });
+    std::future<osg::ref_ptr<osg::Node>> second = askApart(store, build.named("second"));
+    const bool secondWaits = waitUntil([&] { return store->callersWaiting() == 1; });
     release.set_value();
     ASSERT_TRUE(secondWaits);
 
-    ASSERT_EQ(second.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    ASSERT_TRUE(settles(second)) << "the waiting caller was never woken";
     const osg::ref_ptr<osg::Node> secondPiece = second.get();
     ASSERT_TRUE(secondPiece);
     EXPECT_EQ(build.calls, c.fails ? 1 : 0);
     EXPECT_EQ(secondPiece->getName(), c.fails ? "second" : "");
-    EXPECT_EQ(store.callersWaiting(), 0);
+    EXPECT_EQ(store->callersWaiting(), 0);
     if (c.fails) {
       EXPECT_THROW(first.get(), std::runtime_error);
     } else {

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace dialogs {
+namespace platform {
 
 // The folder for the user's files when the setting "userDirPath" names none: the program's own
 // folder when the user may write there, otherwise the documents folder, otherwise home. An
@@ -13,4 +13,4 @@ QString defaultUserFolder(const QString& programFolder);
 // program's folder: the case's folder when the user may write there, then documents, then home.
 QString defaultUserFolder(const QString& programFolder, const QString& caseFolder);
 
-} // namespace dialogs
+} // namespace platform

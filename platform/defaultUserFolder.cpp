@@ -1,10 +1,10 @@
-#include "dialogs/defaultUserFolder.h"
+#include "platform/defaultUserFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-namespace dialogs {
+namespace platform {
 namespace {
 
 bool isWritableFolder(const QString& path)
@@ -31,4 +31,4 @@ QString defaultUserFolder(const QString& programFolder, const QString& caseFolde
   return QDir::homePath();
 }
 
-} // namespace dialogs
+} // namespace platform

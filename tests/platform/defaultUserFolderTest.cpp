@@ -1,4 +1,4 @@
-#include "dialogs/defaultUserFolder.h"
+#include "platform/defaultUserFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-using namespace dialogs;
+using namespace platform;
 
 namespace {
 
