@@ -1,6 +1,7 @@
 #include "app/CaseFile.h"
 
 #include "platform/OwnFileWriter.h"
+#include "platform/ownFolderEntry.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -563,7 +564,7 @@ CaseFile::Error CaseFile::writeFile(const QString& path, const QByteArray& fileB
 {
   if (fileBytes.isEmpty())
     return Error::CannotWrite;
-  return platform::OwnFileWriter::write(path, fileBytes) ? Error::None : Error::CannotWrite;
+  return platform::OwnFileWriter::write(platform::followedUserFile(path), fileBytes) ? Error::None : Error::CannotWrite;
 }
 
 const char* CaseFile::errorText(Error error)

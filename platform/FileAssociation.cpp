@@ -1,6 +1,7 @@
 #include "platform/FileAssociation.h"
 
 #include "platform/OwnFileWriter.h"
+#include "platform/ownFolderEntry.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,8 +86,10 @@ bool FileAssociation::registerDefaultHandler(const QString& mimeApps)
     qWarning("文件关联失败：无法读取 %s，未作更改", qPrintable(mimeApps));
     return false;
   }
-  return writeIfDifferent(mimeApps, withDefaultHandler(content, QLatin1String(mimeType()),
-                                                       QLatin1String(desktopFileName())));
+  // A list kept elsewhere through a link (a folder of the user's settings) is written there.
+  return writeIfDifferent(
+    platform::followedUserFile(mimeApps),
+    withDefaultHandler(content, QLatin1String(mimeType()), QLatin1String(desktopFileName())));
 }
 
 FileAssociation::FileAssociation(QString programPath, QByteArray iconPng)

@@ -1,6 +1,7 @@
 #include "platform/ownFolderEntry.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -23,6 +24,15 @@ bool isOwnFolderEntry(const QString& path)
     return S_ISREG(status.st_mode);
   // A free name may be created; a missing folder fails the write itself.
   return !path.isEmpty() && errno == ENOENT;
+}
+
+QString followedUserFile(const QString& path)
+{
+  const QFileInfo entry(path);
+  if (!entry.isSymLink())
+    return path;
+  const QString target = entry.canonicalFilePath();
+  return target.isEmpty() ? path : target;
 }
 
 bool isOwnFolder(const QString& path)

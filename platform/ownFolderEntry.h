@@ -12,6 +12,12 @@ namespace platform {
 // writes by rename, so a link put there afterwards is still never written through.
 bool isOwnFolderEntry(const QString& path);
 
+// Where a file the user keeps by name lives (the open case, the desktop's list of default
+// programs): a link there is the user's own way of keeping the file elsewhere, so the file the
+// link leads to is the one to replace, and the link stays. Anything else, a link leading nowhere
+// included, is returned as it is, for the writer to judge.
+QString followedUserFile(const QString& path);
+
 // Whether `path` is a folder itself, not a link to one.
 bool isOwnFolder(const QString& path);
 

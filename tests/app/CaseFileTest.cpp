@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -392,6 +393,20 @@ TEST(CaseFileStorage, WritesThroughASaveFileAndReadsBack)
   EXPECT_EQ(CaseFile::writeFile(path, {}), CaseFile::Error::CannotWrite);
   EXPECT_TRUE(CaseFile::readFile(path).ok());
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{ "case.ivex" });
+
+  // A case the user keeps elsewhere through a link is saved where the link leads; the link stays.
+  // A link that leads nowhere is no case of the user's and is refused.
+  const QString kept = dir.filePath("kept.ivex");
+  ASSERT_EQ(CaseFile::writeFile(kept, sampleRecord().encode(CaseFile::Layout::FreshCopy)),
+            CaseFile::Error::None);
+  const QString linked = dir.filePath("linked.ivex");
+  ASSERT_TRUE(QFile::link(kept, linked));
+  ASSERT_EQ(CaseFile::writeFile(linked, file), CaseFile::Error::None);
+  EXPECT_TRUE(QFileInfo(linked).isSymLink());
+  EXPECT_EQ(CaseFile::readFile(kept).layout, CaseFile::Layout::Normal);
+  ASSERT_TRUE(QFile::link(dir.filePath("nowhere.ivex"), dir.filePath("dangling.ivex")));
+  EXPECT_EQ(CaseFile::writeFile(dir.filePath("dangling.ivex"), file), CaseFile::Error::CannotWrite);
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("nowhere.ivex")));
 
   EXPECT_EQ(CaseFile::writeFile(dir.filePath("missing/case.ivex"), file),
             CaseFile::Error::CannotWrite);

@@ -57,12 +57,6 @@ QString samplePath()
   return QCoreApplication::applicationDirPath() + QStringLiteral("/sorvanesystem_sample.ivex");
 }
 
-QByteArray fileBytes(const QString& path)
-{
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QString fixturePath(const char* name)
 {
   return qEnvironmentVariable("SORVANE_TEST_DATA") + QStringLiteral("/cases/") +
@@ -666,28 +660,18 @@ TEST_F(MainWindowFilesTest, SaveAsAndFreshCopyKeepTheOpenedFile)
 
 // A save that cannot write its file reports it and keeps the case modified and the pending
 // action waiting, also through a fresh copy; the file waiting to be opened never becomes the
-// shown case's file. A link in place of the case file is refused, never written through.
+// shown case's file.
 TEST_F(MainWindowFilesTest, FailedSaveKeepsTheCaseModifiedAndTheWaitingFileApart)
 {
-  enum class Fault
-  {
-    ReadOnlyFolder,
-    FolderReplacedByFile,
-    CaseReplacedByLink
-  };
   const struct
   {
     const char* what;
-    Fault fault;
-  } cases[] = { { "read-only folder", Fault::ReadOnlyFolder },
-                { "folder replaced by a file", Fault::FolderReplacedByFile },
-                { "case replaced by a link", Fault::CaseReplacedByLink } };
-  const QString elsewhere = copyCase(samplePath(), QStringLiteral("elsewhere.ivex"));
-  const QByteArray elsewhereBytes = fileBytes(elsewhere);
+    bool needsPermissions;
+  } cases[] = { { "read-only folder", true }, { "folder replaced by a file", false } };
   for (const auto& entry : cases) {
     SCOPED_TRACE(entry.what);
     std::optional<PermissionBitsApply> asAnyUser;
-    if (entry.fault == Fault::ReadOnlyFolder)
+    if (entry.needsPermissions)
       asAnyUser.emplace();
     const QString folder = m_dir.filePath(QString::fromLatin1(entry.what));
     const QString path = copyCase(samplePath(), QString::fromLatin1(entry.what) + "/case.ivex");
@@ -697,17 +681,15 @@ TEST_F(MainWindowFilesTest, FailedSaveKeepsTheCaseModifiedAndTheWaitingFileApart
     open(path);
     sink->setModified(true);
 
-    if (entry.fault == Fault::ReadOnlyFolder) {
+    if (entry.needsPermissions) {
       QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
       QFile probe(QDir(folder).filePath(QStringLiteral("probe")));
       ASSERT_FALSE(probe.open(QIODevice::WriteOnly))
         << "the folder must refuse new files for the row to mean anything";
-    } else if (entry.fault == Fault::FolderReplacedByFile) {
+    } else {
       QDir(folder).removeRecursively();
       QFile blocker(folder);
       ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    } else {
-      ASSERT_TRUE(QFile::remove(path) && QFile::link(elsewhere, path));
     }
     prompts->shown.clear();
     prompts->answers = { Button::Yes, Button::Yes };
@@ -750,14 +732,11 @@ TEST_F(MainWindowFilesTest, FailedSaveKeepsTheCaseModifiedAndTheWaitingFileApart
 
     // Once the folder is writable again, a plain save writes the shown case to its own file
     // and then opens the waiting one.
-    EXPECT_EQ(fileBytes(elsewhere), elsewhereBytes);
-    if (entry.fault == Fault::ReadOnlyFolder) {
+    if (entry.needsPermissions) {
       QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    } else if (entry.fault == Fault::FolderReplacedByFile) {
+    } else {
       QFile::remove(folder);
       QDir().mkpath(folder);
-    } else {
-      QFile::remove(path);
     }
     action("actionSave")->trigger();
     waitIdle();
