@@ -325,9 +325,12 @@ private:
   };
   void saveFile(const QString& path, SaveKind kind);
   void startWriteNodes(const QString& path, osg::ref_ptr<osg::Node> node, SaveKind kind);
-  // Crowding of the jaw of node `s` and both Bolton ratios, into the case descriptions and the
-  // property table.
+  // Crowding of the jaw of node `s` and both Bolton ratios of the pose shown, into the property
+  // table, and into the case descriptions while the stage being edited is shown.
   void updateAnalysis(const QString& s);
+  // The four analysis figures of the property table become the case's, unless an earlier stage
+  // is shown.
+  void storeShownAnalysis();
   // Treatment time from the stage tabs' step counts: the table shows the planned steps, the
   // case stores the time with every stage counted.
   void updateTreatmentTime();

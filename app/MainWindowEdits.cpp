@@ -197,8 +197,10 @@ void MainWindow::stepModified(bool clear_undo)
   QtOSGScene* view = m_ui->sceneView;
   view->setModified(true);
   view->draggerManager()->selectDragger("");
-  // A stage added, removed or dropped changes the step counts without moving a tooth.
+  // A stage added, removed or dropped changes the step counts without moving a tooth, and may
+  // make the stage shown the one being edited, whose figures the case then keeps.
   updateTreatmentTime();
+  storeShownAnalysis();
 }
 
 void MainWindow::editEnabled(bool enable)
@@ -239,18 +241,32 @@ void MainWindow::updateAnalysis(const QString& s)
                          model->lowerJaw().strippingValues);
   QtOSGProperty* table = m_ui->propertyTable;
   // Only the moved tooth's jaw is recomputed; the other jaw's crowding keeps its text.
-  if (!analysis.upperCrowding.isEmpty()) {
-    setDescription(model, upperCrowdingEntry, analysis.upperCrowding);
+  if (!analysis.upperCrowding.isEmpty())
     table->setItemValue(QStringLiteral("上颌拥挤度"), analysis.upperCrowding);
-  }
-  if (!analysis.lowerCrowding.isEmpty()) {
-    setDescription(model, lowerCrowdingEntry, analysis.lowerCrowding);
+  if (!analysis.lowerCrowding.isEmpty())
     table->setItemValue(QStringLiteral("下颌拥挤度"), analysis.lowerCrowding);
-  }
-  setDescription(model, anteriorBoltonEntry, analysis.anteriorBolton);
   table->setItemValue(QStringLiteral("前牙Bolton比"), analysis.anteriorBolton);
-  setDescription(model, overallBoltonEntry, analysis.overallBolton);
   table->setItemValue(QStringLiteral("全牙Bolton比"), analysis.overallBolton);
+  storeShownAnalysis();
+}
+
+void MainWindow::storeShownAnalysis()
+{
+  // An earlier stage's figures are shown for its tab alone: the case keeps those of the stage
+  // being edited, which the tab switch back computes again.
+  const StageManageWidget* stages = stageWidget();
+  if (stages && !stages->workingStageShown())
+    return;
+  OSGDesignModel* model = m_ui->sceneView->designModel();
+  QtOSGProperty* table = m_ui->propertyTable;
+  const std::pair<unsigned int, QString> rows[] = {
+    { anteriorBoltonEntry, QStringLiteral("前牙Bolton比") },
+    { overallBoltonEntry, QStringLiteral("全牙Bolton比") },
+    { upperCrowdingEntry, QStringLiteral("上颌拥挤度") },
+    { lowerCrowdingEntry, QStringLiteral("下颌拥挤度") },
+  };
+  for (const auto& [entry, name] : rows)
+    setDescription(model, entry, table->valueItem(name)->text());
 }
 
 void MainWindow::updateTreatmentTime()
