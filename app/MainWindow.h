@@ -324,6 +324,9 @@ private:
     FreshCopy
   };
   void saveFile(const QString& path, SaveKind kind);
+  // The window holds no case once one was closed: the case commands are off and the title
+  // names none.
+  void showNoCase();
   void startWriteNodes(const QString& path, osg::ref_ptr<osg::Node> node, SaveKind kind);
   // Crowding of the jaw of node `s` and both Bolton ratios of the pose shown, into the property
   // table, and into the case descriptions while the stage being edited is shown.
