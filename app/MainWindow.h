@@ -350,7 +350,12 @@ private:
   void setDesignToolsForAnimation(bool animation);
   // Switches the curve, stripping and number displays off and unticks them.
   void hideDisplayToolsForAnimation();
+  // The occlusion and side bar buttons show what the animation draws: neither. Leaving it gives
+  // back the ticks it took.
+  void untickHiddenForAnimation();
+  void retickHiddenForAnimation();
   std::unique_ptr<OSGAnimationModelPort> m_animationPort;
+  QList<QAction*> m_hiddenForAnimation;
   // -------------------------------------------------------------------------------------------
 
   std::unique_ptr<Ui::MainWindow> m_ui;
