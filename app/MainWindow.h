@@ -87,7 +87,7 @@ public:
   // this process with exit code 0; when that start fails, returns and the program goes on.
   void checkOpenGL();
 
-  // Draws the screenshot caption into the lower left corner of `image`: the grey logo, the
+  // Adds the screenshot caption in a white strip below `image`, at its left: the grey logo, the
   // patient's name and filing date (entries 0 and 1 of `descriptions`), today's date and the
   // program version.
   static void paintCaption(QImage& image, const std::vector<std::string>& descriptions);
