@@ -87,7 +87,7 @@ public:
   // this process with exit code 0; when that start fails, returns and the program goes on.
   void checkOpenGL();
 
-  // Draws the screenshot caption into the lower left corner of `image`: the grey logo, the
+  // Adds the screenshot caption in a white strip below `image`, at its left: the grey logo, the
   // patient's name and filing date (entries 0 and 1 of `descriptions`), today's date and the
   // program version.
   static void paintCaption(QImage& image, const std::vector<std::string>& descriptions);
@@ -322,9 +322,15 @@ private:
   bool writeCaseFile(const QString& filename, CaseFile::Layout layout, const QByteArray& sceneBytes,
                      CaseFile record);
   void carryOutPendingAction();
-  // Crowding of the jaw of node `s` and both Bolton ratios, into the case descriptions and the
-  // property table.
+  // The window holds no case once one was closed: the case commands are off and the title
+  // names none.
+  void showNoCase();
+  // Crowding of the jaw of node `s` and both Bolton ratios of the pose shown, into the property
+  // table, and into the case descriptions while the stage being edited is shown.
   void updateAnalysis(const QString& s);
+  // The four analysis figures of the property table become the case's, unless an earlier stage
+  // is shown.
+  void storeShownAnalysis();
   // Treatment time from the stage tabs' step counts: the table shows the planned steps, the
   // case stores the time with every stage counted.
   void updateTreatmentTime();
@@ -341,7 +347,12 @@ private:
   void setDesignToolsForAnimation(bool animation);
   // Switches the curve, stripping and number displays off and unticks them.
   void hideDisplayToolsForAnimation();
+  // The occlusion and side bar buttons show what the animation draws: neither. Leaving it gives
+  // back the ticks it took.
+  void untickHiddenForAnimation();
+  void retickHiddenForAnimation();
   std::unique_ptr<OSGAnimationModelPort> m_animationPort;
+  QList<QAction*> m_hiddenForAnimation;
   // -------------------------------------------------------------------------------------------
 
   std::unique_ptr<Ui::MainWindow> m_ui;

@@ -14,6 +14,8 @@
 
 #include <QWidgetAction>
 
+#include <utility>
+
 namespace {
 
 constexpr int fullStretch = 100;
@@ -65,6 +67,26 @@ void MainWindow::hideDisplayToolsForAnimation()
   }
 }
 
+void MainWindow::untickHiddenForAnimation()
+{
+  Ui::MainWindow& ui = *m_ui;
+  // Only the ticks change: the side bar is already hidden, and the contacts stay on the design,
+  // which the animation covers; both come back with the design.
+  m_hiddenForAnimation.clear();
+  for (QAction* action : { ui.actionOcclusion, ui.actionSideBar }) {
+    if (action->isChecked()) {
+      m_hiddenForAnimation.append(action);
+      action->setChecked(false);
+    }
+  }
+}
+
+void MainWindow::retickHiddenForAnimation()
+{
+  for (QAction* action : std::exchange(m_hiddenForAnimation, {}))
+    action->setChecked(true);
+}
+
 void MainWindow::on_actionCreateAnimation_triggered(bool checked)
 {
   Ui::MainWindow& ui = *m_ui;
@@ -82,6 +104,7 @@ void MainWindow::on_actionCreateAnimation_triggered(bool checked)
       ui.horizontalLayout->setStretch(0, fullStretch);
       ui.horizontalLayout->setStretch(1, 0);
     }
+    untickHiddenForAnimation();
     if (!ui.actionFullScreen->isChecked())
       on_actionFullScreen_triggered(true);
     setDesignToolsForAnimation(true);
@@ -98,6 +121,7 @@ void MainWindow::on_actionCreateAnimation_triggered(bool checked)
     return;
   }
 
+  retickHiddenForAnimation();
   if (ui.actionSideBar->isChecked())
     on_actionSideBar_triggered(true);
   if (!ui.actionFullScreen->isChecked())

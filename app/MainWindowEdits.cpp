@@ -26,13 +26,29 @@
 #include <QUndoStack>
 #include <QWidgetAction>
 
+#include <iterator>
+
 namespace {
 
-// Case texts in the design model's descriptions.
-constexpr unsigned int anteriorBoltonEntry = 3;
-constexpr unsigned int overallBoltonEntry = 4;
-constexpr unsigned int upperCrowdingEntry = 5;
-constexpr unsigned int lowerCrowdingEntry = 6;
+// The analysis figures: their case descriptions and property table rows.
+struct AnalysisRow
+{
+  unsigned int entry;
+  const char* name;
+};
+constexpr AnalysisRow analysisRows[] = {
+  { 3, "前牙Bolton比" },
+  { 4, "全牙Bolton比" },
+  { 5, "上颌拥挤度" },
+  { 6, "下颌拥挤度" },
+};
+
+// An earlier stage's figures are shown for its tab alone: the case keeps those of the stage
+// being edited, which the way back to its tab computes again.
+bool figuresStored(const StageManageWidget* stages)
+{
+  return !stages || stages->workingStageShown();
+}
 
 void setDescription(osg::Node* node, unsigned int entry, const QString& text)
 {
@@ -197,8 +213,10 @@ void MainWindow::stepModified(bool clear_undo)
   QtOSGScene* view = m_ui->sceneView;
   view->setModified(true);
   view->draggerManager()->selectDragger("");
-  // A stage added, removed or dropped changes the step counts without moving a tooth.
+  // A stage added, removed or dropped changes the step counts without moving a tooth, and may
+  // make the stage shown the one being edited, whose figures the case then keeps.
   updateTreatmentTime();
+  storeShownAnalysis();
 }
 
 void MainWindow::editEnabled(bool enable)
@@ -237,20 +255,27 @@ void MainWindow::updateAnalysis(const QString& s)
   const design::CaseAnalysis analysis =
     design::caseAnalysis(s, model->archReferenceValues(), model->upperJaw().strippingValues,
                          model->lowerJaw().strippingValues);
-  QtOSGProperty* table = m_ui->propertyTable;
-  // Only the moved tooth's jaw is recomputed; the other jaw's crowding keeps its text.
-  if (!analysis.upperCrowding.isEmpty()) {
-    setDescription(model, upperCrowdingEntry, analysis.upperCrowding);
-    table->setItemValue(QStringLiteral("上颌拥挤度"), analysis.upperCrowding);
+  const QString values[] = { analysis.anteriorBolton, analysis.overallBolton,
+                             analysis.upperCrowding, analysis.lowerCrowding };
+  const bool stored = figuresStored(stageWidget());
+  for (std::size_t i = 0; i < std::size(analysisRows); ++i) {
+    // Only the moved tooth's jaw is recomputed; the other jaw's crowding keeps its text.
+    if (values[i].isEmpty())
+      continue;
+    m_ui->propertyTable->setItemValue(QString::fromUtf8(analysisRows[i].name), values[i]);
+    if (stored)
+      setDescription(model, analysisRows[i].entry, values[i]);
   }
-  if (!analysis.lowerCrowding.isEmpty()) {
-    setDescription(model, lowerCrowdingEntry, analysis.lowerCrowding);
-    table->setItemValue(QStringLiteral("下颌拥挤度"), analysis.lowerCrowding);
-  }
-  setDescription(model, anteriorBoltonEntry, analysis.anteriorBolton);
-  table->setItemValue(QStringLiteral("前牙Bolton比"), analysis.anteriorBolton);
-  setDescription(model, overallBoltonEntry, analysis.overallBolton);
-  table->setItemValue(QStringLiteral("全牙Bolton比"), analysis.overallBolton);
+}
+
+void MainWindow::storeShownAnalysis()
+{
+  if (!figuresStored(stageWidget()))
+    return;
+  OSGDesignModel* model = m_ui->sceneView->designModel();
+  for (const AnalysisRow& row : analysisRows)
+    setDescription(model, row.entry,
+                   m_ui->propertyTable->valueItem(QString::fromUtf8(row.name))->text());
 }
 
 void MainWindow::updateTreatmentTime()

@@ -291,7 +291,7 @@ void MainWindow::readNodesFinished()
   // A replaced case is already closed: without a scene there is nothing for the commands.
   auto refuse = [this, &filename] {
     if (!m_sceneSink->hasCase())
-      setActionsEnabled(false);
+      showNoCase();
     m_prompts->warning(this, QStringLiteral("加载失败"),
                        QStringLiteral("文件 %1 读取失败").arg(filename));
   };
@@ -474,7 +474,7 @@ void MainWindow::carryOutPendingAction()
       break;
     case CloseCaseAfterSave:
       closeCase();
-      setActionsEnabled(false);
+      showNoCase();
       break;
     case OpenFileAfterSave:
       replaceCase(std::exchange(m_pendingOpenPath, QString()));
@@ -552,7 +552,13 @@ void MainWindow::on_actionClose_triggered()
       return;
   }
   closeCase();
+  showNoCase();
+}
+
+void MainWindow::showNoCase()
+{
   setActionsEnabled(false);
+  setWindowTitle(windowTitleFor(QString()));
 }
 
 // Quitting is closing the window, with its question about an unsaved case.

@@ -17,11 +17,15 @@
 #include <QDir>
 #include <QPainter>
 
+#include <utility>
+
 namespace {
 
 constexpr int logoWidth = 64;
 constexpr int logoLeft = 60;
 constexpr int logoRaise = 70;
+// How far the first caption line starts above the logo's own height from the bottom.
+constexpr int captionRise = 80;
 constexpr int textLeft = 160;
 constexpr int textHeight = 20;
 constexpr int captionPointSize = 13;
@@ -54,21 +58,29 @@ void MainWindow::paintCaption(QImage& image, const std::vector<std::string>& des
     logo.isNull() ? QPixmap()
                   : QPixmap::fromImage(logo).scaled(logoWidth, logoWidth * logo.height() / logo.width(),
                                                     Qt::KeepAspectRatio, Qt::SmoothTransformation);
-  const int bottom = image.height() - scaled.height();
-  const int width = image.width();
+  // The caption gets a strip of its own below the view's picture: drawn over the picture it
+  // covers the model wherever the view is narrow, as with the side bar open.
+  const int viewHeight = image.height();
+  QImage captioned(image.width(), viewHeight + captionRise + scaled.height(), image.format());
+  captioned.fill(Qt::white);
+  const int bottom = captioned.height() - scaled.height();
+  const int width = captioned.width();
 
-  QPainter painter(&image);
+  QPainter painter(&captioned);
+  painter.drawImage(0, 0, image);
   painter.setRenderHints(QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
   painter.drawPixmap(logoLeft, bottom - logoRaise, scaled);
   painter.setFont(QFont(QStringLiteral("宋体"), captionPointSize));
   const auto line = [&](int raise, const QString& text) {
     painter.drawText(QRect(textLeft, bottom - raise, width, textHeight), Qt::AlignLeft, text);
   };
-  line(80, QStringLiteral("患者姓名：") + entry(descriptions, 0));
+  line(captionRise, QStringLiteral("患者姓名：") + entry(descriptions, 0));
   line(60, QStringLiteral("建档日期：") + entry(descriptions, 1));
   painter.setPen(captionRed);
   line(35, QStringLiteral("渲染日期：") + today());
   line(15, QStringLiteral("渲染版本：Sorvane System ") + appVersion());
+  painter.end();
+  image = std::move(captioned);
 }
 
 void MainWindow::on_actionScreenshot_triggered()

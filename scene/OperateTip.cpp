@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPropertyAnimation>
 
+#include <algorithm>
+
 namespace {
 constexpr int tipWidthPx = 250;
 constexpr int tipHeightPx = 40;
@@ -81,7 +83,8 @@ OperateTip* OperateTip::showTip(QWidget* parent, const QString& text, int keepOp
   tip->setStyleSheet(scene::tipFrameStyleSheet().arg(background, border));
   tip->m_textLabel->setText(text);
   tip->m_textLabel->setAlignment(Qt::AlignCenter);
-  tip->setFixedSize(tipWidthPx, tipHeightPx);
+  // Long texts widen the tip rather than lose their ends.
+  tip->setFixedSize(std::max(tipWidthPx, tip->sizeHint().width()), tipHeightPx);
   tip->show();
   return tip;
 }

@@ -9,8 +9,9 @@ class QLabel;
 class QPropertyAnimation;
 
 // The small coloured banner that confirms (green) or warns about (orange) an operation on top of
-// its parent, usually the 3D view. It shows at the parent's top centre, stays 1.5 s, slides up in
-// 0.2 s and deletes itself. A keep-open tip stays until its owner closes or deletes it.
+// its parent, usually the 3D view: 250 pixels wide, or as wide as a longer text needs. It shows
+// at the parent's top centre, stays 1.5 s, slides up in 0.2 s and deletes itself. A keep-open
+// tip stays until its owner closes or deletes it.
 class OperateTip : public QWidget
 {
   Q_OBJECT

@@ -74,6 +74,8 @@ public:
   void commitEmptyStage(bool add);
   // The working copy of the last stage.
   WorkingStage& workingStage() { return *m_working; }
+  // Whether the tab shown is the last one, whose stage the design model's teeth then stand in.
+  bool workingStageShown() const { return isLastTab(currentIndex()); }
 
   // The number of aligner steps of each stage, from stage 1 on: the largest tooth movement
   // between one stage's poses and the next (the first from the scanned pose), scaled by the

@@ -121,6 +121,37 @@ TEST_F(AnimationWindowGlTest, leavingTheAnimationShowsTheOverlaysAsTheirButtonsS
   }
 }
 
+// The occlusal contacts and the side bar are not shown while the animation plays, so their
+// buttons are not ticked then; leaving the animation shows both again, ticked.
+TEST_F(AnimationWindowGlTest, theContactAndSideBarButtonsSayWhatTheAnimationShows)
+{
+  ASSERT_TRUE(
+    open(qEnvironmentVariable("SORVANE_TEST_DATA") + QStringLiteral("/cases/three-stages.ivex")));
+  auto* enter = window->findChild<QAction*>(QStringLiteral("actionCreateAnimation"));
+  auto* contacts = window->findChild<QAction*>(QStringLiteral("actionOcclusion"));
+  auto* sideBarButton = window->findChild<QAction*>(QStringLiteral("actionSideBar"));
+  auto* sideBar = window->findChild<QWidget*>(QStringLiteral("vicesplitter"));
+  ASSERT_TRUE(enter && contacts && sideBarButton && sideBar);
+  const OSGDesignModel& design = *scene->designModel();
+  contacts->trigger();
+  sideBarButton->trigger();
+  ASSERT_TRUE(design.occlusalContactsShown()) << prompts->shown.join('\n').toStdString();
+  ASSERT_TRUE(contacts->isChecked() && sideBarButton->isChecked() && sideBar->isVisible());
+
+  enter->trigger();
+  ASSERT_TRUE(enter->isChecked());
+  EXPECT_FALSE(sideBar->isVisible());
+  EXPECT_FALSE(contacts->isChecked());
+  EXPECT_FALSE(sideBarButton->isChecked());
+
+  enter->trigger();
+  ASSERT_FALSE(enter->isChecked());
+  EXPECT_TRUE(design.occlusalContactsShown());
+  EXPECT_TRUE(sideBar->isVisible());
+  EXPECT_TRUE(contacts->isChecked());
+  EXPECT_TRUE(sideBarButton->isChecked());
+}
+
 // The print panel shows what the export will do; another stage shown or the animation over the
 // view would leave it claiming labels that are gone, and clickable under the animation.
 TEST_F(AnimationWindowGlTest, thePrintPanelClosesOnAStageSwitchAndOnEnteringTheAnimation)

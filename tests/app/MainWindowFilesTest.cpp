@@ -349,11 +349,11 @@ TEST_F(MainWindowFilesTest, OpeningTheSampleListsItsTeethAndEnablesTheCase)
             (std::vector<std::string>{ "load", "hide " + text + " on", "lock " + text + " on",
                                        "alone " + text + " on", "lock " + text + " off" }));
 
-  // Closing leaves the last case's name in the title.
+  // Closing takes the case's name out of the title.
   prompts->answers = { Button::No };
   action("actionClose")->trigger();
   EXPECT_FALSE(sink->hasCase());
-  EXPECT_TRUE(window->windowTitle().endsWith(" - sorvanesystem_sample"));
+  EXPECT_EQ(window->windowTitle(), MainWindow::windowTitleFor(QString()));
 }
 
 // While a case is open the design model's attachment drags and resets become undo steps.
@@ -980,6 +980,7 @@ TEST_F(MainWindowFilesTest, QuestionFlows)
     EXPECT_EQ(CaseFile::readFile(first).layout == CaseFile::Layout::Normal, saved);
     if (entry.command == CloseCase && !entry.caseShownAfter) {
       EXPECT_FALSE(action("actionSave")->isEnabled());
+      EXPECT_EQ(window->windowTitle(), MainWindow::windowTitleFor(QString()));
       EXPECT_FALSE(action("actionShowCurve")->isChecked());
       EXPECT_EQ(window->findChild<QtOSGTree*>()->topLevelItemCount(), 0);
       EXPECT_TRUE(window->caseInfo().isEmpty());

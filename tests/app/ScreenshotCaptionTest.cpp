@@ -27,22 +27,25 @@ int rowsWithInk(const QImage& image, int top, int bottom, int left, int right, b
 } // namespace
 
 // The caption's logo and four lines sit at fixed heights above the logo's own height from the
-// bottom; the last two lines are red.
-TEST(ScreenshotCaption, logoAndLinesSitAtTheirHeights)
+// bottom of a strip below the picture, which keeps every pixel of its own; the last two lines
+// are red.
+TEST(ScreenshotCaption, logoAndLinesSitAtTheirHeightsBelowThePicture)
 {
   resources::registerResources();
   const QImage logo(QStringLiteral(":/Resources/sorvane-logo-gray.png"));
   ASSERT_FALSE(logo.isNull());
   const int logoHeight = 64 * logo.height() / logo.width();
 
-  QImage image(900, 600, QImage::Format_RGB32);
-  image.fill(Qt::white);
+  QImage picture(900, 600, QImage::Format_RGB32);
+  picture.fill(QColor(90, 140, 120));
+  QImage image = picture;
   MainWindow::paintCaption(image, { "张三", "2026-03-05" });
-  const int bottom = 600 - logoHeight;
+  ASSERT_EQ(image.size(), QSize(900, 600 + 80 + logoHeight));
+  EXPECT_EQ(image.copy(0, 0, 900, 600), picture) << "the caption lies over the picture";
+  const int bottom = image.height() - logoHeight;
 
   // The logo: from bottom - 70 down, left of the text column.
   EXPECT_GT(rowsWithInk(image, bottom - 70, bottom - 70 + logoHeight, 60, 124, false), 0);
-  EXPECT_EQ(rowsWithInk(image, 0, bottom - 80, 0, 900, false), 0);
   // Name and filing date in the default pen, not red.
   EXPECT_GT(rowsWithInk(image, bottom - 80, bottom - 40, 160, 900, false), 0);
   EXPECT_EQ(rowsWithInk(image, bottom - 80, bottom - 40, 160, 900, true), 0);

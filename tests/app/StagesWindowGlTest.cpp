@@ -22,6 +22,7 @@
 #include <QTest>
 
 #include <deque>
+#include <functional>
 
 namespace {
 
@@ -60,13 +61,27 @@ QStringList tabTitles(const StageManageWidget& tabs)
   return titles;
 }
 
+QString shownValue(QtOSGProperty& table, const QString& name)
+{
+  for (int row = 0; row < table.rowCount(); ++row)
+    if (table.item(row, 0) && table.item(row, 0)->text() == name)
+      return table.item(row, 1) ? table.item(row, 1)->text() : QString();
+  return {};
+}
+
 // The treatment time the window shows: two weeks per step up to the stage shown.
 QString shownTime(QtOSGProperty& table)
 {
-  for (int row = 0; row < table.rowCount(); ++row)
-    if (table.item(row, 0) && table.item(row, 0)->text() == QStringLiteral("治疗时间"))
-      return table.item(row, 1) ? table.item(row, 1)->text() : QString();
-  return {};
+  return shownValue(table, QStringLiteral("治疗时间"));
+}
+
+// The Bolton ratios and crowding the window shows, in the table's order.
+std::string shownFigures(QtOSGProperty& table)
+{
+  QStringList figures;
+  for (const char* name : { "前牙Bolton比", "全牙Bolton比", "上颌拥挤度", "下颌拥挤度" })
+    figures << shownValue(table, QString::fromUtf8(name));
+  return figures.join(QLatin1Char(' ')).toStdString();
 }
 
 QString weeks(const QVector<double>& counts)
@@ -162,4 +177,79 @@ TEST_F(StagesWindowGlTest, elevenStagesShowEveryTitleAndTheButtons)
   ASSERT_EQ(tabs->count(), 11);
   QCoreApplication::processEvents();
   EXPECT_EQ(stagetest::stripFaults(*tabs), QStringList());
+}
+
+// A save stores the figures of the stage being edited wherever the user stands: saved on the
+// last tab and on an earlier one that shows other figures, the case opens on its last stage with
+// the figures that stage showed. The stage being edited also changes by adding a stage on an
+// earlier tab and by removing the last stage, without a tab switch.
+TEST_F(StagesWindowGlTest, savedFiguresAreTheLastStagesOnEveryTab)
+{
+  using Prepare = std::function<void(StageManageWidget&, NamingPrompts&)>;
+  const QString threeStages =
+    qEnvironmentVariable("SORVANE_TEST_DATA") + QStringLiteral("/cases/three-stages.ivex");
+  const auto addStageWithMovedTooth = [this](StageManageWidget& tabs, NamingPrompts& naming) {
+    naming.names = { QStringLiteral("P2") };
+    tabs.addStep();
+    OSGDesignModel* model = scene->designModel();
+    for (const osg::ref_ptr<osg::MatrixTransform>& tooth : model->teeth()) {
+      if (tooth->getName().find("UL1") == std::string::npos)
+        continue;
+      tooth->setMatrix(tooth->getMatrix() * osg::Matrixd::translate(1.5, 0.0, 0.0));
+      model->updateGeneralCurve(tooth.get());
+    }
+    // The way back to the edited stage shows its figures.
+    tabs.setCurrentIndex(0);
+    tabs.setCurrentIndex(tabs.count() - 1);
+  };
+  const struct
+  {
+    const char* name;
+    QString path;
+    Prepare prepare;
+  } cases[] = {
+    { "sample, a stage added and a tooth moved", samplePath(), addStageWithMovedTooth },
+    { "three stages", threeStages, [](StageManageWidget&, NamingPrompts&) {} },
+    { "three stages, the last removed", threeStages,
+      [](StageManageWidget& tabs, NamingPrompts&) { tabs.removeStep(); } },
+    { "three stages, a stage added on the first tab", threeStages,
+      [](StageManageWidget& tabs, NamingPrompts& naming) {
+        tabs.setCurrentIndex(0);
+        naming.names = { QStringLiteral("P4") };
+        tabs.addStep();
+      } },
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(reopen(c.path));
+    auto* tabs = window->findChild<StageManageWidget*>();
+    auto* table = window->findChild<QtOSGProperty*>();
+    ASSERT_TRUE(tabs && table);
+    NamingPrompts naming;
+    tabs->setPrompts(&naming);
+    c.prepare(*tabs, naming);
+    const int last = tabs->count() - 1;
+    ASSERT_EQ(tabs->currentIndex(), last);
+    const std::string lastFigures = shownFigures(*table);
+    const QString onLast = m_dir.filePath(QStringLiteral("on-last.ivex"));
+    ASSERT_TRUE(saveAs(onLast));
+
+    std::string earlierFigures;
+    for (int tab = 0; tab < last && earlierFigures.empty(); ++tab) {
+      tabs->setCurrentIndex(tab);
+      if (shownFigures(*table) != lastFigures)
+        earlierFigures = shownFigures(*table);
+    }
+    ASSERT_FALSE(earlierFigures.empty()) << "no earlier stage shows other figures";
+    const QString onEarlier = m_dir.filePath(QStringLiteral("on-earlier.ivex"));
+    ASSERT_TRUE(saveAs(onEarlier));
+    EXPECT_EQ(shownFigures(*table), earlierFigures);
+
+    for (const QString& saved : { onLast, onEarlier }) {
+      SCOPED_TRACE(saved.toStdString());
+      ASSERT_TRUE(reopen(saved));
+      EXPECT_EQ(window->findChild<StageManageWidget*>()->currentIndex(), last);
+      EXPECT_EQ(shownFigures(*table), lastFigures);
+    }
+  }
 }

@@ -236,12 +236,14 @@ TEST_F(WindowCommandsGlTest, screenshotsAreNumberedCaptionedAndCancelCountsNothi
   EXPECT_EQ(window->statusBar()->currentMessage(),
             QStringLiteral("文件 %1 已保存").arg(m_dir.filePath(QStringLiteral("second.png"))));
 
-  // The picture is the view's, with the red caption lines near its lower left corner.
+  // The picture is the view's, with the red caption lines at the left of a strip below it.
   const QImage first(m_dir.filePath(QStringLiteral("first.png")));
   ASSERT_FALSE(first.isNull());
-  EXPECT_EQ(first.size(), scene->size() * scene->devicePixelRatioF());
+  const QSize view = scene->size() * scene->devicePixelRatioF();
+  EXPECT_EQ(first.width(), view.width());
+  EXPECT_GT(first.height(), view.height());
   int red = 0;
-  for (int y = first.height() - 100; y < first.height(); ++y)
+  for (int y = view.height(); y < first.height(); ++y)
     for (int x = 160; x < 400; ++x)
       if (first.pixelColor(x, y) == QColor(204, 0, 0))
         ++red;

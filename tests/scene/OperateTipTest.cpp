@@ -59,3 +59,21 @@ TEST(OperateTipTest, FrameKeepsItsMinimumWidthAndLabelsTheText)
   }
   delete tip;
 }
+
+// A text longer than the tip's width widens the tip, so neither end of it is cut; the tip stays
+// centred.
+TEST(OperateTipTest, LongTextWidensTheTip)
+{
+  QWidget parent;
+  parent.resize(1000, 600);
+  parent.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+  const QString text = QStringLiteral("附件超出牙冠范围，无法调整到该位置");
+  QPointer<OperateTip> tip = OperateTip::showWarning(&parent, text, 1);
+  QLabel* label = tip->findChildren<QLabel*>().at(1);
+  ASSERT_EQ(label->text(), text);
+  EXPECT_GT(tip->width(), 250);
+  EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(text));
+  EXPECT_EQ(tip->geometry().center().x(), parent.rect().center().x());
+  delete tip;
+}
