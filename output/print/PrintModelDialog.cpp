@@ -435,7 +435,7 @@ void PrintModelDialog::startOutput()
   if (replacing && !removeStaleSteps(range))
     return;
 
-  OutputModelDialog progress(m_scene->designModel(), m_upperLabel.get(), m_lowerLabel.get(),
+  OutputModelDialog progress(m_owner.designModel, m_upperLabel.get(), m_lowerLabel.get(),
                              m_outputDir, parentWidget() ? parentWidget()->window() : nullptr);
   progress.setWindowModality(Qt::ApplicationModal);
   progress.setLabelText(QStringLiteral("正在准备输出文件"));
@@ -456,7 +456,7 @@ void PrintModelDialog::startOutput()
 
 bool PrintModelDialog::removeStaleSteps(const PrintRange& range)
 {
-  const OSGDesignModel& design = *m_scene->designModel();
+  const OSGDesignModel& design = *m_owner.designModel;
   const QStringList kept = output::removeStalePrintSteps(
     m_outputDir, output::printFilePrefix(descriptionText(design, 0), descriptionText(design, 1)),
     range);
@@ -494,7 +494,7 @@ void PrintModelDialog::preview()
   m_scene->setContinuousUpdate(false);
   osg::ref_ptr<osg::Group> models;
   {
-    OutputModelDialog progress(m_scene->designModel(), m_upperLabel.get(), m_lowerLabel.get(),
+    OutputModelDialog progress(m_owner.designModel, m_upperLabel.get(), m_lowerLabel.get(),
                                m_outputDir, parentWidget() ? parentWidget()->window() : nullptr);
     progress.setWindowModality(Qt::ApplicationModal);
     progress.show();
