@@ -2,6 +2,7 @@
 
 #include "app/CaseSceneSink.h"
 #include "app/MessageBoxPrompts.h"
+#include "app/OpenCase.h"
 #include "app/QtOSGSceneSink.h"
 #include "app/dataFolder.h"
 #include "app/restartProgram.h"
@@ -159,7 +160,8 @@ MainWindow::MainWindow(UserInfo userInfo, QWidget* parent)
 {
   Ui::MainWindow& ui = *m_ui;
   ui.setupUi(this);
-  auto sceneSink = std::make_unique<QtOSGSceneSink>(ui.sceneView);
+  m_openCase = std::make_unique<OpenCase>(*ui.sceneView);
+  auto sceneSink = std::make_unique<QtOSGSceneSink>(ui.sceneView, m_openCase.get());
   // The stage tabs weigh their step counts by the patient details of the open case.
   sceneSink->setCaseInfo(&m_caseInfo);
   m_sceneSink = std::move(sceneSink);

@@ -31,6 +31,7 @@ class AttachmentMenu;
 class OSGAttachmentModel;
 struct AttachmentModelPar;
 class CaseSceneSink;
+class OpenCase;
 class QCloseEvent;
 class QTreeWidgetItem;
 class UserPrompts;
@@ -107,6 +108,8 @@ public:
   // starts with the real view and Qt's message boxes.
   void setCaseSceneSink(std::unique_ptr<CaseSceneSink> sink);
   void setUserPrompts(std::unique_ptr<UserPrompts> prompts);
+  // The open case: the design and animation models that the view shows.
+  OpenCase& openCase() const { return *m_openCase; }
 
   // The file of the case that is open, written by a plain save.
   const QString& currentPath() const { return m_currentPath; }
@@ -379,6 +382,7 @@ private:
   QMenu* m_recentMenu = nullptr;
   QStringList m_recentFiles;
 
+  std::unique_ptr<OpenCase> m_openCase;
   std::unique_ptr<CaseSceneSink> m_sceneSink;
   std::unique_ptr<UserPrompts> m_prompts;
   QString m_currentPath;

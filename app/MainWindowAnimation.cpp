@@ -1,6 +1,7 @@
 // The window's animation mode: the stage animation played in place of the design.
 #include "app/MainWindow.h"
 
+#include "app/OpenCase.h"
 #include "app/QtOSGSceneSink.h"
 #include "design/OSGDesignModel.h"
 #include "scene/QtOSGScene.h"
@@ -32,13 +33,13 @@ void MainWindow::installAnimationPort()
     StageManageWidget* stages = stageWidget();
     if (!stages || !view->hasModel("DESIGNMODEL"))
       return source;
-    source.designModel = view->designModel();
+    source.designModel = m_openCase->designModel();
     source.stages = stageSequence(m_stageMatrices, m_stageAttachments, stages->workingStage(),
                                   stages->stepCounts(true));
     return source;
   };
   m_animationPort =
-    std::make_unique<OSGAnimationModelPort>(view->animationModel(), std::move(source), this);
+    std::make_unique<OSGAnimationModelPort>(m_openCase->animationModel(), std::move(source), this);
   view->setAnimationModelPort(m_animationPort.get());
 }
 
@@ -111,7 +112,7 @@ void MainWindow::on_actionCreateAnimation_triggered(bool checked)
     ui.verticalLayout->setStretchFactor(view, playerViewStretch);
     ui.verticalLayout->setStretchFactor(ui.player, playerStretch);
     ui.player->show();
-    ui.player->setAnimationModel(view->animationModel());
+    ui.player->setAnimationModel(m_openCase->animationModel());
     ui.centerTool->hide();
     hideDisplayToolsForAnimation();
     ui.player->setPlaying(true);
@@ -132,9 +133,9 @@ void MainWindow::on_actionCreateAnimation_triggered(bool checked)
   ui.verticalLayout->setStretchFactor(ui.player, 0);
   view->clearAnimation();
   if (view->designMode() == CurveDesignMode) {
-    if (view->designModel()->displayMode() == UpperJawOnly)
+    if (m_openCase->designModel()->displayMode() == UpperJawOnly)
       setViewPreset(4);
-    else if (view->designModel()->displayMode() == LowerJawOnly)
+    else if (m_openCase->designModel()->displayMode() == LowerJawOnly)
       setViewPreset(5);
   } else {
     ui.centerTool->show();

@@ -4,6 +4,7 @@
 
 #include "stages/OSGAnimationModel.h"
 
+#include "app/OpenCase.h"
 #include "app/QtOSGSceneSink.h"
 #include "app/windowMetrics.h"
 #include "scene/QtOSGScene.h"
@@ -219,7 +220,7 @@ void MainWindow::setDisplayTool(DisplayTools tool, bool on)
       break;
   }
   // An overlay shows the teeth of its moment: the animation stops there.
-  if (on && view->hasModel("ANIMATIONMODEL") && view->animationModel()->isPlaying())
+  if (on && view->hasModel("ANIMATIONMODEL") && m_openCase->animationModel()->isPlaying())
     m_ui->player->setPlaying(false);
 }
 

@@ -2,6 +2,7 @@
 // manual and About.
 #include "app/MainWindow.h"
 
+#include "app/OpenCase.h"
 #include "app/UserPrompts.h"
 #include "design/OSGDesignModel.h"
 #include "dialogs/AboutDialog.h"
@@ -49,7 +50,7 @@ void MainWindow::on_actionEditDescription_triggered()
 {
   auto* dialog = new DescriptionsDialog(this);
   showOnce(dialog);
-  const OSGDesignModel* model = m_ui->sceneView->designModel();
+  const OSGDesignModel* model = m_openCase->designModel();
   const auto& descriptions = model->getDescriptions();
   dialog->setDescriptions(opinionEntry < descriptions.size()
                             ? QString::fromStdString(descriptions[opinionEntry])

@@ -3,6 +3,7 @@
 
 #include "stages/AnimationWidget.h"
 
+#include "app/OpenCase.h"
 #include "app/QtOSGSceneSink.h"
 #include "design/AttachEditCommand.h"
 #include "design/AttachmentMenu.h"
@@ -97,7 +98,7 @@ void MainWindow::dragUndoStack(osg::MatrixTransform* movedGeode, osg::Matrixd& m
   m_undoStack->push(command); // the stack owns it from here
   command->setSkipFirstRedo(false);
   QtOSGScene* view = m_ui->sceneView;
-  OSGDesignModel* model = view->designModel();
+  OSGDesignModel* model = m_openCase->designModel();
   connect(command, &DragCommand::updateGeneralCurve, model, &OSGDesignModel::updateGeneralCurve);
   connect(command, &DragCommand::updateNurbsSurface, model, &OSGDesignModel::updateNurbsSurface);
   connect(command, &DragCommand::updateCosine, this, &MainWindow::updateCosine);
@@ -112,7 +113,7 @@ void MainWindow::autoDesignUndoStack(MatrixTransformList* geodelist,
   m_undoStack->push(command);
   command->setSkipFirstRedo(false);
   QtOSGScene* view = m_ui->sceneView;
-  OSGDesignModel* model = view->designModel();
+  OSGDesignModel* model = m_openCase->designModel();
   connect(command, &AutoDesignCommand::updateAutoDesign, model, &OSGDesignModel::updateAutoDesign);
   connect(command, &AutoDesignCommand::updateGeneralCurve, model,
           &OSGDesignModel::updateGeneralCurve);
@@ -127,7 +128,7 @@ void MainWindow::curveDesignUndoStack(osg::MatrixTransform* geode, osg::Matrixd&
   m_undoStack->push(command);
   command->setSkipFirstRedo(false);
   QtOSGScene* view = m_ui->sceneView;
-  OSGDesignModel* model = view->designModel();
+  OSGDesignModel* model = m_openCase->designModel();
   connect(command, &CurveDesignCommand::updateGeneralCurve, model,
           &OSGDesignModel::updateGeneralCurve);
   connect(command, &CurveDesignCommand::updateProjectCurve, model,
@@ -141,7 +142,7 @@ void MainWindow::curveDesignUndoStack(osg::MatrixTransform* geode, osg::Matrixd&
 
 void MainWindow::connectAttachmentEdits(bool connected)
 {
-  OSGDesignModel* model = m_ui->sceneView->designModel();
+  OSGDesignModel* model = m_openCase->designModel();
   if (!connected) {
     disconnect(model, &OSGDesignModel::attachmentsChanged, this,
                &MainWindow::attachmentsChangedUndoStack);
@@ -182,7 +183,7 @@ void MainWindow::attachEditedUndoStack(OSGAttachmentModel* movedGeode,
 
 void MainWindow::attachmentsChangedUndoStack(const QString& text, const AttachmentSnapshot& before)
 {
-  OSGDesignModel* model = m_ui->sceneView->designModel();
+  OSGDesignModel* model = m_openCase->designModel();
   auto* command =
     new AttachmentSetCommand(text, before, AttachmentSnapshot(model->teeth()), nullptr);
   m_undoStack->push(command);
@@ -251,7 +252,7 @@ void MainWindow::clearCosine(QString s)
 
 void MainWindow::updateAnalysis(const QString& s)
 {
-  OSGDesignModel* model = m_ui->sceneView->designModel();
+  OSGDesignModel* model = m_openCase->designModel();
   const design::CaseAnalysis analysis =
     design::caseAnalysis(s, model->archReferenceValues(), model->upperJaw().strippingValues,
                          model->lowerJaw().strippingValues);
@@ -345,7 +346,7 @@ void MainWindow::realCalSurface(bool f, int style)
     case 0:
       platform::appSettings()->setValue(QStringLiteral("designRealTimeCal"), value);
       if (view->hasModel("DESIGNMODEL"))
-        view->designModel()->setRealTimeSurface(f);
+        m_openCase->designModel()->setRealTimeSurface(f);
       break;
     case 1:
       platform::appSettings()->setValue(QStringLiteral("animRealTimeCal"), value);

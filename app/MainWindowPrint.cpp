@@ -1,5 +1,6 @@
 // The 3D-print command and the panels it switches while a label is picked.
 #include "app/MainWindow.h"
+#include "app/OpenCase.h"
 #include "app/UserPrompts.h"
 #include "ui_MainWindow.h"
 
@@ -38,7 +39,7 @@ void MainWindow::on_actionPrint_triggered()
 {
   StageManageWidget* stages = stageWidget();
   QtOSGScene* view = m_ui->sceneView;
-  OSGDesignModel* model = view->designModel();
+  OSGDesignModel* model = m_openCase->designModel();
   if (!stages || !model)
     return;
   double total = 0.0;
@@ -65,6 +66,7 @@ void MainWindow::on_actionPrint_triggered()
   }
   closePrintDialog();
   PrintModelDialog::Owner owner;
+  owner.designModel = model;
   // The panel moves the case beside itself, and picking a label shows one jaw from the front and
   // picks its tooth; the panel puts the view back when it is done.
   owner.keepView = [view] {

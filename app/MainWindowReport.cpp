@@ -1,6 +1,7 @@
 // The window's case report command.
 #include "app/MainWindow.h"
 
+#include "app/OpenCase.h"
 #include "app/UserPrompts.h"
 
 #include "output/PDFDocDialog.h"
@@ -49,7 +50,7 @@ void MainWindow::on_actionViewReport_triggered()
   ReportCase reportCase;
   reportCase.caseInfo = &m_caseInfo;
   reportCase.caseImages = &pictures;
-  reportCase.designModel = view->designModel();
+  reportCase.designModel = m_openCase->designModel();
   reportCase.stageWidget = stageWidget();
   reportCase.stageMatrices = &m_stageMatrices;
   reportCase.stageAttachments = &m_stageAttachments;

@@ -1,6 +1,7 @@
 // The captioned screenshot of the 3D view.
 #include "app/MainWindow.h"
 
+#include "app/OpenCase.h"
 #include "app/UserPrompts.h"
 #include "design/OSGDesignModel.h"
 #include "geometry/imageToQImage.h"
@@ -89,8 +90,8 @@ void MainWindow::on_actionScreenshot_triggered()
   // The hook fills the image at each frame drawn while the save dialog is open.
   osg::ref_ptr<osg::Image> image = view->captureScreen();
   std::vector<std::string> descriptions;
-  if ((view->hasModel("ANIMATIONMODEL") || view->hasModel("DESIGNMODEL")) && view->designModel())
-    descriptions = view->designModel()->getDescriptions();
+  if ((view->hasModel("ANIMATIONMODEL") || view->hasModel("DESIGNMODEL")) && m_openCase->designModel())
+    descriptions = m_openCase->designModel()->getDescriptions();
   if (descriptions.empty()) {
     view->removeCaptureCallback();
     return;

@@ -1,5 +1,6 @@
 #include "app/QtOSGSceneSink.h"
 
+#include "app/OpenCase.h"
 #include "app/windowMetrics.h"
 #include "design/OSGDesignModel.h"
 #include "scene/QtOSGScene.h"
@@ -13,8 +14,9 @@
 #include <QScreen>
 #include <QTabBar>
 
-QtOSGSceneSink::QtOSGSceneSink(QtOSGScene* scene)
+QtOSGSceneSink::QtOSGSceneSink(QtOSGScene* scene, OpenCase* openCase)
   : m_scene(scene)
+  , m_openCase(openCase)
 {}
 
 bool QtOSGSceneSink::hasCase() const
@@ -49,7 +51,7 @@ void QtOSGSceneSink::clearCase()
 osg::ref_ptr<osg::Node> QtOSGSceneSink::sceneToStore(bool reset)
 {
   // An empty design model would give an empty scene; writing it would wipe the case's file.
-  OSGDesignModel* design = m_scene->designModel();
+  OSGDesignModel* design = m_openCase->designModel();
   if (!hasCase() || !design)
     return {};
   return reset ? design->buildResetCopyScene() : design->buildSaveScene();
@@ -58,7 +60,7 @@ osg::ref_ptr<osg::Node> QtOSGSceneSink::sceneToStore(bool reset)
 void QtOSGSceneSink::showStages(StageMatrices* matrices, StageAttachments* attachments)
 {
   removeStages();
-  m_stages = new StageManageWidget(matrices, attachments, m_scene);
+  m_stages = new StageManageWidget(matrices, attachments, m_openCase->designModel(), m_scene);
   m_stages->show();
   m_stages->setTabWidth(m_stages->tabBar()->width());
   m_stages->setHomeY(m_scene->height() - app::stageTabsBottomOffset);
@@ -104,7 +106,7 @@ void QtOSGSceneSink::setToothAlone(const QString& text, bool f)
 void QtOSGSceneSink::renamingTeeth(const std::function<void()>& rename)
 {
   // The stages are keyed by tooth node name; a renamed tooth keeps its stages.
-  const MatrixTransformList& teeth = m_scene->designModel()->teeth();
+  const MatrixTransformList& teeth = m_openCase->designModel()->teeth();
   std::vector<std::string> before;
   before.reserve(teeth.size());
   for (const osg::ref_ptr<osg::MatrixTransform>& tooth : teeth)

@@ -9,16 +9,16 @@
 
 #include <functional>
 
+class OpenCase;
 class QtOSGScene;
 
-// The case sink of the running program over the window's 3D view. Calls what the view, the
-// design model and the stage tabs offer; the tree's tooth switches have no counterpart in the
-// view yet and do nothing.
+// The case sink of the running program over the window's 3D view and the open case's models.
+// Calls what the view, the design model and the stage tabs offer.
 class QtOSGSceneSink : public CaseSceneSink
 {
 public:
-  // `scene` must outlive the sink.
-  explicit QtOSGSceneSink(QtOSGScene* scene);
+  // `scene` and `openCase` (whose models the view shows) must outlive the sink.
+  QtOSGSceneSink(QtOSGScene* scene, OpenCase* openCase);
 
   bool hasCase() const override;
   bool isModified() const override;
@@ -44,6 +44,7 @@ private:
   void renamingTeeth(const std::function<void()>& rename);
 
   QtOSGScene* m_scene = nullptr;
+  OpenCase* m_openCase = nullptr;
   // A child of the view; the guard clears itself should the view delete it first.
   QPointer<StageManageWidget> m_stages;
   const QMap<QString, QString>* m_caseInfo = nullptr;

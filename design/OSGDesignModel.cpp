@@ -154,14 +154,14 @@ osg::ref_ptr<osg::MatrixTransform> storedToothCopy(const osg::MatrixTransform& t
 
 } // namespace
 
-OSGDesignModel::OSGDesignModel(QtOSGScene* scene, bool* modifiedFlag)
-  : m_specularEffect(new osgFX::SpecularHighlights)
+OSGDesignModel::OSGDesignModel(DesignPrompts* prompts, bool* modifiedFlag)
+  : m_prompts(prompts)
+  , m_specularEffect(new osgFX::SpecularHighlights)
   , m_archCurveGroup(new osg::Group)
   , m_standardCurveGroup(new osg::Group)
   , m_strippingGroup(new osg::Group)
   , m_toothNumberGroup(new osg::Group)
   , m_deletedAttachments(new osg::Group)
-  , m_scene(scene)
   , m_modifiedFlag(modifiedFlag)
 {
   m_specularEffect->setLightNumber(specularLight);

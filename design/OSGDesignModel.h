@@ -32,7 +32,6 @@
 class DesignPrompts;
 class OSGAttachmentModel;
 class QProgressDialog;
-class QtOSGScene;
 class WorkingStage;
 
 namespace geometry {
@@ -41,8 +40,9 @@ class SolidHelperPool;
 
 // The treatment design of the open case: a Qt object that sends the design signals, and the
 // scene group "DESIGNMODEL" that the 3D view hangs under its root while a case is designed.
-// The view creates exactly one and keeps it for its whole life; a case fills it (`loadDesign`)
-// and closing the case empties it (`clearDesign`). As a scene node it behaves as a plain group.
+// The open case creates exactly one and keeps it for its whole life; the 3D view shows it through
+// its design port. A case fills it (`loadDesign`) and closing the case empties it
+// (`clearDesign`). As a scene node it behaves as a plain group.
 //
 // While a case is loaded every tooth is in exactly one quadrant map and in `teeth`, and is a
 // child of the specular effect; child 0 of a tooth is its geometry, the children after it its
@@ -60,9 +60,10 @@ public:
   static constexpr std::array<double, 12> lowerAngleTable = { 0,  -4, -3, -6, -5, -5,
                                                               -5, -5, -6, -3, -4, 0 };
 
-  // An empty design for `scene`. Its own edits set `*modifiedFlag` (the view's flag) to true;
-  // both pointers must outlive the model.
-  OSGDesignModel(QtOSGScene* scene, bool* modifiedFlag);
+  // An empty design that asks its questions through `prompts` (see `setPrompts`; may be null).
+  // Its own edits set `*modifiedFlag` (the open case's flag) to true; both must outlive the
+  // model.
+  OSGDesignModel(DesignPrompts* prompts, bool* modifiedFlag);
 
   // Empties the model so that the next case can be loaded: children, teeth, quadrants, gum
   // pieces and updaters, detectors, border sets, curves, values, the holding group of deleted
@@ -175,14 +176,6 @@ public:
   void setSelectionReset(std::function<void()> reset) { m_selectionReset = std::move(reset); }
 
   // ---- Arch-curve design, overlays, display modes and occlusal contacts ----
-
-  // How the model shows a message box (icon, title, text, buttons, default button) and learns
-  // the answer; the view installs its own. Without one nothing is shown and the default button
-  // is the answer.
-  using MessageBoxFunction = std::function<QMessageBox::StandardButton(
-    QMessageBox::Icon, const QString&, const QString&, QMessageBox::StandardButtons,
-    QMessageBox::StandardButton)>;
-  void setMessageBox(MessageBoxFunction show) { m_messageBox = std::move(show); }
 
   // The standard curves ("U_stdcurve", "L_stdcurve", yellow) with a control box for every
   // projected arch point but the two ends, under the specular effect, shown by the display
@@ -452,7 +445,6 @@ private:
   // The meshes the shown analysis coloured, wherever they are now; empty while it is off.
   std::vector<osg::ref_ptr<osg::Geometry>> m_contactColoured;
   bool m_contactsShown = false;
-  MessageBoxFunction m_messageBox;
   JawDesign m_upper;
   JawDesign m_lower;
   osg::ref_ptr<osgFX::SpecularHighlights> m_specularEffect;
@@ -472,7 +464,6 @@ private:
   bool m_incompleteDentition = false;
   DisPlayMode m_displayMode = BothJaws;
   bool m_realTimeGum = false;
-  QtOSGScene* m_scene = nullptr;
   WorkingStage* m_stageWidget = nullptr;
   bool* m_modifiedFlag = nullptr;
   std::function<void()> m_selectionReset;

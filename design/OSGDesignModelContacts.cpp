@@ -9,7 +9,6 @@
 
 #include "geometry/FindNodeVisitor.h"
 #include "geometry/toothNameLayout.h"
-#include "scene/QtOSGScene.h"
 
 #include <osg/Geode>
 #include <osg/KdTree>
@@ -252,13 +251,6 @@ bool OSGDesignModel::detectOcclusalContacts(bool show)
     emit occlusalAnalysisShown(false);
     return false;
   }
-  const auto ask = [this](QMessageBox::Icon icon, const QString& text,
-                          QMessageBox::StandardButtons buttons,
-                          QMessageBox::StandardButton defaultButton) {
-    return m_messageBox ? m_messageBox(icon, QStringLiteral("提示"), text, buttons, defaultButton)
-                        : defaultButton;
-  };
-
   int parts = 0;
   bool optimised = true;
   for (const osg::ref_ptr<osg::MatrixTransform>& tooth : m_teeth) {
@@ -270,7 +262,7 @@ bool OSGDesignModel::detectOcclusalContacts(bool show)
   }
   if (!optimised) {
     const QMessageBox::StandardButton answer =
-      ask(QMessageBox::Question,
+      ask(QMessageBox::Question, QStringLiteral("提示"),
           QStringLiteral("检测到未优化附件，无法进行咬合接触分析，是否立即优化附件?"),
           QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer == QMessageBox::Yes && optimizeAttachments())
@@ -279,19 +271,17 @@ bool OSGDesignModel::detectOcclusalContacts(bool show)
     return false;
   }
 
-  QProgressDialog progress(QStringLiteral("正在检测咬合接触"), QStringLiteral("取消"), 0,
-                           parts + 2 * static_cast<int>(m_teeth.size()), m_scene);
-  progress.setWindowTitle(QStringLiteral("检测进度"));
-  progress.setCancelButton(nullptr);
-  progress.setWindowModality(Qt::ApplicationModal);
-  progress.show();
-  progress.setValue(0);
+  const std::unique_ptr<QProgressDialog> progress =
+    createProgress(QStringLiteral("正在检测咬合接触"), QStringLiteral("检测进度"),
+                   parts + 2 * static_cast<int>(m_teeth.size()));
   QCoreApplication::processEvents();
 
-  const std::map<QString, std::vector<ContactRecord>> contacts = findOcclusalContacts(&progress);
+  const std::map<QString, std::vector<ContactRecord>> contacts =
+    findOcclusalContacts(progress.get());
   if (contacts.empty()) {
-    progress.close();
-    ask(QMessageBox::Information, QStringLiteral("未检测到咬合接触"), QMessageBox::Ok,
+    if (progress)
+      progress->close();
+    ask(QMessageBox::Information, QStringLiteral("提示"), QStringLiteral("未检测到咬合接触"), QMessageBox::Ok,
         QMessageBox::Ok);
     emit occlusalAnalysisShown(false);
     return false;
@@ -320,10 +310,12 @@ bool OSGDesignModel::detectOcclusalContacts(bool show)
         colour(geode->getDrawable(d)->asGeometry(), child->getMatrix() * tooth->getMatrix(),
                list->second);
     }
-    design::advanceProgress(&progress, 2);
+    design::advanceProgress(progress.get(), 2);
   }
-  progress.setValue(progress.maximum());
-  progress.close();
+  if (progress) {
+    progress->setValue(progress->maximum());
+    progress->close();
+  }
   m_contactsShown = true;
   emit occlusalAnalysisShown(true);
   return true;

@@ -28,6 +28,23 @@ OSGDesignModelPort::OSGDesignModelPort(OSGDesignModel* model, QObject* parent)
   , m_model(model)
 {}
 
+osg::Group* OSGDesignModelPort::modelNode()
+{
+  osg::ref_ptr<OSGDesignModel> model;
+  return m_model.lock(model) ? model.get() : nullptr;
+}
+
+bool OSGDesignModelPort::loadDesign(osg::Group* caseRoot, bool realTime, QProgressDialog* progress)
+{
+  return withModel(
+    [&](OSGDesignModel& m) { return m.loadDesign(caseRoot, realTime, progress); }, false);
+}
+
+void OSGDesignModelPort::clearDesign()
+{
+  onModel([](OSGDesignModel& m) { m.clearDesign(); });
+}
+
 MatrixTransformList OSGDesignModelPort::teeth() const
 {
   osg::ref_ptr<OSGDesignModel> model;

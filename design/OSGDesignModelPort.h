@@ -28,6 +28,12 @@ class OSGDesignModelPort
 public:
   explicit OSGDesignModelPort(OSGDesignModel* model, QObject* parent = nullptr);
 
+  // The model itself, the group the view shows; null when the model is gone.
+  osg::Group* modelNode() override;
+  // The model's case load and its emptying (`OSGDesignModel::loadDesign`, `clearDesign`).
+  bool loadDesign(osg::Group* caseRoot, bool realTime, QProgressDialog* progress) override;
+  void clearDesign() override;
+
   // Every tooth of the loaded case; empty when the model is gone.
   MatrixTransformList teeth() const override;
 
@@ -70,9 +76,9 @@ public slots:
   // A drag step moved a tooth: the arch curves of its jaw follow it.
   void updateGeneralCurve(osg::MatrixTransform* tooth) override;
   // A control box of the standard curve moved (its centre, world mm): the curve follows it.
-  void updateProjectCurve(const QString& name, const osg::Vec3d& point);
+  void updateProjectCurve(const QString& name, const osg::Vec3d& point) override;
   // A control box was released: its tooth follows, or the box snaps back.
-  void updateDesign(osg::MatrixTransform* box, osg::Matrixd& movedFromMatrix);
+  void updateDesign(osg::MatrixTransform* box, osg::Matrixd& movedFromMatrix) override;
   // An attachment was released away from `movedFromMatrix`: the model checks its new place.
   void updateAttachment(osg::MatrixTransform* attachment, osg::Matrixd& movedFromMatrix) override;
 

@@ -2,6 +2,10 @@
 
 #include "scene/DisPlayMode.h"
 
+namespace osg {
+class Group;
+}
+
 // What the 3D view asks of the stage animation: the narrow door between the view and the
 // animation model. Every operation has an inert default, so the view works with no animation
 // behind it; the stages subsystem installs a port that forwards to its model.
@@ -9,6 +13,10 @@ class AnimationModelPort
 {
 public:
   virtual ~AnimationModelPort() = default;
+
+  // The animation's scene group, which the view shows in place of the design; null when there
+  // is no animation behind the port.
+  virtual osg::Group* modelNode() { return nullptr; }
 
   // Builds the animation from the design (real-time gum calculation when realTime).
   virtual void loadAnimation(bool /*realTime*/) {}

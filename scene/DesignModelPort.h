@@ -6,9 +6,12 @@
 #include <osg/Group>
 #include <osg/Matrixd>
 #include <osg/Node>
+#include <osg/Vec3d>
 #include <osg/ref_ptr>
 
 #include <QString>
+
+class QProgressDialog;
 
 namespace osg {
 class MatrixTransform;
@@ -23,6 +26,19 @@ class DesignModelPort
 {
 public:
   virtual ~DesignModelPort() = default;
+
+  // The design's scene group, which the view hangs under its root while the case is shown; null
+  // when there is no design behind the port.
+  virtual osg::Group* modelNode() { return nullptr; }
+  // Builds the design from a case scene read from a file, advancing `progress` (may be null);
+  // false when the scene is refused.
+  virtual bool loadDesign(osg::Group* /*caseRoot*/, bool /*realTime*/,
+                          QProgressDialog* /*progress*/)
+  {
+    return false;
+  }
+  // Empties the design when its case is closed.
+  virtual void clearDesign() {}
 
   // Builds the arch-curve control points; false when they exist already.
   virtual bool createStandardCurves() { return true; }
@@ -59,6 +75,11 @@ public:
   // stage record.
   virtual void updateNurbsSurface(const QString& /*name*/, const osg::Matrixd& /*matrix*/) {}
   virtual void updateGeneralCurve(osg::MatrixTransform* /*tooth*/) {}
+  // A control box of the standard curve stands at `point` (world mm): the curve follows it.
+  virtual void updateProjectCurve(const QString& /*name*/, const osg::Vec3d& /*point*/) {}
+  // A control box was released after a drag from `movedFromMatrix`: its tooth follows, or the
+  // box snaps back.
+  virtual void updateDesign(osg::MatrixTransform* /*box*/, osg::Matrixd& /*movedFromMatrix*/) {}
   // An attachment was moved from `movedFromMatrix`: the design checks the new place and either
   // puts it back or reports the edit for the undo stack.
   virtual void updateAttachment(osg::MatrixTransform* /*attachment*/,

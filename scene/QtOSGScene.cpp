@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 
-#include "design/OSGDesignModel.h"
-#include "design/OSGDesignModelPort.h"
 #include "scene/AnimationModelPort.h"
 #include "scene/BaseDragger.h"
 #include "scene/BackFaceCullVisitor.h"
@@ -26,7 +24,6 @@
 #include "scene/styles/orbitCursorPixmap.h"
 #include "scene/styles/panCursorPixmap.h"
 #include "scene/styles/selectCursorPixmap.h"
-#include "stages/OSGAnimationModel.h"
 
 #include <osg/DisplaySettings>
 #include <osg/Multisample>
@@ -93,8 +90,6 @@ QtOSGScene::QtOSGScene(QWidget* parent)
   , m_background(new osg::Projection)
   , m_compareGroup(new osg::Group)
   , m_originalCurveGroup(new osg::Group)
-  , m_designModel(new OSGDesignModel(this, &m_modified))
-  , m_animationModel(new OSGAnimationModel)
   , m_hudCamera(new osg::Camera)
   , m_pickNode(new PickNode)
   , m_pickTriangle(new PickTriangle)
@@ -113,8 +108,6 @@ QtOSGScene::QtOSGScene(QWidget* parent)
   , m_closedSurfaces(std::make_shared<ClosedSurfaces>())
   , m_pixelRatio(desktopPixelRatio())
 {
-  // The animation changes poses and gum arrays between frames; only a drawn frame shows them.
-  m_animationModel->setRedrawRequest([this] { update(); });
   osg::Camera* camera = mainCamera();
   camera->setViewport(0, 0, width(), height());
   camera->setProjectionMatrixAsPerspective(
@@ -165,26 +158,6 @@ QtOSGScene::QtOSGScene(QWidget* parent)
 
   connect(m_moveDragger.get(), &BaseDragger::showOperateTip, this, &QtOSGScene::showOperateTip);
   connect(m_rotateDragger.get(), &BaseDragger::showOperateTip, this, &QtOSGScene::showOperateTip);
-
-  // The design model's questions and messages are the view's, so they share its parent and
-  // tests answer them in one place.
-  m_designModel->setMessageBox([this](QMessageBox::Icon icon, const QString& title,
-                                      const QString& text, QMessageBox::StandardButtons buttons,
-                                      QMessageBox::StandardButton defaultButton) {
-    return showMessageBox(icon, title, text, buttons, defaultButton);
-  });
-
-  // A stage switch moves every tooth under the selection; the design model drops it through
-  // here. Clearing the picks resets the pick mode, which the current design mode still needs.
-  m_designModel->setPrompts(this);
-  m_designModel->setSelectionReset([this] {
-    if (osg::MatrixTransform* picked = lastPicked())
-      PickNode::resetNodeColor(picked);
-    const int mode = m_pickNode->pickMode();
-    m_pickNode->clearPicked();
-    m_pickNode->setPickMode(mode);
-    m_draggerManager->clearSelection();
-  });
 
   QCoreApplication::instance()->installEventFilter(this);
 }

@@ -32,9 +32,6 @@ class ClosedSurfaces;
 class DesignModelPort;
 class DraggerManager;
 class LinearMeasure;
-class OSGAnimationModel;
-class OSGDesignModel;
-class OSGDesignModelPort;
 class PickNode;
 class PickTriangle;
 class QProgressDialog;
@@ -67,6 +64,9 @@ public:
   // is under the root, whatever was set.
   void setModified(bool modified);
   bool isModified() const;
+  // The flag itself, which the design model of the open case sets on its own edits; it lives as
+  // long as the view.
+  bool* modifiedFlag() { return &m_modified; }
 
   // True when a child of the root has exactly this node name ("DESIGNMODEL", "ANIMATIONMODEL").
   bool hasModel(const std::string& name) const;
@@ -74,8 +74,6 @@ public:
   bool hasEventHandler(const std::string& name) const;
 
   DesignMode designMode() const { return m_designMode; }
-  OSGDesignModel* designModel() const { return m_designModel.get(); }
-  OSGAnimationModel* animationModel() const { return m_animationModel.get(); }
   SceneManipulator* manipulator() const { return m_manipulator.get(); }
   SceneViewer* viewer() const { return m_viewer.get(); }
   // The pickers, the distance tool and the draggers, for the main window's pick handling, the
@@ -93,14 +91,16 @@ public:
   // The overlay camera that draws the draggers above the teeth.
   osg::Camera* draggerCamera() const { return m_draggerCamera.get(); }
 
-  // The doors to the design and animation models used by the modes, trims and resets. Until
-  // their subsystems install theirs (the pointer must outlive the view, or be replaced first),
-  // inert ports stand in; null puts the inert port back.
+  // The doors to the design and animation models of the open case, through which the view
+  // shows them and its modes, trims and resets reach them. Until the open case installs its
+  // own (the pointer must outlive the view, or be replaced first), inert ports stand in; null
+  // puts the inert port back.
   void setDesignModelPort(DesignModelPort* port);
   void setAnimationModelPort(AnimationModelPort* port);
+  DesignModelPort* designPort() const { return m_designPort; }
 
-  // Lets the design model build the case from a case scene read from a file (its root must be
-  // a group), wires the model to the view and the draggers, shows the case and sets the home
+  // Lets the design model behind the port build the case from a case scene read from a file
+  // (its root must be a group), wires the draggers to the port, shows the case and sets the home
   // view. False, with the view left as it was, when the root is not a group or the design model
   // refuses the scene; the caller reports the failure. A case already shown is cleared first.
   bool loadCase(osg::Node* caseRoot);
@@ -181,6 +181,9 @@ public:
   // Forgets a node that is leaving the scene (a deleted attachment): it leaves the selection,
   // and the draggers leave it when it was among their targets.
   void forgetNode(osg::MatrixTransform* node);
+  // Drops the whole selection: picked teeth back to their colour, the pick mode kept, no
+  // dragger shown.
+  void resetSelection();
 
   // The design commands on the shown case. Each asks its question first (Yes/No, No the
   // default) and stops on No. Automatic arrangement of both jaws (refused for a missing tooth,
@@ -298,8 +301,6 @@ private:
   osg::ref_ptr<osg::Projection> m_background;
   osg::ref_ptr<osg::Group> m_compareGroup;
   osg::ref_ptr<osg::Group> m_originalCurveGroup;
-  osg::ref_ptr<OSGDesignModel> m_designModel;
-  osg::ref_ptr<OSGAnimationModel> m_animationModel;
   osg::ref_ptr<osg::Camera> m_hudCamera;
   osg::ref_ptr<PickNode> m_pickNode;
   osg::ref_ptr<PickTriangle> m_pickTriangle;
@@ -313,9 +314,7 @@ private:
   std::unique_ptr<DesignModelPort> m_inertDesignPort;
   std::unique_ptr<AnimationModelPort> m_inertAnimationPort;
   DesignModelPort* m_designPort = nullptr;
-  // The door to the loaded case's design model, installed while a case is shown.
-  std::unique_ptr<OSGDesignModelPort> m_casePort;
-  // The wiring of a loaded case, undone when it is closed.
+  // The wiring of the draggers to a loaded case, undone when it is closed.
   std::vector<QMetaObject::Connection> m_caseConnections;
   AnimationModelPort* m_animationPort = nullptr;
   // The shown case's closed teeth, which the view draws without their hidden back faces.

@@ -1,11 +1,10 @@
 #include "scene/QtOSGScene.h"
 
-#include "design/OSGDesignModel.h"
-#include "design/OSGDesignModelPort.h"
 #include "platform/settingFlag.h"
 #include "scene/AnimationModelPort.h"
 #include "scene/BaseDragger.h"
 #include "scene/ClosedSurfaces.h"
+#include "scene/DesignModelPort.h"
 #include "scene/DraggerManager.h"
 #include "scene/LinearMeasure.h"
 #include "scene/PickNode.h"
@@ -13,7 +12,6 @@
 #include "scene/SceneManipulator.h"
 #include "scene/SceneViewer.h"
 #include "scene/drawFromBufferObjects.h"
-#include "stages/OSGAnimationModel.h"
 
 #include <QApplication>
 #include <QFont>
@@ -78,21 +76,20 @@ bool QtOSGScene::loadCase(osg::Node* caseRoot)
     createLoadProgress(static_cast<int>(caseGroup->getNumChildren()) + extraLoadSteps);
   QCoreApplication::processEvents();
 
-  const bool loaded = m_designModel->loadDesign(caseGroup, realTime, progress.get());
+  osg::Group* design = m_designPort->modelNode();
+  const bool loaded = design && m_designPort->loadDesign(caseGroup, realTime, progress.get());
   if (loaded) {
-    m_casePort = std::make_unique<OSGDesignModelPort>(m_designModel.get());
-    setDesignModelPort(m_casePort.get());
     connectCase();
 
-    drawFromBufferObjects(*m_designModel);
-    m_closedSurfaces->collectTeeth(*m_designModel);
-    m_root->addChild(m_designModel.get());
+    drawFromBufferObjects(*design);
+    m_closedSurfaces->collectTeeth(*design);
+    m_root->addChild(design);
     m_root->addChild(m_compareGroup.get());
     m_root->addChild(m_originalCurveGroup.get());
     m_root->addChild(m_background.get());
     m_viewer->setSceneData(m_root.get());
     homeView();
-    const osg::BoundingSphere bound = m_designModel->getBound();
+    const osg::BoundingSphere bound = design->getBound();
     m_manipulator->setReferenceDistance(
       static_cast<float>(zoomReferenceRadii * (bound.valid() ? bound.radius() : 0.0)));
   }
@@ -110,27 +107,33 @@ void QtOSGScene::connectCase()
 {
   // The draggers' reports reach the design model through its port, which forwards what the
   // model provides.
-  OSGDesignModel* model = m_designModel.get();
-  OSGDesignModelPort* port = m_casePort.get();
   BaseDragger* move = m_moveDragger.get();
   BaseDragger* rotate = m_rotateDragger.get();
   BaseDragger* plane = m_planeDragger.get();
+  const auto surface = [this](const QString& name, const osg::Matrixd& matrix) {
+    m_designPort->updateNurbsSurface(name, matrix);
+  };
+  const auto curve = [this](osg::MatrixTransform* tooth) {
+    m_designPort->updateGeneralCurve(tooth);
+  };
+  const auto attachment = [this](osg::MatrixTransform* node, osg::Matrixd& movedFromMatrix) {
+    m_designPort->updateAttachment(node, movedFromMatrix);
+  };
   m_caseConnections = {
-    connect(model, &OSGDesignModel::updateCosine, this, &QtOSGScene::updateCosine),
-    connect(model, &OSGDesignModel::autoDesignFinished, this, &QtOSGScene::autoDesignFinished),
-    connect(model, &OSGDesignModel::curveDesignFinished, this, &QtOSGScene::curveDesignFinished),
-    connect(model, &OSGDesignModel::showOperateTip, this, &QtOSGScene::showOperateTip),
-    connect(model, &OSGDesignModel::updateDragMat, this, &QtOSGScene::updateDragMat),
-    connect(move, &BaseDragger::updateNurbsSurface, port, &OSGDesignModelPort::updateNurbsSurface),
-    connect(rotate, &BaseDragger::updateNurbsSurface, port,
-            &OSGDesignModelPort::updateNurbsSurface),
-    connect(move, &BaseDragger::updateGeneralCurve, port, &OSGDesignModelPort::updateGeneralCurve),
-    connect(rotate, &BaseDragger::updateGeneralCurve, port,
-            &OSGDesignModelPort::updateGeneralCurve),
-    connect(plane, &BaseDragger::updateProjectCurve, port, &OSGDesignModelPort::updateProjectCurve),
-    connect(plane, &BaseDragger::updateDesign, port, &OSGDesignModelPort::updateDesign),
-    connect(move, &BaseDragger::updateAttachment, port, &OSGDesignModelPort::updateAttachment),
-    connect(rotate, &BaseDragger::updateAttachment, port, &OSGDesignModelPort::updateAttachment),
+    connect(move, &BaseDragger::updateNurbsSurface, this, surface),
+    connect(rotate, &BaseDragger::updateNurbsSurface, this, surface),
+    connect(move, &BaseDragger::updateGeneralCurve, this, curve),
+    connect(rotate, &BaseDragger::updateGeneralCurve, this, curve),
+    connect(plane, &BaseDragger::updateProjectCurve, this,
+            [this](const QString& name, const osg::Vec3d& point) {
+              m_designPort->updateProjectCurve(name, point);
+            }),
+    connect(plane, &BaseDragger::updateDesign, this,
+            [this](osg::MatrixTransform* box, osg::Matrixd& movedFromMatrix) {
+              m_designPort->updateDesign(box, movedFromMatrix);
+            }),
+    connect(move, &BaseDragger::updateAttachment, this, attachment),
+    connect(rotate, &BaseDragger::updateAttachment, this, attachment),
   };
 }
 
@@ -150,21 +153,21 @@ void QtOSGScene::clearScene()
   for (const QMetaObject::Connection& connection : m_caseConnections)
     disconnect(connection);
   m_caseConnections.clear();
-  setDesignModelPort(nullptr);
-  m_casePort.reset();
 
   m_viewer->setSceneData(m_background.get());
   m_closedSurfaces->clear();
-  m_designModel->clearDesign();
+  m_designPort->clearDesign();
   m_compareGroup->removeChildren(0, m_compareGroup->getNumChildren());
   m_originalCurveGroup->removeChildren(0, m_originalCurveGroup->getNumChildren());
-  m_root->removeChild(m_designModel.get());
+  if (osg::Group* design = m_designPort->modelNode())
+    m_root->removeChild(design);
   m_root->removeChild(m_compareGroup.get());
   m_root->removeChild(m_originalCurveGroup.get());
   m_root->removeChild(m_background.get());
   if (hasModel("ANIMATIONMODEL")) {
     m_animationPort->clearAnimation();
-    m_root->removeChild(m_animationModel.get());
+    if (osg::Group* animation = m_animationPort->modelNode())
+      m_root->removeChild(animation);
   }
 
   m_modified = false;
@@ -177,7 +180,10 @@ void QtOSGScene::clearScene()
 void QtOSGScene::homeView()
 {
   // Without a case there is nothing to frame, and an eye on the centre has no direction.
-  const osg::BoundingSphere bound = m_designModel->getBound();
+  const osg::Group* design = m_designPort->modelNode();
+  if (!design)
+    return;
+  const osg::BoundingSphere bound = design->getBound();
   if (!bound.valid() || bound.radius() <= 0.0f)
     return;
   const osg::Vec3d centre = bound.center();
@@ -192,7 +198,10 @@ void QtOSGScene::homeView()
 void QtOSGScene::setCaseDescription(unsigned int entry, const QString& text)
 {
   // A loaded case holds these entries; a shorter list is padded so the entry keeps its place.
-  osg::Node::DescriptionList& descriptions = m_designModel->getDescriptions();
+  osg::Group* design = m_designPort->modelNode();
+  if (!design)
+    return;
+  osg::Node::DescriptionList& descriptions = design->getDescriptions();
   if (descriptions.size() <= entry)
     descriptions.resize(entry + 1);
   descriptions[entry] = text.toUtf8().toStdString();

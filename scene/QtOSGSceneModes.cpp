@@ -1,7 +1,6 @@
 // The design, display and tool modes of the 3D view.
 #include "scene/QtOSGScene.h"
 
-#include "design/OSGDesignModel.h"
 #include "geometry/toothNameLayout.h"
 #include "platform/settingFlag.h"
 #include "scene/AnimationModelPort.h"
@@ -12,7 +11,6 @@
 #include "scene/PickTriangle.h"
 #include "scene/SceneManipulator.h"
 #include "scene/SceneViewer.h"
-#include "stages/OSGAnimationModel.h"
 
 #include <osgManipulator/Dragger>
 
@@ -270,8 +268,8 @@ bool QtOSGScene::createAnimation()
   m_designPort->hideArchCurve();
   m_designPort->hideToothNumbers();
   m_designPort->hideStripping();
-  m_root->removeChild(m_designModel.get());
-  m_root->addChild(m_animationModel.get());
+  m_root->removeChild(m_designPort->modelNode());
+  m_root->addChild(m_animationPort->modelNode());
   if (realTime) {
     switch (m_designPort->displayMode()) {
       case LowerJawOnly:
@@ -291,8 +289,8 @@ bool QtOSGScene::createAnimation()
 void QtOSGScene::clearAnimation()
 {
   m_animationPort->clearAnimation();
-  m_root->removeChild(m_animationModel.get());
-  m_root->addChild(m_designModel.get());
+  m_root->removeChild(m_animationPort->modelNode());
+  m_root->addChild(m_designPort->modelNode());
   if (!hasEventHandler("MEASURE")) {
     addEventHandler(m_pickNode.get());
     if (m_designMode == AttachmentDesignMode)
@@ -369,8 +367,9 @@ void QtOSGScene::showOriginalCurve()
     if (!group->containsNode(m_originalCurveGroup.get()))
       group->addChild(m_originalCurveGroup.get());
   }
-  if (!m_animationModel->containsNode(m_originalCurveGroup.get()))
-    m_animationModel->addChild(m_originalCurveGroup.get());
+  osg::Group* animation = m_animationPort->modelNode();
+  if (animation && !animation->containsNode(m_originalCurveGroup.get()))
+    animation->addChild(m_originalCurveGroup.get());
   setGroupVisibility(m_originalCurveGroup.get(), m_designPort->displayMode());
   update();
 }
@@ -379,7 +378,8 @@ void QtOSGScene::hideOriginalCurve()
 {
   if (osg::Group* group = m_designPort->firstChildGroup())
     group->removeChild(m_originalCurveGroup.get());
-  m_animationModel->removeChild(m_originalCurveGroup.get());
+  if (osg::Group* animation = m_animationPort->modelNode())
+    animation->removeChild(m_originalCurveGroup.get());
   m_originalCurveGroup->removeChildren(0, m_originalCurveGroup->getNumChildren());
   update();
 }

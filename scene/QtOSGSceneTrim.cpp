@@ -235,3 +235,14 @@ void QtOSGScene::forgetNode(osg::MatrixTransform* node)
                   [node](const auto& target) { return target.get() == node; }))
     m_draggerManager->clearSelection();
 }
+
+void QtOSGScene::resetSelection()
+{
+  if (osg::MatrixTransform* picked = lastPicked())
+    PickNode::resetNodeColor(picked);
+  // Clearing the picks resets the pick mode, which the current design mode still needs.
+  const int mode = m_pickNode->pickMode();
+  m_pickNode->clearPicked();
+  m_pickNode->setPickMode(mode);
+  m_draggerManager->clearSelection();
+}

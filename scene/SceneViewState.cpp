@@ -1,6 +1,6 @@
 #include "scene/SceneViewState.h"
 
-#include "design/OSGDesignModel.h"
+#include "scene/DesignModelPort.h"
 #include "scene/PickNode.h"
 #include "scene/QtOSGScene.h"
 #include "scene/SceneManipulator.h"
@@ -9,7 +9,7 @@
 
 SceneViewState::SceneViewState(QtOSGScene& view)
   : m_view(view)
-  , m_jaws(view.designModel() ? view.designModel()->displayMode() : BothJaws)
+  , m_jaws(view.designPort()->displayMode())
   , m_centre(view.manipulator()->getCenter())
   , m_rotation(view.manipulator()->getRotation())
   , m_distance(view.manipulator()->getDistance())
@@ -23,7 +23,7 @@ void SceneViewState::restore() const
 {
   // Showing the jaws again shows every tooth of them, also one the user hid: only a change is
   // undone.
-  if (m_view.designModel() && m_view.designModel()->displayMode() != m_jaws) {
+  if (m_view.designPort()->displayMode() != m_jaws) {
     switch (m_jaws) {
       case UpperJawOnly:
         m_view.showUpperJaw();

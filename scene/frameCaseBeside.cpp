@@ -1,6 +1,6 @@
 #include "scene/frameCaseBeside.h"
 
-#include "design/OSGDesignModel.h"
+#include "scene/DesignModelPort.h"
 #include "scene/QtOSGScene.h"
 #include "scene/SceneManipulator.h"
 #include "scene/SceneViewer.h"
@@ -12,7 +12,7 @@
 
 void frameCaseBeside(QtOSGScene& view, int left)
 {
-  OSGDesignModel* model = view.designModel();
+  osg::Group* model = view.designPort()->modelNode();
   const int width = view.width();
   const int height = view.height();
   double fovy = 0.0, aspect = 0.0, zNear = 0.0, zFar = 0.0;

@@ -9,6 +9,12 @@ OSGAnimationModelPort::OSGAnimationModelPort(OSGAnimationModel* model,
   , m_dialogParent(dialogParent)
 {}
 
+osg::Group* OSGAnimationModelPort::modelNode()
+{
+  osg::ref_ptr<OSGAnimationModel> model;
+  return m_model.lock(model) ? model.get() : nullptr;
+}
+
 void OSGAnimationModelPort::loadAnimation(bool realTime)
 {
   osg::ref_ptr<OSGAnimationModel> model;

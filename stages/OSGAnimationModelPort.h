@@ -30,6 +30,8 @@ public:
   OSGAnimationModelPort(OSGAnimationModel* model, std::function<Source()> source,
                         QWidget* dialogParent);
 
+  // The animation model itself, the group the view shows; null when the model is gone.
+  osg::Group* modelNode() override;
   void loadAnimation(bool realTime) override;
   void clearAnimation() override;
   bool isPlaying() const override;

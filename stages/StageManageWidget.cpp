@@ -149,15 +149,15 @@ bool readMatrix(const StageMatrixMap& map, const QString& name, osg::Matrixd& ma
 } // namespace
 
 StageManageWidget::StageManageWidget(StageMatrices* stageMatrices,
-                                     StageAttachments* stageAttachments, QWidget* sceneWidget)
+                                     StageAttachments* stageAttachments,
+                                     OSGDesignModel* designModel, QWidget* sceneWidget)
   : QTabWidget(sceneWidget)
   , m_stageMatrices(stageMatrices)
   , m_stageAttachments(stageAttachments)
+  , m_designModel(designModel)
   , m_dialogPrompts(std::make_unique<DialogStagePrompts>())
   , m_prompts(m_dialogPrompts.get())
 {
-  if (auto* scene = qobject_cast<QtOSGScene*>(sceneWidget))
-    m_designModel = scene->designModel();
   m_working = std::make_unique<WorkingStage>(stageMatrices, stageAttachments, m_designModel.data());
   if (m_designModel) {
     m_designModel->setStageWidget(m_working.get());

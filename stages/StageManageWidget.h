@@ -17,7 +17,7 @@ class WorkingStage;
 
 // The strip of stage tabs floating at the lower left of the 3D view while a case is open: one
 // tab per stage, titled with the stage name, the last one the stage being edited. It owns the
-// working copy of the last stage and registers it with the view's design model; the stored
+// working copy of the last stage and registers it with the case's design model; the stored
 // stages stay in the main window's maps, which must outlive the widget.
 class StageManageWidget : public QTabWidget
 {
@@ -25,10 +25,10 @@ class StageManageWidget : public QTabWidget
 
 public:
   // Builds the tab strip as a child of `sceneWidget` (the 3D view) with one tab "P1", and hands
-  // the working copy to the view's design model. Without a 3D view there is no design model:
-  // the widget then works on the maps alone and every capture records nothing.
+  // the working copy to the open case's design model. Without a design model the widget works
+  // on the maps alone and every capture records nothing.
   StageManageWidget(StageMatrices* stageMatrices, StageAttachments* stageAttachments,
-                    QWidget* sceneWidget);
+                    OSGDesignModel* designModel, QWidget* sceneWidget);
   // Takes the working copy back from the design model and discards it; the maps stay.
   ~StageManageWidget() override;
 
@@ -150,7 +150,8 @@ private:
   std::unique_ptr<WorkingStage> m_working;
   StageMatrices* m_stageMatrices = nullptr;
   StageAttachments* m_stageAttachments = nullptr;
-  // Guarded: as a child of the view the tabs are deleted after the view let go of its model.
+  // Guarded: as a child of the view the tabs may be deleted after the open case let go of its
+  // model.
   QPointer<OSGDesignModel> m_designModel;
   QPushButton* m_removeButton = nullptr;
   QPushButton* m_editButton = nullptr;

@@ -393,7 +393,7 @@ void PrintModelDialog::startOutput()
   PrintRange range;
   if (!readRange(range))
     return;
-  const OSGDesignModel& design = *m_scene->designModel();
+  const OSGDesignModel& design = *m_owner.designModel;
   const PrintFolderPlan plan(
     m_outputDir, output::printFilePrefix(descriptionText(design, 0), descriptionText(design, 1)),
     range);
@@ -412,7 +412,7 @@ void PrintModelDialog::startOutput()
   if (!QDir(m_outputDir).entryList(QDir::Files).isEmpty() && !confirmReplacing(plan))
     return;
 
-  OutputModelDialog progress(m_scene->designModel(), m_upperLabel.get(), m_lowerLabel.get(),
+  OutputModelDialog progress(m_owner.designModel, m_upperLabel.get(), m_lowerLabel.get(),
                              m_outputDir, parentWidget() ? parentWidget()->window() : nullptr);
   progress.setWindowModality(Qt::ApplicationModal);
   progress.setLabelText(QStringLiteral("正在准备输出文件"));
@@ -511,7 +511,7 @@ void PrintModelDialog::preview()
   m_scene->setContinuousUpdate(false);
   osg::ref_ptr<osg::Group> models;
   {
-    OutputModelDialog progress(m_scene->designModel(), m_upperLabel.get(), m_lowerLabel.get(),
+    OutputModelDialog progress(m_owner.designModel, m_upperLabel.get(), m_lowerLabel.get(),
                                m_outputDir, parentWidget() ? parentWidget()->window() : nullptr);
     progress.setWindowModality(Qt::ApplicationModal);
     progress.show();

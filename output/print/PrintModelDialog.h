@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class OSGDesignModel;
 class QCheckBox;
 class QDoubleSpinBox;
 class QLabel;
@@ -28,13 +29,15 @@ class PrintModelDialog : public QDialog
   Q_OBJECT
 
 public:
-  // How the panel reaches the window: switching its panels while a label is picked, the
-  // stages of the open case, and keeping the view as the user sees it now: the function
-  // returned puts it back. The panel moves the case beside itself and a label pick turns the
-  // view; the jaws, the camera and the picked tooth the user had come back when the panel
-  // closes, and (the case framed beside the panel again) when an export ends unfinished.
+  // How the panel reaches the window: the design model of the open case, switching its panels
+  // while a label is picked, the stages of the open case, and keeping the view as the user sees
+  // it now: the function returned puts it back. The panel moves the case beside itself and a
+  // label pick turns the view; the jaws, the camera and the picked tooth the user had come back
+  // when the panel closes, and (the case framed beside the panel again) when an export ends
+  // unfinished.
   struct Owner
   {
+    OSGDesignModel* designModel = nullptr;
     std::function<void(bool)> setPanelsEnabled;
     std::function<PrintStages()> printStages;
     std::function<std::function<void()>()> keepView;

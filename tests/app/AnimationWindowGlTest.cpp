@@ -51,7 +51,7 @@ TEST_F(AnimationWindowGlTest, playingTheStagedCaseFastBringsTheTeethToTheFinalPo
 
   enter->trigger();
   ASSERT_TRUE(enter->isChecked());
-  OSGAnimationModel* animation = scene->animationModel();
+  OSGAnimationModel* animation = animationModel();
   ASSERT_TRUE(animation->isLoaded());
   ASSERT_FALSE(animation->animatedTeeth().empty());
 
@@ -67,7 +67,7 @@ TEST_F(AnimationWindowGlTest, playingTheStagedCaseFastBringsTheTeethToTheFinalPo
   QTRY_COMPARE_WITH_TIMEOUT(slider->value(), slider->maximum(), 5000);
   EXPECT_LE(animation->totalTime(), 5.0);
 
-  const OSGDesignModel& design = *scene->designModel();
+  const OSGDesignModel& design = *designModel();
   for (const osg::ref_ptr<osg::MatrixTransform>& copy : animation->animatedTeeth()) {
     osg::MatrixTransform* tooth = designTooth(design, copy->getName());
     ASSERT_TRUE(tooth) << copy->getName();
@@ -96,7 +96,7 @@ TEST_F(AnimationWindowGlTest, leavingTheAnimationShowsTheOverlaysAsTheirButtonsS
     open(qEnvironmentVariable("SORVANE_TEST_DATA") + QStringLiteral("/cases/three-stages.ivex")));
   auto* enter = window->findChild<QAction*>(QStringLiteral("actionCreateAnimation"));
   ASSERT_TRUE(enter);
-  const OSGDesignModel& design = *scene->designModel();
+  const OSGDesignModel& design = *designModel();
   const std::pair<const char*, osg::Group*> overlays[] = {
     { "actionShowCurve", design.archCurveGroup() },
     { "actionShowStripping", design.strippingGroup() },

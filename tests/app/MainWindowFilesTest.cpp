@@ -1,6 +1,7 @@
 #include "app/CaseFile.h"
 #include "app/CaseSceneSink.h"
 #include "app/MainWindow.h"
+#include "app/OpenCase.h"
 #include "app/UserPrompts.h"
 #include "design/OSGAttachmentModel.h"
 #include "design/OSGDesignModel.h"
@@ -359,7 +360,7 @@ TEST_F(MainWindowFilesTest, OpeningTheSampleListsItsTeethAndEnablesTheCase)
 // While a case is open the design model's attachment drags and resets become undo steps.
 TEST_F(MainWindowFilesTest, AttachmentEditsOfTheDesignModelAreRecordedOnlyWhileTheCaseIsOpen)
 {
-  OSGDesignModel* model = window->findChild<QtOSGScene*>()->designModel();
+  OSGDesignModel* model = window->openCase().designModel();
   auto* stack = window->findChild<QUndoStack*>();
   osg::ref_ptr<osg::MatrixTransform> tooth = new osg::MatrixTransform;
   tooth->setName("teeth_UR1");
@@ -1261,7 +1262,7 @@ TEST_F(MainWindowFilesTest, UndoAndRedoFollowTheUndoHistoryAlone)
   EXPECT_FALSE(undo->isEnabled());
   EXPECT_FALSE(redo->isEnabled());
 
-  OSGDesignModel* model = window->findChild<QtOSGScene*>()->designModel();
+  OSGDesignModel* model = window->openCase().designModel();
   osg::ref_ptr<osg::MatrixTransform> tooth = new osg::MatrixTransform;
   tooth->setName("teeth_UR1");
   osg::ref_ptr<OSGAttachmentModel> attachment = new OSGAttachmentModel(tooth.get(), 1);

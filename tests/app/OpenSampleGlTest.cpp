@@ -104,7 +104,7 @@ TEST_F(OpenSampleGlTest, theSampleShowsTeethAndGumsAndSurvivesSaveAsAndReopen)
   EXPECT_EQ(stagesWidget->parentWidget(), scene);
   EXPECT_EQ(stagesWidget->count(), std::max(1, int(storedKeys.size())));
   EXPECT_EQ(window->stageMatrices(), expectedMatrices);
-  EXPECT_EQ(scene->designModel()->stageWidget(), &stagesWidget->workingStage());
+  EXPECT_EQ(designModel()->stageWidget(), &stagesWidget->workingStage());
   const QVector<double> steps = stagesWidget->stepCounts(true);
   EXPECT_EQ(steps.size(), stagesWidget->count());
   const QString lastKey = stagesWidget->lastStageKey();
@@ -118,7 +118,7 @@ TEST_F(OpenSampleGlTest, theSampleShowsTeethAndGumsAndSurvivesSaveAsAndReopen)
   EXPECT_GT(shares.gum, shares.total / 20) << shares.gum;
   EXPECT_LT(shares.tooth + shares.gum, shares.total * 9 / 10);
 
-  const ToothMatrices teeth = toothMatrices(*scene->designModel());
+  const ToothMatrices teeth = toothMatrices(*designModel());
   ASSERT_EQ(teeth.size(), 28u);
   const StageMatrices matrices = window->stageMatrices();
   const StageAttachments attachments = window->stageAttachments();
@@ -150,7 +150,7 @@ TEST_F(OpenSampleGlTest, theSampleShowsTeethAndGumsAndSurvivesSaveAsAndReopen)
   EXPECT_EQ(window->stageMatrices(), matrices);
   EXPECT_EQ(window->stageAttachments(), attachments);
   EXPECT_EQ(window->findChild<StageManageWidget*>()->count(), tabCount);
-  expectSameTeeth(toothMatrices(*scene->designModel()), teeth);
+  expectSameTeeth(toothMatrices(*designModel()), teeth);
   const QImage again = capture();
   ASSERT_FALSE(again.isNull());
   again.save(QDir(QStringLiteral(OPEN_SAMPLE_OUTPUT)).filePath("openSampleReopened.png"));
@@ -190,7 +190,7 @@ TEST_F(OpenSampleGlTest, storedStagesSurviveSaveAsAndReopen)
     EXPECT_EQ(matrices.keys().size(), keys.size() - 1);
     EXPECT_FALSE(matrices.contains(keys.last()));
     const StageAttachments attachments = window->stageAttachments();
-    const ToothMatrices teeth = toothMatrices(*scene->designModel());
+    const ToothMatrices teeth = toothMatrices(*designModel());
 
     const QString copy = m_dir.filePath(QString::fromLatin1(fixture));
     ASSERT_TRUE(saveAs(copy)) << window->statusBar()->currentMessage().toStdString();
@@ -204,6 +204,6 @@ TEST_F(OpenSampleGlTest, storedStagesSurviveSaveAsAndReopen)
     EXPECT_EQ(window->stageMatrices(), matrices);
     EXPECT_EQ(window->stageAttachments(), attachments);
     EXPECT_EQ(window->findChild<StageManageWidget*>()->count(), keys.size());
-    expectSameTeeth(toothMatrices(*scene->designModel()), teeth);
+    expectSameTeeth(toothMatrices(*designModel()), teeth);
   }
 }

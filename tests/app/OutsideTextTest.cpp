@@ -186,7 +186,7 @@ protected:
   {
     auto view = std::make_unique<QWidget>();
     m_matrices = { { QStringLiteral("1-") + pictures(), {} }, { QStringLiteral("2-P2"), {} } };
-    auto* stages = new StageManageWidget(&m_matrices, &m_attachments, view.get());
+    auto* stages = new StageManageWidget(&m_matrices, &m_attachments, nullptr, view.get());
     stages->loadStages();
     showAndPaint(*view);
     QTabBar* tabs = stages->tabBar();

@@ -1,5 +1,6 @@
 #include "SampleWindowTest.h"
 
+#include "app/OpenCase.h"
 #include "design/OSGDesignModel.h"
 #include "resources/registerResources.h"
 #include "scene/QtOSGScene.h"
@@ -66,9 +67,19 @@ bool SampleWindowTest::saveAs(const QString& path)
 bool SampleWindowTest::reopen(const QString& path)
 {
   window->closeCase();
-  if (window->findChild<StageManageWidget*>() || scene->designModel()->stageWidget())
+  if (window->findChild<StageManageWidget*>() || designModel()->stageWidget())
     return false;
   return open(path);
+}
+
+OSGDesignModel* SampleWindowTest::designModel() const
+{
+  return window->openCase().designModel();
+}
+
+OSGAnimationModel* SampleWindowTest::animationModel() const
+{
+  return window->openCase().animationModel();
 }
 
 QImage SampleWindowTest::capture()

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+class OSGAnimationModel;
+class OSGDesignModel;
 class QFutureWatcherBase;
 class QtOSGScene;
 
@@ -30,6 +32,9 @@ protected:
   bool reopen(const QString& path);
   // The next frame of the view, top row first; null when none was drawn in time.
   QImage capture();
+  // The models of the window's open case, which the view shows.
+  OSGDesignModel* designModel() const;
+  OSGAnimationModel* animationModel() const;
 
   QTemporaryDir m_dir;
   std::unique_ptr<MainWindow> window;

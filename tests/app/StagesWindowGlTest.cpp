@@ -106,7 +106,7 @@ TEST_F(StagesWindowGlTest, stagesAddedSwitchedRenamedAndSavedComeBackTheSame)
   ASSERT_TRUE(tabs);
   NamingPrompts naming;
   tabs->setPrompts(&naming);
-  OSGDesignModel* model = scene->designModel();
+  OSGDesignModel* model = designModel();
   auto* table = window->findChild<QtOSGProperty*>();
   auto* tools = window->findChild<QStackedWidget*>(QStringLiteral("centerTool"));
   ASSERT_TRUE(table && tools);
@@ -162,7 +162,7 @@ TEST_F(StagesWindowGlTest, stagesAddedSwitchedRenamedAndSavedComeBackTheSame)
   for (QVector<double>& values : saved)
     for (double& value : values)
       value = double(float(value));
-  EXPECT_EQ(toothMatrices(*scene->designModel()), saved);
+  EXPECT_EQ(toothMatrices(*designModel()), saved);
 }
 
 // Eleven stages on a desktop-sized window: every title and the four buttons can be seen.

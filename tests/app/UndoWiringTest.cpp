@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "app/OpenCase.h"
 #include "app/QtOSGSceneSink.h"
 #include "design/AttachmentMenu.h"
 #include "design/OSGAttachmentModel.h"
@@ -199,7 +200,7 @@ protected:
 
   osg::MatrixTransform* tooth(const std::string& name) const
   {
-    return testcase::toothNamed(*m_view->designModel(), name);
+    return testcase::toothNamed(*m_window.openCase().designModel(), name);
   }
 
   // Columns 4 (distance) and 5 (angle) of the tree row of tooth `name`.
@@ -217,7 +218,7 @@ protected:
 
   std::string description(unsigned int entry) const
   {
-    const auto& descriptions = m_view->designModel()->getDescriptions();
+    const auto& descriptions = m_window.openCase().designModel()->getDescriptions();
     return entry < descriptions.size() ? descriptions[entry] : std::string();
   }
 
@@ -230,7 +231,7 @@ TEST_F(UndoWiringGlTest, DragUndoRedoRestoresTheToothAndTheTreeExactly)
   ASSERT_NE(incisor, nullptr);
   const osg::Matrixd start = incisor->getMatrix();
   const QStringList startColumns = movementColumns("teeth_UR1");
-  const JawDesign& upper = m_view->designModel()->upperJaw();
+  const JawDesign& upper = m_window.openCase().designModel()->upperJaw();
   const std::vector<osg::Vec3d> startArch = upper.archPoints->asVector();
 
   const QPointF onTooth = toWidget(incisor->getBound().center());
@@ -270,7 +271,7 @@ TEST_F(UndoWiringGlTest, DragUndoRedoRestoresTheToothAndTheTreeExactly)
 
 TEST_F(UndoWiringGlTest, AMovedToothRewritesItsJawsCrowdingAndBothRatiosOnly)
 {
-  auto& descriptions = m_view->designModel()->getDescriptions();
+  auto& descriptions = m_window.openCase().designModel()->getDescriptions();
   if (descriptions.size() < 8)
     descriptions.resize(8);
   descriptions[6] = "lower before";
@@ -289,7 +290,7 @@ TEST_F(UndoWiringGlTest, AMovedToothRewritesItsJawsCrowdingAndBothRatiosOnly)
 
 TEST_F(UndoWiringGlTest, ArrangementUndoPutsEveryToothBackAndClearsItsRow)
 {
-  const MatrixTransformList& teeth = m_view->designModel()->teeth();
+  const MatrixTransformList& teeth = m_window.openCase().designModel()->teeth();
   ASSERT_GE(teeth.size(), 2u);
   std::vector<osg::Matrixd> old;
   for (const auto& node : teeth)
@@ -331,7 +332,7 @@ TEST_F(UndoWiringGlTest, StageStepKeepsTheHistoryMarksTheCaseAndDropsTheSelectio
 
   // The stage switch's own refresh forgets the pick but keeps the view's pick mode.
   const int mode = m_view->pickNode()->pickMode();
-  m_view->designModel()->refreshAfterStageChange(nullptr);
+  m_window.openCase().designModel()->refreshAfterStageChange(nullptr);
   EXPECT_TRUE(m_view->pickNode()->pickedNodes().empty());
   EXPECT_EQ(m_view->pickNode()->pickMode(), mode);
 }
@@ -385,7 +386,7 @@ TEST_F(UndoWiringGlTest, RenamedTeethKeepTheirStages)
     matrices[key][QStringLiteral("teeth_UR1")] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
     attachments[key][QStringLiteral("teeth_UR1")] = QStringList();
   }
-  QtOSGSceneSink sink(m_view);
+  QtOSGSceneSink sink(m_view, &m_window.openCase());
   sink.showStages(&matrices, &attachments);
   ASSERT_NE(sink.stageWidget(), nullptr);
   sink.stageWidget()->captureCurrentStage();
@@ -405,7 +406,7 @@ TEST_F(UndoWiringGlTest, AttachmentEditsOfTheModelAndTheEditorAreUndoneWhileTheC
   ASSERT_TRUE(m_case.valid());
   ASSERT_TRUE(m_view->loadCase(m_case.get()));
   OSGAttachmentModel* attachment = nullptr;
-  for (const auto& node : m_view->designModel()->teeth())
+  for (const auto& node : m_window.openCase().designModel()->teeth())
     for (unsigned int i = 1; i < node->getNumChildren() && !attachment; ++i)
       attachment = dynamic_cast<OSGAttachmentModel*>(node->getChild(i));
   ASSERT_NE(attachment, nullptr);

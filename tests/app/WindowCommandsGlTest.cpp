@@ -176,10 +176,10 @@ TEST_F(WindowCommandsGlTest, theTreeFollowsWhenTheViewShowsBothJawsByItself)
     ASSERT_TRUE(both->isEnabled()) << command;
     both->trigger();
     EXPECT_TRUE(hiddenRows(*tree).isEmpty()) << command;
-    for (const osg::ref_ptr<osg::MatrixTransform>& tooth : scene->designModel()->teeth())
+    for (const osg::ref_ptr<osg::MatrixTransform>& tooth : designModel()->teeth())
       EXPECT_NE(tooth->getNodeMask(), 0u) << command << " " << tooth->getName();
     if (both->isCheckable() && both->isChecked()) {
-      EXPECT_EQ(scene->animationModel()->displayMode(), BothJaws);
+      EXPECT_EQ(animationModel()->displayMode(), BothJaws);
       both->trigger();
     }
   }

@@ -13,6 +13,7 @@
 #include "output/print/OutputModelDialog.h"
 #include "output/print/PrintModelDialog.h"
 #include "output/print/printSteps.h"
+#include "scene/DesignModelPort.h"
 #include "scene/PickNode.h"
 #include "scene/QtOSGScene.h"
 #include "scene/SceneManipulator.h"
@@ -61,7 +62,7 @@ struct ViewSeen
 ViewSeen viewSeen(QtOSGScene* scene)
 {
   const MatrixTransformList& picked = scene->pickNode()->pickedNodes();
-  return { scene->designModel()->displayMode(), scene->manipulator()->getMatrix(),
+  return { scene->designPort()->displayMode(), scene->manipulator()->getMatrix(),
            picked.empty() ? nullptr : picked.front().get() };
 }
 
@@ -97,7 +98,7 @@ QPoint widgetPoint(QtOSGScene* scene, const osg::Vec3d& point)
 bool besidePanel(QtOSGScene* scene, const PrintModelDialog* panel)
 {
   osg::ComputeBoundsVisitor bounds;
-  scene->designModel()->accept(bounds);
+  scene->designPort()->modelNode()->accept(bounds);
   const QRect free(QPoint(panel->geometry().right() + 1, 0), scene->rect().bottomRight());
   for (unsigned int i = 0; i < 8; ++i) {
     if (!free.contains(widgetPoint(scene, bounds.getBoundingBox().corner(i))))
@@ -131,13 +132,13 @@ protected:
     QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("addupperlabel")),
                       Qt::LeftButton);
     auto* overlay = scene->findChild<FrameSelectWidget*>();
-    if (!overlay || scene->designModel()->displayMode() != UpperJawOnly)
+    if (!overlay || designModel()->displayMode() != UpperJawOnly)
       return nullptr;
     capture(); // the front view is drawn once before it is clicked in
     EXPECT_TRUE(besidePanel(scene, panel));
     QTest::mouseClick(
       overlay, Qt::LeftButton, {},
-      widgetPoint(scene, toothOfCode(scene->designModel(), "UR1")->getBound().center()));
+      widgetPoint(scene, toothOfCode(designModel(), "UR1")->getBound().center()));
     if (!QTest::qWaitFor([&] { return panel->isEnabled(); }, 10000))
       return nullptr;
     panel->findChild<QRadioButton*>(QStringLiteral("customprint"))->click();
@@ -157,7 +158,7 @@ TEST_F(PrintWindowGlTest, anExportACancelAndAReportLeaveTheViewAsTheUserHadIt)
   window->resize(1366, 700);
   ASSERT_TRUE(openCopy());
   window->findChild<QAction*>(QStringLiteral("actionSideBar"))->trigger();
-  OSGDesignModel* model = scene->designModel();
+  OSGDesignModel* model = designModel();
   osg::MatrixTransform* chosen = toothOfCode(model, "LL3");
   ASSERT_TRUE(chosen && toothOfCode(model, "UR1"));
   scene->pickNode()->selectSingle(chosen);

@@ -145,7 +145,7 @@ TEST_F(ReportWindowGlTest, theStagedCaseGivesTheFullReportAndStaysAsItWas)
 {
   ASSERT_TRUE(
     open(qEnvironmentVariable("SORVANE_TEST_DATA") + QStringLiteral("/cases/three-stages.ivex")));
-  OSGDesignModel* model = scene->designModel();
+  OSGDesignModel* model = designModel();
   // The last stage pushes the upper right central incisor into its neighbour, so that gap has
   // to be stripped.
   osg::MatrixTransform* right = toothCoded(model, "UR1");
@@ -222,7 +222,7 @@ TEST_F(ReportWindowGlTest, composingStopsWhenTheUserClosesTheWindow)
 {
   ASSERT_TRUE(
     open(qEnvironmentVariable("SORVANE_TEST_DATA") + QStringLiteral("/cases/three-stages.ivex")));
-  OSGDesignModel* model = scene->designModel();
+  OSGDesignModel* model = designModel();
   const CaseState before = caseState(*window, model);
   const struct
   {
@@ -271,7 +271,7 @@ TEST_F(ReportWindowGlTest, aReportComposedWithContactsOnShowsNoContactColours)
   auto* occlusion = window->findChild<QAction*>(QStringLiteral("actionOcclusion"));
   occlusion->trigger();
   ASSERT_TRUE(occlusion->isChecked());
-  ASSERT_TRUE(scene->designModel()->occlusalContactsShown());
+  ASSERT_TRUE(designModel()->occlusalContactsShown());
   ASSERT_GT(contactColourPixels(capture()), 100);
 
   const QString pdfPath = m_dir.filePath(QStringLiteral("contacts.pdf"));
@@ -294,5 +294,5 @@ TEST_F(ReportWindowGlTest, aReportComposedWithContactsOnShowsNoContactColours)
     EXPECT_EQ(contactColourPixels(picture, modelViews, frameTop), 0) << pages[i].toStdString();
   }
   // The analysis stays on the case itself, as the user left it.
-  EXPECT_TRUE(scene->designModel()->occlusalContactsShown());
+  EXPECT_TRUE(designModel()->occlusalContactsShown());
 }

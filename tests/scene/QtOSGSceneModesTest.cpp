@@ -1,7 +1,6 @@
 #include "TestScene.h"
 #include "sceneTestViews.h"
 
-#include "design/OSGDesignModel.h"
 #include "scene/DraggerManager.h"
 #include "scene/PickNode.h"
 #include "scene/SceneViewer.h"
@@ -20,6 +19,7 @@ protected:
   void SetUp() override
   {
     m_scene.setDesignModelPort(&m_port);
+    m_scene.setAnimationModelPort(&m_animation);
     QObject::connect(&m_scene, &QtOSGScene::changeDisplayMode,
                      [this](DisPlayMode mode) { m_displayRequests.push_back(mode); });
   }
@@ -38,6 +38,7 @@ protected:
   }
 
   scenetest::RecordingDesignPort m_port;
+  scenetest::EmptyAnimationPort m_animation;
   scenetest::TestScene m_scene;
   std::vector<DisPlayMode> m_displayRequests;
 };
@@ -137,7 +138,7 @@ TEST_F(QtOSGSceneModesTest, MeasuringAndTheAnimationKeepThePickersOut)
   EXPECT_EQ(handlerCount("PICKNODE"), 1);
   EXPECT_EQ(handlerCount("PICKTRI"), 1);
   EXPECT_FALSE(m_scene.hasModel("ANIMATIONMODEL"));
-  const osg::Group* root = m_scene.designModel()->getParent(0);
+  const osg::Group* root = m_port.group->getParent(0);
   EXPECT_EQ(root->getChild(root->getNumChildren() - 1)->getName(), "DESIGNMODEL");
 }
 

@@ -1,5 +1,6 @@
 #include "tests/design/caseScene.h"
 
+#include "app/OpenCase.h"
 #include "design/OSGDesignModel.h"
 #include "geometry/gum/toothCode.h"
 #include "scene/QtOSGScene.h"
@@ -131,7 +132,7 @@ protected:
   // Hides the teeth and gum of the other jaw, shows those of this one as loaded.
   void showOnly(char jaw)
   {
-    OSGDesignModel* model = m_scene.designModel();
+    OSGDesignModel* model = m_open.designModel();
     osg::Node* upperGum = model->upperJaw().surface.get();
     osg::Node* lowerGum = model->lowerJaw().surface.get();
     std::vector<osg::Node*> nodes = { upperGum, lowerGum };
@@ -156,6 +157,7 @@ protected:
   }
 
   QuietScene m_scene;
+  OpenCase m_open{ m_scene };
   std::map<osg::Node*, osg::Node::NodeMask> m_loadedMasks;
 };
 

@@ -1,5 +1,6 @@
 #include "tests/design/caseScene.h"
 
+#include "app/OpenCase.h"
 #include "design/OSGDesignModel.h"
 #include "design/toothWorldCentre.h"
 #include "platform/appSettings.h"
@@ -114,10 +115,11 @@ protected:
 
   osg::MatrixTransform* tooth(const std::string& name) const
   {
-    return testcase::toothNamed(*m_scene.designModel(), name);
+    return testcase::toothNamed(*m_open.designModel(), name);
   }
 
   CaseScene m_scene;
+  OpenCase m_open{ m_scene };
   osg::ref_ptr<osg::Group> m_case;
 };
 
@@ -128,7 +130,7 @@ TEST_F(SceneCaseGlTest, TheSampleCaseIsShownAndClearingLeavesTheFreshView)
   EXPECT_EQ(m_scene.m_progressMaximum, static_cast<int>(caseChildren) + 20);
   EXPECT_FALSE(QApplication::overrideCursor());
 
-  OSGDesignModel* model = m_scene.designModel();
+  OSGDesignModel* model = m_open.designModel();
   osg::Group* root = m_scene.viewer()->getSceneData()->asGroup();
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(childNames(root).size(), 5u);
@@ -207,8 +209,6 @@ TEST_F(SceneCaseGlTest, TheSampleCaseIsShownAndClearingLeavesTheFreshView)
   EXPECT_FALSE(m_scene.continuousUpdate());
   EXPECT_TRUE(model->teeth().empty());
   EXPECT_EQ(model->getNumChildren(), 0u);
-  emit model->updateCosine(QStringLiteral("teeth_UR1"), 1.0, 0.1);
-  EXPECT_EQ(cosine.count(), 1);
 
   // Unwired: a design loaded behind the view's back no longer hears the draggers.
   ASSERT_TRUE(model->loadDesign(testcase::caseScene("sample").get(), true, nullptr));
@@ -251,7 +251,7 @@ TEST_F(SceneCaseGlTest, TheRealTimeSettingReachesTheDesignModel)
         settings->remove("designRealTimeCal");
     }
     ASSERT_TRUE(m_scene.loadCase(testcase::caseScene("sample").get()));
-    EXPECT_EQ(m_scene.designModel()->realTimeGum(), entry.realTime)
+    EXPECT_EQ(m_open.designModel()->realTimeGum(), entry.realTime)
       << (entry.stored ? entry.stored : "(absent)");
     m_scene.clearScene();
   }
@@ -271,15 +271,12 @@ TEST_F(SceneCaseGlTest, ARefusedSceneLeavesTheViewAsItWas)
   // The home action without a case leaves the camera usable.
   m_scene.homeView();
   EXPECT_TRUE(m_scene.manipulator()->getMatrix().valid());
-  QSignalSpy cosine(&m_scene, &QtOSGScene::updateCosine);
-  emit m_scene.designModel()->updateCosine(QStringLiteral("teeth_UR1"), 1.0, 0.1);
-  EXPECT_EQ(cosine.count(), 0);
 }
 
 TEST_F(SceneCaseGlTest, TheCaseTextsGoIntoTheDesignDescriptions)
 {
   ASSERT_TRUE(m_scene.loadCase(m_case.get()));
-  const osg::Node::DescriptionList& descriptions = m_scene.designModel()->getDescriptions();
+  const osg::Node::DescriptionList& descriptions = m_open.designModel()->getDescriptions();
   ASSERT_GE(descriptions.size(), 9u);
   m_scene.setTreatmentTime(QStringLiteral("12周"));
   EXPECT_FALSE(m_scene.isModified());
@@ -313,7 +310,7 @@ TEST_F(SceneCaseGlTest, DraggingASampleToothMovesItAndItsGum)
   osg::MatrixTransform* incisor = tooth("teeth_UR1");
   ASSERT_NE(incisor, nullptr);
   ASSERT_TRUE(incisor->getMatrix().isIdentity());
-  OSGDesignModel* model = m_scene.designModel();
+  OSGDesignModel* model = m_open.designModel();
   const std::vector<osg::Vec3> upperGum = surfaceVertices(model->upperJaw().surface.get());
   QSignalSpy dragged(m_scene.moveDragger(), &BaseDragger::geodeDraged);
 
@@ -390,7 +387,7 @@ TEST_F(SceneCaseGlTest, ClosingInAttachmentModeLeavesNoPointMarkForTheNextCase)
 TEST_F(SceneCaseGlTest, TheViewShowsStrippingLabelsAndContactColours)
 {
   ASSERT_TRUE(m_scene.loadCase(m_case.get()));
-  OSGDesignModel* model = m_scene.designModel();
+  OSGDesignModel* model = m_open.designModel();
   // LL3 pushed 1.5 mm into LL2 opens the stripping between them.
   JawDesign& lower = model->lowerJaw();
   osg::MatrixTransform* ll3 = tooth("teeth_LL3");
@@ -440,7 +437,7 @@ TEST_F(SceneCaseGlTest, TheViewShowsStrippingLabelsAndContactColours)
 TEST_F(SceneCaseGlTest, CurveModeShowsItsBoxesAndABoxDraggedInTheViewMovesItsTooth)
 {
   ASSERT_TRUE(m_scene.loadCase(m_case.get()));
-  OSGDesignModel* model = m_scene.designModel();
+  OSGDesignModel* model = m_open.designModel();
   m_scene.enterCurveMode();
   // As the window follows the mode: the upper jaw alone, seen from below.
   m_scene.showUpperJaw();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scene/AnimationModelPort.h"
 #include "scene/DesignModelPort.h"
 #include "scene/QtOSGScene.h"
 
@@ -12,6 +13,14 @@
 #include <vector>
 
 namespace scenetest {
+
+// An empty group of that name, standing for a model's scene group.
+inline osg::ref_ptr<osg::Group> namedGroup(const std::string& name)
+{
+  osg::ref_ptr<osg::Group> group = new osg::Group;
+  group->setName(name);
+  return group;
+}
 
 // A view whose message boxes are recorded and answered by the test.
 class TestScene : public QtOSGScene
@@ -40,16 +49,18 @@ protected:
   }
 };
 
-// A design that records what the view asks of it.
+// A design that records what the view asks of it; its scene group is an empty one.
 class RecordingDesignPort : public DesignModelPort
 {
 public:
   std::vector<std::string> calls;
+  osg::ref_ptr<osg::Group> group = namedGroup("DESIGNMODEL");
   bool curvesBuildable = true;
   bool curvesRemovable = true;
   MatrixTransformList teethList;
   osg::Matrixd lastMovedFrom;
 
+  osg::Group* modelNode() override { return group.get(); }
   bool createStandardCurves() override { return record("createStandardCurves", curvesBuildable); }
   bool removeStandardCurves() override { return record("removeStandardCurves", curvesRemovable); }
   osg::ref_ptr<osg::Node> createComparisonModel(bool upper) override
@@ -78,6 +89,15 @@ private:
     calls.push_back(call);
     return result;
   }
+};
+
+// An animation whose scene group is an empty one.
+class EmptyAnimationPort : public AnimationModelPort
+{
+public:
+  osg::ref_ptr<osg::Group> group = namedGroup("ANIMATIONMODEL");
+
+  osg::Group* modelNode() override { return group.get(); }
 };
 
 } // namespace scenetest

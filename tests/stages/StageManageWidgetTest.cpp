@@ -35,11 +35,13 @@ StageMatrixMap oneTooth(double x)
 TEST(StageManageWidget, aNewCaseHasOneTabAndNamesItsLastStageOnSave)
 {
   QtOSGScene scene;
+  bool modified = false;
+  const osg::ref_ptr<OSGDesignModel> design = new OSGDesignModel(nullptr, &modified);
   StageMatrices matrices;
   StageAttachments attachments;
-  auto* widget = new StageManageWidget(&matrices, &attachments, &scene);
+  auto* widget = new StageManageWidget(&matrices, &attachments, design.get(), &scene);
   EXPECT_EQ(widget->parentWidget(), &scene);
-  EXPECT_EQ(scene.designModel()->stageWidget(), &widget->workingStage());
+  EXPECT_EQ(design->stageWidget(), &widget->workingStage());
 
   widget->loadStages();
   EXPECT_EQ(tabTitles(*widget), QStringList{ "P1" });
@@ -62,11 +64,13 @@ TEST(StageManageWidget, aNewCaseHasOneTabAndNamesItsLastStageOnSave)
 
   // The design model outlives the tabs and must forget their working copy.
   delete widget;
-  EXPECT_EQ(scene.designModel()->stageWidget(), nullptr);
+  EXPECT_EQ(design->stageWidget(), nullptr);
 
-  // Tabs left to the view go with it, after it let go of its design model.
+  // Tabs left to the view go with it, after the design model is gone.
   auto* doomed = new QtOSGScene;
-  new StageManageWidget(&matrices, &attachments, doomed);
+  osg::ref_ptr<OSGDesignModel> gone = new OSGDesignModel(nullptr, &modified);
+  new StageManageWidget(&matrices, &attachments, gone.get(), doomed);
+  gone = nullptr;
   delete doomed;
 }
 
@@ -87,7 +91,7 @@ TEST(StageManageWidget, reopeningBuildsTheTabsInStageOrderWithoutThePlaceholder)
   expected << "a-b";
 
   QWidget view;
-  StageManageWidget widget(&matrices, &attachments, &view);
+  StageManageWidget widget(&matrices, &attachments, nullptr, &view);
   widget.setTabWidth(50);
   widget.loadStages();
 
@@ -136,7 +140,7 @@ TEST(StageManageWidget, aFileWithAGapInItsStageNumbersLosesOnlyItsPlaceholder)
   StageMatrices matrices{ { "1-P1", oneTooth(1) }, { "3-P3", {} } };
   StageAttachments attachments{ { "1-P1", {} }, { "3-P3", {} } };
   QWidget view;
-  StageManageWidget widget(&matrices, &attachments, &view);
+  StageManageWidget widget(&matrices, &attachments, nullptr, &view);
   widget.loadStages();
   EXPECT_EQ(tabTitles(widget), (QStringList{ "P1", "P3" }));
   EXPECT_EQ(matrices.keys(), QStringList{ "1-P1" });
@@ -148,7 +152,7 @@ TEST(StageManageWidget, stepCountsFollowTheLargestMovementAndThePatientFactors)
   StageMatrices matrices;
   StageAttachments attachments;
   QWidget view;
-  StageManageWidget widget(&matrices, &attachments, &view);
+  StageManageWidget widget(&matrices, &attachments, nullptr, &view);
 
   // Without case information every factor is 1.
   EXPECT_EQ(widget.stepCountForMovement({}, {}), 0.0);
@@ -233,7 +237,7 @@ TEST(StageManageWidget, damagedStoredPosesAreRefusedOnLoadAndStepCountsStayFinit
   StageMatrices matrices{ { "1-P1", first }, { "2-P2", oneTooth(1.0) }, { "3-P3", {} } };
   StageAttachments attachments{ { "1-P1", {} }, { "2-P2", {} }, { "3-P3", {} } };
   QWidget view;
-  StageManageWidget widget(&matrices, &attachments, &view);
+  StageManageWidget widget(&matrices, &attachments, nullptr, &view);
   widget.loadStages();
   EXPECT_EQ(matrices.value("1-P1").keys(), kept);
   EXPECT_EQ(matrices.value("2-P2"), oneTooth(1.0));

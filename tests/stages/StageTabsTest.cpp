@@ -3,6 +3,7 @@
 // geometry.
 #include "stripGeometry.h"
 
+#include "app/OpenCase.h"
 #include "stages/StageManageWidget.h"
 #include "stages/StagePrompts.h"
 #include "stages/StageSwitchProgress.h"
@@ -139,8 +140,8 @@ protected:
       keep(m_matrices, m_attachments);
     osg::ref_ptr<osg::Node> root = design::readCaseScene(read.record.sceneData);
     ASSERT_TRUE(m_view.loadCase(root.get()));
-    m_model = m_view.designModel();
-    m_tabs = std::make_unique<StageManageWidget>(&m_matrices, &m_attachments, &m_view);
+    m_model = m_open.designModel();
+    m_tabs = std::make_unique<StageManageWidget>(&m_matrices, &m_attachments, m_model, &m_view);
     m_tabs->setPrompts(&m_prompts);
     m_tabs->loadStages();
   }
@@ -159,6 +160,7 @@ protected:
   }
 
   QtOSGScene m_view;
+  OpenCase m_open{ m_view };
   OSGDesignModel* m_model = nullptr;
   StageMatrices m_matrices;
   StageAttachments m_attachments;
@@ -481,7 +483,7 @@ TEST(StageStrip, titlesAndButtonsLieInsideTheVisibleStrip)
   view.show();
   StageMatrices matrices;
   StageAttachments attachments;
-  StageManageWidget strip(&matrices, &attachments, &view);
+  StageManageWidget strip(&matrices, &attachments, nullptr, &view);
   strip.move(int(desktop.width() * 0.04), view.height() - 40);
   strip.show();
   strip.setTabWidth(strip.tabBar()->width());
