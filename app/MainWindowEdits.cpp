@@ -273,7 +273,7 @@ void MainWindow::storeShownAnalysis()
 {
   if (!figuresStored(stageWidget()))
     return;
-  OSGDesignModel* model = m_ui->sceneView->designModel();
+  OSGDesignModel* model = m_openCase->designModel();
   for (const AnalysisRow& row : analysisRows)
     setDescription(model, row.entry,
                    m_ui->propertyTable->valueItem(QString::fromUtf8(row.name))->text());

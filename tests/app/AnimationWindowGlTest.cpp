@@ -132,7 +132,7 @@ TEST_F(AnimationWindowGlTest, theContactAndSideBarButtonsSayWhatTheAnimationShow
   auto* sideBarButton = window->findChild<QAction*>(QStringLiteral("actionSideBar"));
   auto* sideBar = window->findChild<QWidget*>(QStringLiteral("vicesplitter"));
   ASSERT_TRUE(enter && contacts && sideBarButton && sideBar);
-  const OSGDesignModel& design = *scene->designModel();
+  const OSGDesignModel& design = *designModel();
   contacts->trigger();
   sideBarButton->trigger();
   ASSERT_TRUE(design.occlusalContactsShown()) << prompts->shown.join('\n').toStdString();

@@ -191,7 +191,7 @@ TEST_F(StagesWindowGlTest, savedFiguresAreTheLastStagesOnEveryTab)
   const auto addStageWithMovedTooth = [this](StageManageWidget& tabs, NamingPrompts& naming) {
     naming.names = { QStringLiteral("P2") };
     tabs.addStep();
-    OSGDesignModel* model = scene->designModel();
+    OSGDesignModel* model = designModel();
     for (const osg::ref_ptr<osg::MatrixTransform>& tooth : model->teeth()) {
       if (tooth->getName().find("UL1") == std::string::npos)
         continue;

@@ -21,6 +21,7 @@
 #include "output/print/PrintExport.h"
 #include "output/print/printModels.h"
 #include "output/print/printSteps.h"
+#include "app/OpenCase.h"
 #include "scene/QtOSGScene.h"
 #include "tools/sampleCase/writeIveBytes.h"
 
@@ -199,9 +200,9 @@ protected:
     m_matrices = read.record.stageMatrices;
     m_attachments = read.record.stageAttachments;
     ASSERT_TRUE(m_view.loadCase(design::readCaseScene(read.record.sceneData).get()));
-    m_model = m_view.designModel();
+    m_model = m_open.designModel();
     m_model->setPrompts(&m_designPrompts);
-    m_tabs = std::make_unique<StageManageWidget>(&m_matrices, &m_attachments, &m_view);
+    m_tabs = std::make_unique<StageManageWidget>(&m_matrices, &m_attachments, m_model, &m_view);
     m_tabs->setPrompts(&m_prompts);
     m_tabs->loadStages();
     ASSERT_EQ(m_tabs->currentIndex(), 2);
@@ -246,6 +247,7 @@ protected:
   }
 
   QtOSGScene m_view;
+  OpenCase m_open{ m_view };
   OSGDesignModel* m_model = nullptr;
   testcase::RecordingPrompts m_designPrompts;
   std::unique_ptr<QObject> m_context;
