@@ -3,7 +3,7 @@
 #include "design/advanceProgress.h"
 #include "geometry/DrawableUpdate.h"
 #include "geometry/PolyMesh.h"
-#include "geometry/cgal/appendWeldedPiece.h"
+#include "geometry/cgal/appendWeldedMesh.h"
 #include "geometry/cgal/meshRepair.h"
 #include "geometry/cgal/nodeToPolyMesh.h"
 #include "geometry/cgal/polyMeshToGeode.h"
@@ -122,7 +122,7 @@ osg::ref_ptr<osg::Geode> mergeGumGroup(osg::Group* state, QProgressDialog* progr
   PolyMesh merged;
   for (osg::Node* piece : pieces) {
     const bool turnOver = nameHas(piece, "gumsurfaceB_") || nameHas(piece, "gumsurfaceC_T_");
-    geometry::appendWeldedPiece(merged, geometry::nodeToPolyMesh(piece, osg::Matrixd::identity()),
+    geometry::appendWeldedMesh(merged, geometry::nodeToPolyMesh(piece, osg::Matrixd::identity()),
                                 turnOver);
   }
   geometry::repeatMeshCleanup(merged);

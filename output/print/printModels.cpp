@@ -3,7 +3,7 @@
 #include "output/print/weldedGeode.h"
 
 #include "design/OSGDesignModel.h"
-#include "geometry/cgal/appendWeldedPiece.h"
+#include "geometry/cgal/appendWeldedMesh.h"
 #include "geometry/cgal/meshRepair.h"
 #include "geometry/cgal/nodeToPolyMesh.h"
 #include "geometry/cgal/polyMeshToGeode.h"
@@ -62,7 +62,7 @@ PolyMesh buildGumBaseMesh(osg::Group* group, const osg::Matrixd& matrix, bool re
   PolyMesh mesh;
   for (unsigned int i = 0; group && i < group->getNumChildren(); ++i) {
     osg::Node* piece = group->getChild(i);
-    geometry::appendWeldedPiece(mesh, geometry::nodeToPolyMesh(piece, matrix),
+    geometry::appendWeldedMesh(mesh, geometry::nodeToPolyMesh(piece, matrix),
                                 facesTheOtherWay(piece->getName()));
   }
   if (repair) {

@@ -1,4 +1,4 @@
-#include "geometry/cgal/appendWeldedPiece.h"
+#include "geometry/cgal/appendWeldedMesh.h"
 
 #include <algorithm>
 #include <array>
@@ -7,14 +7,14 @@
 
 namespace geometry {
 
-void appendWeldedPiece(PolyMesh& mesh, const PolyMesh& piece, bool turnOver)
+void appendWeldedMesh(PolyMesh& mesh, const PolyMesh& part, bool turnOver)
 {
   std::map<std::array<float, 3>, PolyMesh::VertexHandle> vertexAt;
   std::vector<PolyMesh::VertexHandle> corners;
-  for (PolyMesh::FaceHandle face : piece.faces()) {
+  for (PolyMesh::FaceHandle face : part.faces()) {
     corners.clear();
-    for (PolyMesh::VertexHandle v : piece.fv_range(face)) {
-      const PolyMesh::Point& p = piece.point(v);
+    for (PolyMesh::VertexHandle v : part.fv_range(face)) {
+      const PolyMesh::Point& p = part.point(v);
       auto found = vertexAt.find({ p[0], p[1], p[2] });
       if (found == vertexAt.end())
         found =
