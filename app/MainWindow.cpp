@@ -161,6 +161,7 @@ MainWindow::MainWindow(UserInfo userInfo, QWidget* parent)
   Ui::MainWindow& ui = *m_ui;
   ui.setupUi(this);
   m_openCase = std::make_unique<OpenCase>(*ui.sceneView);
+  m_attachmentMenu->setDesignModel(m_openCase->designModel());
   auto sceneSink = std::make_unique<QtOSGSceneSink>(ui.sceneView, m_openCase.get());
   // The stage tabs weigh their step counts by the patient details of the open case.
   sceneSink->setCaseInfo(&m_caseInfo);

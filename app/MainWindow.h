@@ -1,14 +1,14 @@
 #pragma once
 
 #include "app/CaseFile.h"
+#include "design/DisPlayMode.h"
+#include "design/StageMaps.h"
 #include "geometry/MatrixTransformList.h"
 #include "online/PasswordKeyring.h"
 #include "online/RecoverableCase.h"
 #include "online/UpdateHooks.h"
 #include "online/UserInfo.h"
-#include "scene/DisPlayMode.h"
 #include "scene/DisplayTools.h"
-#include "stages/StageMaps.h"
 
 #include <osg/Matrixd>
 #include <osg/ref_ptr>

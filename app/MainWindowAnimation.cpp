@@ -4,12 +4,12 @@
 #include "app/OpenCase.h"
 #include "app/QtOSGSceneSink.h"
 #include "design/OSGDesignModel.h"
+#include "design/WorkingStage.h"
 #include "scene/QtOSGScene.h"
 #include "stages/AnimationWidget.h"
 #include "stages/OSGAnimationModel.h"
 #include "stages/OSGAnimationModelPort.h"
 #include "stages/StageManageWidget.h"
-#include "stages/WorkingStage.h"
 
 #include "ui_MainWindow.h"
 

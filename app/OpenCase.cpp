@@ -1,7 +1,7 @@
 #include "app/OpenCase.h"
 
+#include "app/OSGDesignModelPort.h"
 #include "design/OSGDesignModel.h"
-#include "design/OSGDesignModelPort.h"
 #include "scene/QtOSGScene.h"
 #include "stages/OSGAnimationModel.h"
 

@@ -3,9 +3,9 @@
 #include "app/OpenCase.h"
 #include "app/windowMetrics.h"
 #include "design/OSGDesignModel.h"
+#include "design/WorkingStage.h"
 #include "scene/QtOSGScene.h"
 #include "stages/StageManageWidget.h"
-#include "stages/WorkingStage.h"
 
 #include <osg/MatrixTransform>
 #include <osg/Node>

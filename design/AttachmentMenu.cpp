@@ -48,6 +48,13 @@ void AttachmentMenu::clearAttachments()
       panel->clearAttachment();
 }
 
+void AttachmentMenu::setDesignModel(OSGDesignModel* design)
+{
+  for (QWidgetAction* action : qAsConst(m_actions))
+    if (AttachmentWidget* panel = panelOf(action))
+      panel->setDesignModel(design);
+}
+
 void AttachmentMenu::updateParFromDrag()
 {
   const QList<QAction*> shown = actions();

@@ -9,6 +9,7 @@
 
 class AttachmentWidget;
 class OSGAttachmentModel;
+class OSGDesignModel;
 class QAction;
 class QWidgetAction;
 
@@ -33,6 +34,9 @@ public:
 
   // Unbinds every panel, shown or not.
   void clearAttachments();
+
+  // Every panel edits the attachments of `design` (see `AttachmentWidget::setDesignModel`).
+  void setDesignModel(OSGDesignModel* design);
 
 signals:
   // Relayed from the panels (see `AttachmentWidget::attachEdited`); connect directly.

@@ -243,6 +243,11 @@ void AttachmentWidget::loadOptions()
   setTip(tipOkColour, QStringLiteral("参数正常"));
 }
 
+void AttachmentWidget::setDesignModel(OSGDesignModel* design)
+{
+  m_design = design;
+}
+
 void AttachmentWidget::clearAttachment()
 {
   m_attachment = nullptr;
@@ -260,10 +265,9 @@ void AttachmentWidget::applyParameters(AttachmentModelPar par)
     return rebuildAttachment(*attachment, par, osg::Matrixd(movedFromMatrix));
   };
   // The design decides whether the edit is the working stage's own copy's.
-  OSGDesignModel* design = OSGDesignModel::holding(*attachment);
   using Edit = OSGDesignModel::AttachmentEdit;
-  const Edit edit = design ? design->editAttachment(*attachment, movedFromMatrix, rebuild)
-                           : (rebuild() ? Edit::Edited : Edit::Failed);
+  const Edit edit = m_design ? m_design->editAttachment(*attachment, movedFromMatrix, rebuild)
+                             : (rebuild() ? Edit::Edited : Edit::Failed);
   if (edit != Edit::Failed) {
     setTip(tipOkColour, QStringLiteral("参数正常"));
     if (edit == Edit::Edited)

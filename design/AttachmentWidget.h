@@ -6,11 +6,13 @@
 #include <osg/observer_ptr>
 #include <osg/ref_ptr>
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
 
 class OSGAttachmentModel;
+class OSGDesignModel;
 class QColor;
 class QDoubleSpinBox;
 class QSlider;
@@ -27,8 +29,9 @@ class AttachmentWidget;
 // With "实时预览" ticked every field change rebuilds the bound attachment at once; without it the
 // fields only move until "应用". Each successful rebuild is reported by `attachEdited` so that it
 // becomes an undo step; a failed one puts the attachment's own values back into the fields. An
-// attachment in a design is rebuilt through the design's `editAttachment`: the first edit of one
-// an earlier stage lists makes it the working stage's own copy and is reported by the design.
+// attachment of the panel's design (`setDesignModel`) is rebuilt through the design's
+// `editAttachment`: the first edit of one an earlier stage lists makes it the working stage's own
+// copy and is reported by the design.
 class AttachmentWidget : public QWidget
 {
   Q_OBJECT
@@ -39,6 +42,10 @@ public:
   ~AttachmentWidget() override;
 
   int shape() const { return m_shape; }
+
+  // The design whose attachments the panel edits (not owned; null: attachments are rebuilt on
+  // their own, as outside a case).
+  void setDesignModel(OSGDesignModel* design);
 
   // Binds `attachment` (not owned; null unbinds) and fills the fields from its parameters. The
   // length and width fields are limited to 0.8 times the owner tooth's size (description 10, 0
@@ -114,6 +121,7 @@ private:
   std::unique_ptr<Ui::AttachmentWidget> m_ui;
   int m_shape = 0;
   osg::observer_ptr<OSGAttachmentModel> m_attachment;
+  QPointer<OSGDesignModel> m_design;
   // Set while the panel writes its own fields, so that those writes rebuild nothing.
   bool m_updating = false;
 };

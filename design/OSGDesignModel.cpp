@@ -1,6 +1,7 @@
 #include "design/OSGDesignModel.h"
 
 #include "design/OSGAttachmentModel.h"
+#include "design/WorkingStage.h"
 #include "design/advanceProgress.h"
 #include "design/appendGumPointGroups.h"
 #include "design/attachmentColours.h"
@@ -15,7 +16,6 @@
 #include "design/sampleArchCurve.h"
 #include "design/toothMovement.h"
 #include "design/toothWorldCentre.h"
-#include "stages/WorkingStage.h"
 
 #include "geometry/directionFrame.h"
 #include "geometry/gum/createBorderPointsNode.h"
@@ -204,7 +204,7 @@ void OSGDesignModel::clearDesign()
   m_incompleteDentition = false;
   m_displayMode = BothJaws;
   // The stage tabs of the closed case go with it; a later capture must not reach them.
-  m_stageWidget = nullptr;
+  m_workingStage = nullptr;
   m_hitMeshes.clear();
   m_contactColoured.clear();
   m_contactsShown = false;
@@ -560,9 +560,9 @@ osg::ref_ptr<osg::Node> OSGDesignModel::buildSaveScene() const
   osg::ref_ptr<osg::Group> root = new osg::Group;
   StageMatrixMap matrices;
   StageAttachmentMap attachments;
-  if (m_stageWidget) {
-    matrices = m_stageWidget->workingMatrices;
-    attachments = m_stageWidget->workingAttachments;
+  if (m_workingStage) {
+    matrices = m_workingStage->workingMatrices;
+    attachments = m_workingStage->workingAttachments;
   }
 
   std::vector<osg::ref_ptr<osg::MatrixTransform>> storedAttachments;

@@ -6,10 +6,10 @@
 #include "design/JawDesign.h"
 #include "design/QuadrantMap.h"
 
+#include "design/DisPlayMode.h"
 #include "geometry/BoundaryList.h"
 #include "geometry/FindNodeVisitor.h"
 #include "geometry/MatrixTransformList.h"
-#include "scene/DisPlayMode.h"
 
 #include <osg/Geometry>
 #include <osg/Group>
@@ -71,8 +71,8 @@ public:
   void clearDesign();
 
   // The working stage of the open case (owned by its stage tabs), or null.
-  void setStageWidget(WorkingStage* stage) { m_stageWidget = stage; }
-  WorkingStage* stageWidget() const { return m_stageWidget; }
+  void setWorkingStage(WorkingStage* stage) { m_workingStage = stage; }
+  WorkingStage* workingStage() const { return m_workingStage; }
 
   // Loads a case scene read from a case file: teeth by quadrant, attachments rebuilt from their
   // stored names, border sets, gum pieces from the stored gum points, case information, jaw
@@ -366,8 +366,6 @@ public:
   // report.
   AttachmentEdit editAttachment(OSGAttachmentModel& attachment, const osg::Matrixd& fromMatrix,
                                 const std::function<bool()>& change);
-  // The design model whose scene `node` hangs in, or null.
-  static OSGDesignModel* holding(osg::Node& node);
 
 public slots:
   // An attachment was moved from `movedFromMatrix`: it is built at its new place and the move
@@ -464,7 +462,7 @@ private:
   bool m_incompleteDentition = false;
   DisPlayMode m_displayMode = BothJaws;
   bool m_realTimeGum = false;
-  WorkingStage* m_stageWidget = nullptr;
+  WorkingStage* m_workingStage = nullptr;
   bool* m_modifiedFlag = nullptr;
   std::function<void()> m_selectionReset;
 };

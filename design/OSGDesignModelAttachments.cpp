@@ -6,13 +6,13 @@
 #include "design/AttachmentShape.h"
 #include "design/DesignPrompts.h"
 #include "design/OSGAttachmentModel.h"
+#include "design/WorkingStage.h"
 #include "design/advanceProgress.h"
 #include "design/attachmentColours.h"
 #include "design/automaticAttachment.h"
 #include "design/freeAttachmentName.h"
 #include "design/runInOrder.h"
 #include "platform/usableCores.h"
-#include "stages/WorkingStage.h"
 
 #include "geometry/descriptionPoint.h"
 #include "geometry/materials.h"
@@ -560,8 +560,8 @@ void OSGDesignModel::removeToothAttachments(osg::MatrixTransform* tooth, bool cu
   // its own) the attachments shown now stand for it.
   QStringList shown;
   const QString toothName = QString::fromStdString(tooth->getName());
-  if (m_stageWidget) {
-    shown = m_stageWidget->workingAttachments.value(toothName);
+  if (m_workingStage) {
+    shown = m_workingStage->workingAttachments.value(toothName);
   } else {
     for (unsigned int i = 1; i < tooth->getNumChildren(); ++i) {
       if (tooth->getChild(i)->getNodeMask() != hiddenMask)
@@ -580,16 +580,17 @@ void OSGDesignModel::removeToothAttachments(osg::MatrixTransform* tooth, bool cu
 
 QSet<QString> OSGDesignModel::earlierStageAttachments(const osg::MatrixTransform& tooth) const
 {
-  return m_stageWidget ? m_stageWidget->earlierAttachments(QString::fromStdString(tooth.getName()))
-                       : QSet<QString>();
+  return m_workingStage
+           ? m_workingStage->earlierAttachments(QString::fromStdString(tooth.getName()))
+           : QSet<QString>();
 }
 
 QSet<QString> OSGDesignModel::stageAttachments(const osg::MatrixTransform& tooth) const
 {
   QSet<QString> listed = earlierStageAttachments(tooth);
-  if (m_stageWidget) {
+  if (m_workingStage) {
     for (const QString& name :
-         m_stageWidget->workingAttachments.value(QString::fromStdString(tooth.getName())))
+         m_workingStage->workingAttachments.value(QString::fromStdString(tooth.getName())))
       listed.insert(name);
   }
   return listed;
@@ -627,17 +628,6 @@ OSGDesignModel::AttachmentEdit OSGDesignModel::editAttachment(OSGAttachmentModel
                              QStringLiteral("附件"),
                            before);
   return AttachmentEdit::OwnCopyEdited;
-}
-
-OSGDesignModel* OSGDesignModel::holding(osg::Node& node)
-{
-  for (const osg::NodePath& path : node.getParentalNodePaths()) {
-    for (osg::Node* ancestor : path) {
-      if (auto* design = dynamic_cast<OSGDesignModel*>(ancestor))
-        return design;
-    }
-  }
-  return nullptr;
 }
 
 void OSGDesignModel::updateAttachment(osg::MatrixTransform* movedGeode,

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "design/StageMaps.h"
 #include "output/ReportOptions.h"
-#include "stages/StageMaps.h"
 
 #include "design/QuadrantMap.h"
 

@@ -1,7 +1,7 @@
 #include "output/ReportStateGuard.h"
 
 #include "design/OSGDesignModel.h"
-#include "stages/WorkingStage.h"
+#include "design/WorkingStage.h"
 
 #include <osg/MatrixTransform>
 
@@ -15,7 +15,7 @@ ReportStateGuard::ReportStateGuard(OSGDesignModel* designModel, StageMatrices* s
 {
   if (!designModel)
     return;
-  m_workingStage = designModel->stageWidget();
+  m_workingStage = designModel->workingStage();
   if (m_workingStage) {
     m_workingMatrices = m_workingStage->workingMatrices;
     m_workingAttachments = m_workingStage->workingAttachments;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "design/DisPlayMode.h"
 #include "geometry/MatrixTransformList.h"
-#include "scene/DisPlayMode.h"
 
 #include <osg/Group>
 #include <osg/Matrixd>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "design/DesignPrompts.h"
+#include "design/DisPlayMode.h"
 #include "geometry/MatrixTransformList.h"
 #include "scene/DesignMode.h"
-#include "scene/DisPlayMode.h"
 #include "scene/MouseMode.h"
 
 #include <osg/Camera>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/DisPlayMode.h"
+#include "design/DisPlayMode.h"
 #include "stages/StageSequence.h"
 #include "stages/gumMorph.h"
 

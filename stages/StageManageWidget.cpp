@@ -1,8 +1,8 @@
 #include "stages/StageManageWidget.h"
 
+#include "design/WorkingStage.h"
 #include "stages/DialogStagePrompts.h"
 #include "stages/StageSwitchProgress.h"
-#include "stages/WorkingStage.h"
 #include "stages/applyStage.h"
 #include "stages/stageAttachments.h"
 #include "stages/stageKey.h"
@@ -160,7 +160,7 @@ StageManageWidget::StageManageWidget(StageMatrices* stageMatrices,
 {
   m_working = std::make_unique<WorkingStage>(stageMatrices, stageAttachments, m_designModel.data());
   if (m_designModel) {
-    m_designModel->setStageWidget(m_working.get());
+    m_designModel->setWorkingStage(m_working.get());
     connect(m_designModel, &OSGDesignModel::currentStageChanged, this,
             &StageManageWidget::recordDesignChange);
   }
@@ -209,8 +209,8 @@ StageManageWidget::StageManageWidget(StageMatrices* stageMatrices,
 StageManageWidget::~StageManageWidget()
 {
   // The design model outlives the tabs; it must not record into a freed working copy.
-  if (m_designModel && m_designModel->stageWidget() == m_working.get())
-    m_designModel->setStageWidget(nullptr);
+  if (m_designModel && m_designModel->workingStage() == m_working.get())
+    m_designModel->setWorkingStage(nullptr);
 }
 
 void StageManageWidget::setPrompts(StagePrompts* prompts)

@@ -1,6 +1,6 @@
 #include "stages/StageSequence.h"
 
-#include "stages/WorkingStage.h"
+#include "design/WorkingStage.h"
 #include "stages/stageKey.h"
 
 StageSequence stageSequence(const StageMatrices& stageMatrices,

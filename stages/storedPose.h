@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stages/StageMaps.h"
+#include "design/StageMaps.h"
 
 #include <QVector>
 

@@ -2,9 +2,9 @@
 // stage, merged and paired for morphing) and one frame's update while playing (every tooth
 // channel and the gum morph of both jaws, positions and normals). The teeth alone run beside
 // the frame for comparison.
+#include "design/captureStage.h"
 #include "stages/AnimationManager.h"
 #include "stages/OSGAnimationModel.h"
-#include "stages/captureStage.h"
 #include "stages/stageKey.h"
 
 #include "app/CaseFile.h"

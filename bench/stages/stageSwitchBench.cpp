@@ -2,9 +2,9 @@
 // the design refreshed after it (both gums in full, every tooth's movement values and arch
 // curves), going between stage 1 and the last stage of the staged fixture. The apply alone
 // and the switch without the gums run beside it for comparison.
-#include "stages/StageMaps.h"
+#include "design/StageMaps.h"
+#include "design/captureStage.h"
 #include "stages/applyStage.h"
-#include "stages/captureStage.h"
 #include "stages/stageKey.h"
 
 #include "app/CaseFile.h"

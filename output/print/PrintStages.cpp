@@ -1,7 +1,7 @@
 #include "output/print/PrintStages.h"
 
+#include "design/WorkingStage.h"
 #include "stages/StageManageWidget.h"
-#include "stages/WorkingStage.h"
 #include "stages/stageKey.h"
 
 PrintStages printStagesOf(StageManageWidget& widget, const StageMatrices& matrices,

@@ -104,7 +104,7 @@ TEST_F(OpenSampleGlTest, theSampleShowsTeethAndGumsAndSurvivesSaveAsAndReopen)
   EXPECT_EQ(stagesWidget->parentWidget(), scene);
   EXPECT_EQ(stagesWidget->count(), std::max(1, int(storedKeys.size())));
   EXPECT_EQ(window->stageMatrices(), expectedMatrices);
-  EXPECT_EQ(designModel()->stageWidget(), &stagesWidget->workingStage());
+  EXPECT_EQ(designModel()->workingStage(), &stagesWidget->workingStage());
   const QVector<double> steps = stagesWidget->stepCounts(true);
   EXPECT_EQ(steps.size(), stagesWidget->count());
   const QString lastKey = stagesWidget->lastStageKey();

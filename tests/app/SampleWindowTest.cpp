@@ -67,7 +67,7 @@ bool SampleWindowTest::saveAs(const QString& path)
 bool SampleWindowTest::reopen(const QString& path)
 {
   window->closeCase();
-  if (window->findChild<StageManageWidget*>() || designModel()->stageWidget())
+  if (window->findChild<StageManageWidget*>() || designModel()->workingStage())
     return false;
   return open(path);
 }

@@ -5,11 +5,14 @@
 #include "tests/stages/stripGeometry.h"
 
 #include "app/QtOSGProperty.h"
+#include "design/AttachmentMenu.h"
+#include "design/AttachmentWidget.h"
+#include "design/OSGAttachmentModel.h"
 #include "design/OSGDesignModel.h"
+#include "design/WorkingStage.h"
 #include "scene/QtOSGScene.h"
 #include "stages/StageManageWidget.h"
 #include "stages/StagePrompts.h"
-#include "stages/WorkingStage.h"
 
 #include <osg/MatrixTransform>
 
@@ -20,6 +23,7 @@
 #include <QStatusBar>
 #include <QTableWidgetItem>
 #include <QTest>
+#include <QWidgetAction>
 
 #include <deque>
 #include <functional>
@@ -252,4 +256,45 @@ TEST_F(StagesWindowGlTest, savedFiguresAreTheLastStagesOnEveryTab)
       EXPECT_EQ(shownFigures(*table), lastFigures);
     }
   }
+}
+
+// The window's size editor edits through the open case's design: an attachment an earlier stage
+// lists stays as it was under its name, hidden in the working stage, and the edit goes on as the
+// working stage's own copy.
+TEST_F(StagesWindowGlTest, theSizeEditorLeavesAnEarlierStagesAttachmentAsItWas)
+{
+  ASSERT_TRUE(
+    open(qEnvironmentVariable("SORVANE_TEST_DATA") + QStringLiteral("/cases/three-stages.ivex")));
+  osg::MatrixTransform* ll6 = nullptr;
+  for (const auto& tooth : designModel()->teeth())
+    if (tooth->getName() == "teeth_LL6")
+      ll6 = tooth.get();
+  ASSERT_NE(ll6, nullptr);
+  const auto childNamed = [ll6](const std::string& name) -> OSGAttachmentModel* {
+    for (unsigned int i = 1; i < ll6->getNumChildren(); ++i)
+      if (ll6->getChild(i)->getName() == name)
+        return dynamic_cast<OSGAttachmentModel*>(ll6->getChild(i));
+    return nullptr;
+  };
+  OSGAttachmentModel* edited = childNamed("teeth_LL6_attach1");
+  ASSERT_NE(edited, nullptr);
+  const AttachmentModelPar before = edited->parameters();
+
+  auto* menu = window->findChild<AttachmentMenu*>();
+  ASSERT_NE(menu, nullptr);
+  menu->setAttachment(edited);
+  ASSERT_EQ(menu->actions().size(), 1);
+  auto* panel = qobject_cast<AttachmentWidget*>(
+    static_cast<QWidgetAction*>(menu->actions().first())->defaultWidget());
+  ASSERT_NE(panel, nullptr);
+  AttachmentModelPar smaller = before;
+  smaller.halfLength *= 0.8;
+  panel->applyParameters(smaller);
+
+  EXPECT_NE(edited->getName(), "teeth_LL6_attach1");
+  EXPECT_DOUBLE_EQ(edited->parameters().halfLength, smaller.halfLength);
+  OSGAttachmentModel* kept = childNamed("teeth_LL6_attach1");
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->getNodeMask(), 0u);
+  EXPECT_DOUBLE_EQ(kept->parameters().halfLength, before.halfLength);
 }

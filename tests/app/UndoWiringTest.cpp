@@ -4,6 +4,7 @@
 #include "design/AttachmentMenu.h"
 #include "design/OSGAttachmentModel.h"
 #include "design/OSGDesignModel.h"
+#include "design/WorkingStage.h"
 #include "geometry/toothPositionText.h"
 #include "resources/registerResources.h"
 #include "scene/BaseDragger.h"
@@ -12,7 +13,6 @@
 #include "scene/QtOSGScene.h"
 #include "scene/QtOSGTree.h"
 #include "stages/StageManageWidget.h"
-#include "stages/WorkingStage.h"
 #include "tests/design/caseScene.h"
 #include "tests/scene/screenPoints.h"
 

@@ -5,8 +5,8 @@
 #include "design/AttachmentShape.h"
 #include "design/OSGAttachmentModel.h"
 #include "design/OSGDesignModel.h"
+#include "design/WorkingStage.h"
 #include "geometry/toothFacePlacement.h"
-#include "stages/WorkingStage.h"
 
 #include <osg/MatrixTransform>
 
@@ -37,7 +37,7 @@ protected:
     ASSERT_NE(m_model, nullptr);
     m_model->setPrompts(&m_prompts);
     m_working = std::make_unique<WorkingStage>(&m_matrices, &m_attachments, m_model.get());
-    m_model->setStageWidget(m_working.get());
+    m_model->setWorkingStage(m_working.get());
     m_working->captureCurrentStage();
     QObject::connect(m_model.get(), &OSGDesignModel::currentStageChanged,
                      [this] { m_working->captureCurrentStage(); });

@@ -2,9 +2,9 @@
 
 #include "design/OSGAttachmentModel.h"
 #include "design/OSGDesignModel.h"
+#include "design/StageMaps.h"
+#include "design/WorkingStage.h"
 #include "design/readCaseScene.h"
-#include "stages/StageMaps.h"
-#include "stages/WorkingStage.h"
 #include "tools/sampleCase/writeIveBytes.h"
 
 #include <osg/Geode>
@@ -69,7 +69,7 @@ TEST(CaseSceneExport, normalSaveWritesTheWorkingStageAndReloads)
   StageAttachments stageAttachments;
   WorkingStage working(&stageMatrices, &stageAttachments, model.get());
   working.captureCurrentStage();
-  model->setStageWidget(&working);
+  model->setWorkingStage(&working);
   // A display label on a tooth never reaches the file.
   osg::MatrixTransform* ul3 = model->quadrantUL().at(3);
   osg::ref_ptr<osg::MatrixTransform> label = new osg::MatrixTransform;
@@ -137,7 +137,7 @@ TEST(CaseSceneExport, attachmentsLeftOutOfTheWorkingStageAreStoredHidden)
   // A tooth the working stage lost (or holds badly) keeps the pose it has.
   working.workingMatrices.remove("teeth_LL2");
   working.workingMatrices["teeth_LR3"].resize(15);
-  model->setStageWidget(&working);
+  model->setWorkingStage(&working);
 
   osg::ref_ptr<osg::Group> reread = throughIve(*model->buildSaveScene());
   ASSERT_NE(reread, nullptr);

@@ -4,13 +4,13 @@
 #include "../dialogs/ModalResponder.h"
 
 #include "design/OSGDesignModel.h"
+#include "design/WorkingStage.h"
 #include "output/PDFDocDialog.h"
 #include "output/PDFDocOptionDialog.h"
 #include "output/PDFDocument.h"
 #include "output/PDFView.h"
 #include "scene/QtOSGScene.h"
 #include "stages/StageManageWidget.h"
-#include "stages/WorkingStage.h"
 
 #include <poppler-qt5.h>
 
@@ -50,8 +50,8 @@ CaseState caseState(const MainWindow& window, OSGDesignModel* model)
     for (unsigned int i = 0; i < tooth->getNumChildren(); ++i)
       state.masks[tooth->getChild(i)->getName()] = tooth->getChild(i)->getNodeMask();
   }
-  state.workingMatrices = model->stageWidget()->workingMatrices;
-  state.workingAttachments = model->stageWidget()->workingAttachments;
+  state.workingMatrices = model->workingStage()->workingMatrices;
+  state.workingAttachments = model->workingStage()->workingAttachments;
   state.stageMatrices = window.stageMatrices();
   state.stageAttachments = window.stageAttachments();
   return state;

@@ -5,8 +5,8 @@
 #include "output/print/SurfaceText.h"
 
 #include "app/CaseFile.h"
+#include "design/WorkingStage.h"
 #include "design/readCaseScene.h"
-#include "stages/WorkingStage.h"
 #include "stages/stageKey.h"
 
 #include <osgUtil/LineSegmentIntersector>

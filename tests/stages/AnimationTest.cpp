@@ -1,9 +1,9 @@
 // The stage animation: keyframe timing, the step dots of the player bar, the gum morphs, the
 // manager's reports, and the animation model loaded from the staged fixture.
+#include "design/captureStage.h"
 #include "stages/AnimationManager.h"
 #include "stages/AnimationWidget.h"
 #include "stages/OSGAnimationModel.h"
-#include "stages/captureStage.h"
 #include "stages/gumMorph.h"
 #include "stages/stageKey.h"
 #include "stages/stepDots.h"

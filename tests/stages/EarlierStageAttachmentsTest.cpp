@@ -5,9 +5,9 @@
 #include "../design/designPrompts.h"
 #include "../output/printFixture.h"
 
+#include "design/WorkingStage.h"
 #include "stages/StageManageWidget.h"
 #include "stages/StagePrompts.h"
-#include "stages/WorkingStage.h"
 #include "stages/applyStage.h"
 #include "stages/stageKey.h"
 
@@ -288,6 +288,7 @@ const std::vector<Operation>& operations()
     { "size editor",
       [](OSGDesignModel& m) {
         AttachmentWidget editor(ll6(m).shapeCode());
+        editor.setDesignModel(&m);
         editor.setAttachment(&ll6(m));
         AttachmentModelPar par = ll6(m).parameters();
         par.halfLength *= 0.8;

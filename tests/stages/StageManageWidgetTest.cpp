@@ -1,5 +1,5 @@
 #include "stages/StageManageWidget.h"
-#include "stages/WorkingStage.h"
+#include "design/WorkingStage.h"
 
 #include "design/OSGDesignModel.h"
 #include "scene/QtOSGScene.h"
@@ -41,7 +41,7 @@ TEST(StageManageWidget, aNewCaseHasOneTabAndNamesItsLastStageOnSave)
   StageAttachments attachments;
   auto* widget = new StageManageWidget(&matrices, &attachments, design.get(), &scene);
   EXPECT_EQ(widget->parentWidget(), &scene);
-  EXPECT_EQ(design->stageWidget(), &widget->workingStage());
+  EXPECT_EQ(design->workingStage(), &widget->workingStage());
 
   widget->loadStages();
   EXPECT_EQ(tabTitles(*widget), QStringList{ "P1" });
@@ -64,7 +64,7 @@ TEST(StageManageWidget, aNewCaseHasOneTabAndNamesItsLastStageOnSave)
 
   // The design model outlives the tabs and must forget their working copy.
   delete widget;
-  EXPECT_EQ(design->stageWidget(), nullptr);
+  EXPECT_EQ(design->workingStage(), nullptr);
 
   // Tabs left to the view go with it, after the design model is gone.
   auto* doomed = new QtOSGScene;

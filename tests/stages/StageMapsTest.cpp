@@ -1,7 +1,7 @@
-#include "stages/StageMaps.h"
-#include "stages/WorkingStage.h"
+#include "design/StageMaps.h"
+#include "design/WorkingStage.h"
+#include "design/captureStage.h"
 #include "stages/applyStage.h"
-#include "stages/captureStage.h"
 #include "stages/stageKey.h"
 
 #include "app/CaseFile.h"

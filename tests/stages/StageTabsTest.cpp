@@ -4,10 +4,10 @@
 #include "stripGeometry.h"
 
 #include "app/OpenCase.h"
+#include "design/WorkingStage.h"
 #include "stages/StageManageWidget.h"
 #include "stages/StagePrompts.h"
 #include "stages/StageSwitchProgress.h"
-#include "stages/WorkingStage.h"
 #include "stages/stageAttachments.h"
 #include "stages/stageFractions.h"
 

@@ -1,4 +1,4 @@
-#include "stages/renameToothInStages.h"
+#include "design/renameToothInStages.h"
 
 namespace stages {
 namespace {

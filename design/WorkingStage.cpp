@@ -1,9 +1,8 @@
-#include "stages/WorkingStage.h"
-
-#include "stages/captureStage.h"
-#include "stages/renameToothInStages.h"
+#include "design/WorkingStage.h"
 
 #include "design/OSGDesignModel.h"
+#include "design/captureStage.h"
+#include "design/renameToothInStages.h"
 
 WorkingStage::WorkingStage(StageMatrices* stageMatrices, StageAttachments* stageAttachments,
                            OSGDesignModel* designModel)

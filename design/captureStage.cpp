@@ -1,4 +1,4 @@
-#include "stages/captureStage.h"
+#include "design/captureStage.h"
 
 namespace stages {
 

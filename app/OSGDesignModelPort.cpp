@@ -1,4 +1,4 @@
-#include "design/OSGDesignModelPort.h"
+#include "app/OSGDesignModelPort.h"
 
 #include "design/OSGAttachmentModel.h"
 #include "design/OSGDesignModel.h"
@@ -36,8 +36,8 @@ osg::Group* OSGDesignModelPort::modelNode()
 
 bool OSGDesignModelPort::loadDesign(osg::Group* caseRoot, bool realTime, QProgressDialog* progress)
 {
-  return withModel(
-    [&](OSGDesignModel& m) { return m.loadDesign(caseRoot, realTime, progress); }, false);
+  return withModel([&](OSGDesignModel& m) { return m.loadDesign(caseRoot, realTime, progress); },
+                   false);
 }
 
 void OSGDesignModelPort::clearDesign()
