@@ -17,9 +17,9 @@
 #include "scene/PickNode.h"
 #include "scene/PickTriangle.h"
 #include "scene/QtOSGScene.h"
-#include "scene/styles/setToolBarButtonStyle.h"
 #include "stages/AnimationWidget.h"
 #include "stages/OSGAnimationModelPort.h"
+#include "styles/widgetStyles.h"
 
 #include "ui_MainWindow.h"
 

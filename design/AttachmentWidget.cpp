@@ -5,7 +5,7 @@
 #include "design/OSGDesignModel.h"
 #include "design/descriptionNumber.h"
 #include "platform/appSettings.h"
-#include "scene/styles/setSliderStyle.h"
+#include "styles/widgetStyles.h"
 
 #include "ui_AttachmentWidget.h"
 

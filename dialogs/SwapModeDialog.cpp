@@ -1,8 +1,7 @@
 #include "dialogs/SwapModeDialog.h"
 
 #include "scene/DesignMode.h"
-#include "scene/styles/setCurrentModeButtonStyle.h"
-#include "scene/styles/setModeButtonStyle.h"
+#include "styles/widgetStyles.h"
 
 #include "ui_SwapModeDialog.h"
 

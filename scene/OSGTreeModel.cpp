@@ -6,8 +6,7 @@
 #include "geometry/quatToEuler.h"
 #include "geometry/toothNameLayout.h"
 #include "geometry/toothPositionText.h"
-#include "scene/styles/setCheckBoxStyle.h"
-#include "scene/styles/setVisibilityCheckBoxStyle.h"
+#include "styles/widgetStyles.h"
 
 #include <osg/MatrixTransform>
 

@@ -1,8 +1,7 @@
 #include "scene/OperateTip.h"
 
-#include "scene/styles/successTipPixmap.h"
-#include "scene/styles/tipFrameStyleSheet.h"
-#include "scene/styles/warningTipPixmap.h"
+#include "styles/svgPixmaps.h"
+#include "styles/widgetStyles.h"
 
 #include <QBoxLayout>
 #include <QEvent>

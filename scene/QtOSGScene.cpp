@@ -21,9 +21,7 @@
 #include "scene/createAxisNode.h"
 #include "scene/createBackground.h"
 #include "scene/createGridNode.h"
-#include "scene/styles/orbitCursorPixmap.h"
-#include "scene/styles/panCursorPixmap.h"
-#include "scene/styles/selectCursorPixmap.h"
+#include "styles/svgPixmaps.h"
 
 #include <osg/DisplaySettings>
 #include <osg/Multisample>

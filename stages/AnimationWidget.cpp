@@ -4,7 +4,7 @@
 #include "stages/OSGAnimationModel.h"
 #include "stages/stepDots.h"
 
-#include "scene/styles/setSliderStyle.h"
+#include "styles/widgetStyles.h"
 
 #include "ui_AnimationWidget.h"
 

@@ -1,7 +1,6 @@
 #include "dialogs/SwapModeDialog.h"
 #include "resources/registerResources.h"
-#include "scene/styles/setCurrentModeButtonStyle.h"
-#include "scene/styles/setModeButtonStyle.h"
+#include "styles/widgetStyles.h"
 
 #include "QtPrinters.h"
 

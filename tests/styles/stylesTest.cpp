@@ -1,7 +1,5 @@
-#include "scene/styles/selectCursorPixmap.h"
-#include "scene/styles/setSliderStyle.h"
-#include "scene/styles/setToolBarButtonStyle.h"
-#include "scene/styles/tipFrameStyleSheet.h"
+#include "styles/svgPixmaps.h"
+#include "styles/widgetStyles.h"
 
 #include <gtest/gtest.h>
 
