@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/sceneCheck/IsolatedSceneCheck.h"
+#include "helpers/sceneCheck/IsolatedSceneCheck.h"
 #include "platform/ChildProcess.h"
 #include "platform/OwnedDescriptor.h"
 

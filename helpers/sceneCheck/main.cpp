@@ -1,7 +1,7 @@
 // Reads "ive" scene bytes from standard input in a process of its own, so that a reader fault on
 // damaged bytes (a crash, an endless loop, an unbounded allocation) ends only this process. The
 // exit code says whether a scene node came back (sceneCheckExitCode.h).
-#include "app/sceneCheck/sceneCheckExitCode.h"
+#include "helpers/sceneCheck/sceneCheckExitCode.h"
 
 #include <osgDB/ReaderWriter>
 #include <osgDB/Registry>

@@ -1,6 +1,6 @@
-#include "app/sceneCheck/StartedSceneCheck.h"
+#include "helpers/sceneCheck/StartedSceneCheck.h"
 
-#include "app/sceneCheck/sceneCheckExitCode.h"
+#include "helpers/sceneCheck/sceneCheckExitCode.h"
 #include "platform/OwnedDescriptor.h"
 #include "platform/ProcessLaunch.h"
 

@@ -1,6 +1,6 @@
-#include "app/sceneCheck/IsolatedSceneCheck.h"
+#include "helpers/sceneCheck/IsolatedSceneCheck.h"
 
-#include "app/sceneCheck/StartedSceneCheck.h"
+#include "helpers/sceneCheck/StartedSceneCheck.h"
 
 #include <QCoreApplication>
 #include <QDir>
