@@ -493,7 +493,7 @@ void MainWindow::resizeEvent(QResizeEvent* event)
   m_ui->horizontalLayout_3->setContentsMargins(metrics.stripMargin, metrics.stripMargin,
                                                metrics.stripMargin, metrics.stripMargin);
   for (QToolBar* bar : { m_topToolBar, m_leftToolBar, m_leftToolBar2 })
-    scene::setToolBarButtonStyle(bar, metrics.buttonPadding);
+    styles::setToolBarButtonStyle(bar, metrics.buttonPadding);
 }
 
 void MainWindow::on_actionSideBar_triggered(bool checked)

@@ -58,9 +58,9 @@ void SwapModeDialog::showCurrentMode(int mode)
     buttons[index]->setEnabled(static_cast<int>(index) != mode);
   for (std::size_t index = 0; index < buttons.size(); ++index) {
     if (static_cast<int>(index) == mode)
-      scene::setCurrentModeButtonStyle(buttons[index]);
+      styles::setCurrentModeButtonStyle(buttons[index]);
     else
-      scene::setModeButtonStyle(buttons[index]);
+      styles::setModeButtonStyle(buttons[index]);
   }
 }
 

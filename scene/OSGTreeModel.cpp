@@ -65,9 +65,9 @@ OSGTreeModel::OSGTreeModel(QTreeWidgetItem* item, osg::Object* node, QString nam
     item->setBackground(column, background);
   item->setText(0, geometry::toothPositionText(name));
 
-  scene::setVisibilityCheckBoxStyle(m_displayBox);
-  scene::setCheckBoxStyle(m_lockBox);
-  scene::setCheckBoxStyle(m_attachBox);
+  styles::setVisibilityCheckBoxStyle(m_displayBox);
+  styles::setCheckBoxStyle(m_lockBox);
+  styles::setCheckBoxStyle(m_attachBox);
   connect(m_displayBox, &QCheckBox::toggled, this, &OSGTreeModel::displayStateChanged);
   connect(m_lockBox, &QCheckBox::toggled, this, &OSGTreeModel::lockStateChanged);
   connect(m_attachBox, &QCheckBox::toggled, this, &OSGTreeModel::attachStateChanged);

@@ -62,13 +62,13 @@ OperateTip::~OperateTip() = default;
 
 OperateTip* OperateTip::showSuccess(QWidget* parent, const QString& text, int keepOpen)
 {
-  return showTip(parent, text, keepOpen, *scene::successTipPixmap(), QStringLiteral("#12B33D"),
+  return showTip(parent, text, keepOpen, *styles::successTipPixmap(), QStringLiteral("#12B33D"),
                  QStringLiteral("#2ABB51"));
 }
 
 OperateTip* OperateTip::showWarning(QWidget* parent, const QString& text, int keepOpen)
 {
-  return showTip(parent, text, keepOpen, *scene::warningTipPixmap(), QStringLiteral("#FF9830"),
+  return showTip(parent, text, keepOpen, *styles::warningTipPixmap(), QStringLiteral("#FF9830"),
                  QStringLiteral("#FF9326"));
 }
 
@@ -79,7 +79,7 @@ OperateTip* OperateTip::showTip(QWidget* parent, const QString& text, int keepOp
   auto* tip = new OperateTip(keepOpen, parent);
   tip->m_iconLabel->setPixmap(icon);
   tip->m_iconLabel->setFixedWidth(icon.width());
-  tip->setStyleSheet(scene::tipFrameStyleSheet().arg(background, border));
+  tip->setStyleSheet(styles::tipFrameStyleSheet().arg(background, border));
   tip->m_textLabel->setText(text);
   tip->m_textLabel->setAlignment(Qt::AlignCenter);
   // Long texts widen the tip rather than lose their ends.

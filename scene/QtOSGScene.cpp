@@ -275,10 +275,10 @@ void QtOSGScene::setMouseMode(MouseMode mode)
       setSelectCursor();
       break;
     case OrbitMouseMode:
-      setCursor(QCursor(*scene::orbitCursorPixmap(), 0, 0));
+      setCursor(QCursor(*styles::orbitCursorPixmap(), 0, 0));
       break;
     case PanMouseMode:
-      setCursor(QCursor(*scene::panCursorPixmap(), 0, 0));
+      setCursor(QCursor(*styles::panCursorPixmap(), 0, 0));
       break;
     default:
       break;
@@ -287,7 +287,7 @@ void QtOSGScene::setMouseMode(MouseMode mode)
 
 void QtOSGScene::setSelectCursor()
 {
-  setCursor(QCursor(*scene::selectCursorPixmap(), 0, 0));
+  setCursor(QCursor(*styles::selectCursorPixmap(), 0, 0));
 }
 
 osg::Image* QtOSGScene::captureScreen()

@@ -38,7 +38,7 @@ AnimationWidget::AnimationWidget(QWidget* parent)
 {
   m_ui->setupUi(this);
   m_ui->playSlider->setMaximum(defaultPlayLengthMs);
-  scene::setSliderStyle(m_ui->playSlider, QStringLiteral("#E8EDF2"), QStringLiteral("#393"),
+  styles::setSliderStyle(m_ui->playSlider, QStringLiteral("#E8EDF2"), QStringLiteral("#393"),
                         QStringLiteral("#393"));
 
   m_speedMenu = new QMenu(this);

@@ -4,7 +4,7 @@
 
 #include <QIcon>
 
-namespace scene {
+namespace styles {
 
 QPixmap renderSvgPixmap(const QString& path, int size)
 {
@@ -60,4 +60,4 @@ const QPixmap* warningTipPixmap()
   return &pixmap;
 }
 
-} // namespace scene
+} // namespace styles

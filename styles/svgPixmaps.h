@@ -3,7 +3,7 @@
 #include <QPixmap>
 #include <QString>
 
-namespace scene {
+namespace styles {
 
 // The SVG file at `path` (usually a ":/Resources/" name) rendered as a square pixmap of `size`
 // pixels, normal mode, off state. A missing or unreadable file gives a null pixmap.
@@ -30,4 +30,4 @@ const QPixmap* successTipPixmap();
 // The icon of warning tips, 25 x 25 pixels.
 const QPixmap* warningTipPixmap();
 
-} // namespace scene
+} // namespace styles

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 
-namespace scene {
+namespace styles {
 
 void setCheckBoxStyle(QWidget* widget)
 {
@@ -128,4 +128,4 @@ QString tipFrameStyleSheet()
     "border-bottom-left-radius:3px;border-bottom-right-radius:3px;background-image: url();}");
 }
 
-} // namespace scene
+} // namespace styles

@@ -4,7 +4,7 @@
 
 class QWidget;
 
-namespace scene {
+namespace styles {
 
 // The style sheets the program's widgets share. Each setter replaces the widget's whole style
 // sheet.
@@ -40,4 +40,4 @@ void setToolBarButtonStyle(QWidget* widget, int padding);
 // border colour, both filled by the caller with QString::arg in that order.
 QString tipFrameStyleSheet();
 
-} // namespace scene
+} // namespace styles

@@ -30,8 +30,8 @@ QPushButton* button(const SwapModeDialog& dialog, const char* name)
 TEST(SwapModeDialog, CurrentModeIsNamedInItsColourAndCannotBeChosen)
 {
   resources::registerResources();
-  const QString currentStyle = styleOf(scene::setCurrentModeButtonStyle);
-  const QString selectableStyle = styleOf(scene::setModeButtonStyle);
+  const QString currentStyle = styleOf(styles::setCurrentModeButtonStyle);
+  const QString selectableStyle = styleOf(styles::setModeButtonStyle);
   const struct
   {
     int mode;

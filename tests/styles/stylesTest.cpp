@@ -9,7 +9,7 @@
 TEST(stylesTest, ToolBarStyleCarriesThePaddingIntoEveryRule)
 {
   QWidget widget;
-  scene::setToolBarButtonStyle(&widget, 7);
+  styles::setToolBarButtonStyle(&widget, 7);
   const QString n = QStringLiteral(";background:rgba(100%,100%,100%,60%);}");
   const QString c = QStringLiteral(
     ";background:qlineargradient(spread:pad,x1:0,y1:0,x2:0,y2:1,stop:0 rgba(81%,64%,35%,100%),"
@@ -45,7 +45,7 @@ TEST(stylesTest, ToolBarStyleCarriesThePaddingIntoEveryRule)
 TEST(stylesTest, SliderTemplatesAreFilledInPlaceholderOrder)
 {
   QWidget slider;
-  scene::setSliderStyle(&slider, QStringLiteral("red"), QStringLiteral("#00ff00"),
+  styles::setSliderStyle(&slider, QStringLiteral("red"), QStringLiteral("#00ff00"),
                         QStringLiteral("blue"));
   EXPECT_EQ(
     slider.styleSheet(),
@@ -61,15 +61,15 @@ TEST(stylesTest, SliderTemplatesAreFilledInPlaceholderOrder)
 TEST(stylesTest, TipFrameTemplateTakesBackgroundThenBorder)
 {
   const QString sheet =
-    scene::tipFrameStyleSheet().arg(QStringLiteral("#12B33D"), QStringLiteral("#2ABB51"));
+    styles::tipFrameStyleSheet().arg(QStringLiteral("#12B33D"), QStringLiteral("#2ABB51"));
   EXPECT_TRUE(sheet.startsWith(QLatin1String("QWidget{background-color:#12B33D;border:1px solid "
                                              "#2ABB51;")));
 }
 
 TEST(stylesTest, CursorPixmapIsRenderedOnceAndShared)
 {
-  const QPixmap* first = scene::selectCursorPixmap();
-  EXPECT_EQ(scene::selectCursorPixmap(), first);
+  const QPixmap* first = styles::selectCursorPixmap();
+  EXPECT_EQ(styles::selectCursorPixmap(), first);
   ASSERT_FALSE(first->isNull());
   EXPECT_EQ(first->size(), QSize(20, 20));
 }
