@@ -2,6 +2,7 @@
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/internal/repair_extra.h>
+#include <CGAL/Polygon_mesh_processing/merge_border_vertices.h>
 #include <CGAL/Polygon_mesh_processing/orient_polygon_soup.h>
 #include <CGAL/Polygon_mesh_processing/orientation.h>
 #include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
@@ -89,6 +90,10 @@ PolyMesh mergeDuplicateVertices(const PolyMesh& mesh)
 
 void fillMeshHoles(PolyMesh& mesh, bool useDelaunay)
 {
+  // Pieces that meet at a corner without sharing its vertex can leave two holes touching there,
+  // one border loop through two vertices of that position. Triangulated as one polygon, it gets
+  // an edge that runs again along a border edge, a slit once equal positions are welded.
+  PMP::merge_duplicated_vertices_in_boundary_cycles(mesh);
   // The count grows while holes are filled; the new halfedges are visited too.
   for (std::size_t i = 0; i < mesh.n_halfedges(); ++i) {
     const PolyMesh::HalfedgeHandle h(static_cast<int>(i));

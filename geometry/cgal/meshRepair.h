@@ -17,8 +17,10 @@ PolyMesh mergeDuplicateVertices(const PolyMesh& mesh);
 
 // Closes every hole of the mesh in place by triangulating each border loop once, from the
 // first of its border halfedges met in index order; `useDelaunay` is handed to the hole
-// triangulation (the STL writer passes true, the gum assembly false). A hole the triangulation
-// cannot fill stays open.
+// triangulation (the STL writer passes true, the gum assembly false). A border loop that passes
+// more than once through one position is first split there into loops of its own: the vertices
+// of that position become one, the others are marked deleted. A hole the triangulation cannot
+// fill stays open.
 void fillMeshHoles(PolyMesh& mesh, bool useDelaunay);
 
 // Orients the mesh in place: a closed mesh so that it bounds a volume (a single component

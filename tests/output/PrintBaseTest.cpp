@@ -69,10 +69,11 @@ SceneEdit reversedBorders(const std::string& jaw)
 
 } // namespace
 
-// A quadrant without its back teeth leaves a gap where two gum sheets meet along an edge; rows
-// running backwards fold the gum through itself; a jaw without border points has no gum at all.
-// Whatever is written passes the closed-shell check, the step whose base fails is reported by
-// step, jaw and file and is never written, and a jaw without gum is refused before any file.
+// A quadrant without its back teeth ends its gum early, where holes between the pieces touch at
+// a corner; rows running backwards fold the gum through itself; a jaw without border points has
+// no gum at all. Whatever is written passes the closed-shell check: the short quadrant prints every
+// step, the step whose base fails is reported by step, jaw and file and is never written, and a
+// jaw without gum is refused before any file.
 TEST(PrintBase, noStepIsFinishedWithoutAClosedOutwardBase)
 {
   const struct
@@ -85,7 +86,7 @@ TEST(PrintBase, noStepIsFinishedWithoutAClosedOutwardBase)
     { "upper right back teeth missing",
       without({ "teeth_UR5", "teeth_UR6", "teeth_UR7", "borderpoints_UR5", "borderpoints_UR6",
                 "borderpoints_UR7", "gumpoints" }),
-      true, PrintExport::Result::BuildFailed },
+      true, PrintExport::Result::Finished },
     { "upper border rows reversed", reversedBorders("U"), true, PrintExport::Result::BuildFailed },
     { "lower jaw without border points", without({ "borderpoints_L", "gumpoints" }), false,
       PrintExport::Result::NoBase },
@@ -107,7 +108,9 @@ TEST(PrintBase, noStepIsFinishedWithoutAClosedOutwardBase)
     QuietProgress progress;
     EXPECT_EQ(exporter.run(range, progress), c.result);
     const QString jaw = c.upper ? QStringLiteral("上颌") : QStringLiteral("下颌");
-    if (c.result == PrintExport::Result::NoBase) {
+    if (c.result == PrintExport::Result::Finished) {
+      EXPECT_EQ(exporter.writtenFiles().size(), range.endStep - range.startStep + 1);
+    } else if (c.result == PrintExport::Result::NoBase) {
       EXPECT_EQ(exporter.failureText(),
                 jaw + QStringLiteral("缺少牙龈边界，无法生成模型底座，未输出打印文件"));
       EXPECT_TRUE(exporter.writtenFiles().isEmpty());

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -219,6 +220,39 @@ TEST(FillMeshHoles, ClosesTwoHolesWithEitherTriangulation)
     EXPECT_EQ(borderHalfedgeCount(mesh), 0);
     EXPECT_EQ(mesh.n_faces(), 12u);
     EXPECT_NEAR(signedVolume(mesh), 6.0, 1e-9);
+  }
+}
+
+// Two holes of a six-sided double pyramid that touch at the top apex, whose vertex is split
+// between the faces on either side: one border loop passing twice through the apex position.
+TEST(FillMeshHoles, ClosesHolesTouchingAtACornerWithoutASlit)
+{
+  for (const bool delaunay : { false, true }) {
+    SCOPED_TRACE(delaunay);
+    PolyMesh mesh;
+    std::vector<PolyMesh::VertexHandle> ring;
+    for (int i = 0; i < 6; ++i) {
+      const double angle = i * M_PI / 3.0;
+      ring.push_back(mesh.add_vertex(PolyMesh::Point(std::cos(angle), std::sin(angle), 0.0)));
+    }
+    const PolyMesh::VertexHandle bottom = mesh.add_vertex({ 0, 0, -1 });
+    const PolyMesh::VertexHandle apexA = mesh.add_vertex({ 0, 0, 1 });
+    const PolyMesh::VertexHandle apexB = mesh.add_vertex({ 0, 0, 1 });
+    for (int i = 0; i < 6; ++i) {
+      const PolyMesh::VertexHandle next = ring[std::size_t((i + 1) % 6)];
+      mesh.add_face(bottom, next, ring[std::size_t(i)]);
+      if (i != 0 && i != 3)
+        mesh.add_face(i < 3 ? apexA : apexB, ring[std::size_t(i)], next);
+    }
+    ASSERT_EQ(borderHalfedgeCount(mesh), 6);
+
+    geometry::fillMeshHoles(mesh, delaunay);
+    EXPECT_EQ(borderHalfedgeCount(mesh), 0);
+    // Welded by position, as a reader of the written file does, the shell stays closed.
+    const PolyMesh welded = geometry::mergeDuplicateVertices(mesh);
+    EXPECT_EQ(borderHalfedgeCount(welded), 0);
+    EXPECT_EQ(welded.n_faces(), 12u);
+    EXPECT_GT(signedVolume(welded), 0.0);
   }
 }
 
