@@ -3,7 +3,6 @@
 #include "geometry/angleDegrees.h"
 #include "geometry/gum/BorderPointSet.h"
 #include "geometry/gum/FixedGumSurfaceStore.h"
-#include "geometry/gum/SurfaceArrayUpdate.h"
 #include "geometry/gum/capCutPlane.h"
 #include "geometry/gum/capSectionPolyline.h"
 #include "geometry/gum/chordAndCurve.h"
@@ -60,9 +59,8 @@ osg::Vec4f basePlane(const osg::Vec3dArray& beginCapCurve)
 
 } // namespace
 
-PrintGum::PrintGum(const SurfaceArrayUpdate& rows)
-  : m_rows(rows)
-  , m_fixedSurfaceStore(std::make_shared<geometry::FixedGumSurfaceStore>())
+PrintGum::PrintGum()
+  : m_fixedSurfaceStore(std::make_shared<geometry::FixedGumSurfaceStore>())
 {}
 
 PrintGum::~PrintGum() = default;
@@ -73,12 +71,12 @@ void PrintGum::setFixedSurfaceStore(std::shared_ptr<geometry::FixedGumSurfaceSto
     m_fixedSurfaceStore = std::move(store);
 }
 
-void PrintGum::build() const
+void PrintGum::build(const Rows& rows) const
 {
-  const std::vector<BorderPointSet*>& sets = m_rows.borderSets();
-  const std::vector<BoundaryList>& frontPairs = m_rows.frontPairBoundaries();
-  const std::vector<BoundaryList>& backPairs = m_rows.backPairBoundaries();
-  const osg::Vec4f base = basePlane(*m_rows.beginCapCurve());
+  const std::vector<BorderPointSet*>& sets = rows.borderSets;
+  const std::vector<BoundaryList>& frontPairs = rows.frontPairBoundaries;
+  const std::vector<BoundaryList>& backPairs = rows.backPairBoundaries;
+  const osg::Vec4f base = basePlane(*rows.beginCapCurve);
   for (std::size_t k = 0; k < frontPairs.size(); ++k) {
     const BoundaryList& front = frontPairs[k];
     const BoundaryList& back = backPairs.at(k);
@@ -87,8 +85,8 @@ void PrintGum::build() const
     const QString backName = QStringLiteral("gumsurfaceB_") + pair;
     const QString topName = QStringLiteral("gumsurfaceC_T_") + pair;
 
-    placePiece(frontName, front, { base });
-    placePiece(backName, back, { base });
+    placePiece(rows, frontName, front, { base });
+    placePiece(rows, backName, back, { base });
     geometry::runGuarded(QStringLiteral("Gum piece ") + topName, [&] {
       // Per tooth of the pair: front border point, the raised middle, back border point.
       const auto crest = [&](std::size_t columnIndex) {
@@ -107,99 +105,100 @@ void PrintGum::build() const
         row->push_back(b0);
         return row;
       };
-      placePiece(topName, { front.at(0), back.at(0), crest(1), crest(2) }, {});
+      placePiece(rows, topName, { front.at(0), back.at(0), crest(1), crest(2) }, {});
     });
     const QString bottomName = QStringLiteral("gumsurfaceC_B_") + pair;
     geometry::runGuarded(QStringLiteral("Gum piece ") + bottomName, [&] {
       const osg::Vec3dArray& frontBase = *front.at(3);
       const osg::Vec3dArray& backBase = *back.at(3);
-      placePiece(bottomName,
+      placePiece(rows, bottomName,
                  { front.at(3), back.at(3), chord(at(frontBase, 0), at(backBase, 0)),
                    chord(at(frontBase, frontBase.size() - 1), at(backBase, backBase.size() - 1)) },
                  {}, true);
     });
   }
 
-  buildEnds();
+  buildEnds(rows);
 }
 
-osg::ref_ptr<osg::Geode> PrintGum::surface(const BoundaryList& boundaries,
+osg::ref_ptr<osg::Geode> PrintGum::surface(const Rows& rows, const BoundaryList& boundaries,
                                            const std::vector<osg::Vec4f>& cuts) const
 {
   if (m_pieceBuild) {
     if (std::optional<osg::ref_ptr<osg::Geode>> piece = m_pieceBuild(boundaries, cuts))
       return *piece;
   }
-  return geometry::createPrintGumSurface(boundaries, cuts, &m_rows.boundaryCurves());
+  return geometry::createPrintGumSurface(boundaries, cuts, &rows.boundaryCurves);
 }
 
 // Builds a piece and puts it in place of its namesake under the group. A piece over the fixed
 // curves is kept, and taken again while its points and cuts stay the same.
-void PrintGum::placePiece(const QString& name, const BoundaryList& boundaries,
+void PrintGum::placePiece(const Rows& rows, const QString& name, const BoundaryList& boundaries,
                           const std::vector<osg::Vec4f>& cuts, bool overFixedCurves) const
 {
   if (!overFixedCurves) {
     geometry::runGuarded(QStringLiteral("Gum piece ") + name, [&] {
-      geometry::replaceNamedChild(name, surface(boundaries, cuts).get(), m_rows.surfaceGroup());
+      geometry::replaceNamedChild(name, surface(rows, boundaries, cuts).get(), rows.surfaceGroup);
     });
     return;
   }
   geometry::runGuarded(QStringLiteral("Gum piece ") + name, [&] {
     const osg::ref_ptr<osg::Node> piece =
       m_fixedSurfaceStore->piece(name, boundaryPoints(boundaries), cuts, [&] {
-        return osg::ref_ptr<osg::Node>(surface(boundaries, cuts));
+        return osg::ref_ptr<osg::Node>(surface(rows, boundaries, cuts));
       });
-    geometry::replaceNamedChild(name, piece.get(), m_rows.surfaceGroup());
+    geometry::replaceNamedChild(name, piece.get(), rows.surfaceGroup);
   });
 }
 
-PrintGum::BaseFill PrintGum::baseFill(bool begin) const
+PrintGum::BaseFill PrintGum::baseFill(const Rows& rows, bool begin)
 {
-  const std::vector<BorderPointSet*>& sets = m_rows.borderSets();
+  const std::vector<BorderPointSet*>& sets = rows.borderSets;
   const BorderPointSet& set = begin ? *sets.front() : *sets.back();
-  const double baseY = at(*m_rows.frontBaseCurve(), 0).y();
+  const double baseY = at(*rows.frontBaseCurve, 0).y();
   BaseFill fill;
   fill.name =
     (begin ? QStringLiteral("gumsurfaceFill_Begin_B") : QStringLiteral("gumsurfaceFill_End_B")) +
     set.code;
   fill.cut = geometry::capCutPlane(
     set.toothNode, begin ? geometry::beginCapCutDeg : geometry::endCapCutDeg, baseY);
-  geometry::chordAndCurve(fill.rows, begin ? m_rows.beginCapCurve() : m_rows.endCapCurve());
+  geometry::chordAndCurve(fill.rows, begin ? rows.beginCapCurve : rows.endCapCurve);
   return fill;
 }
 
-void PrintGum::prebuildBaseFill(bool begin) const
+void PrintGum::prebuildBaseFill(const Rows& rows, bool begin) const
 {
   // A failure here is told, and the build that needs the piece builds it again.
   geometry::runGuarded(QStringLiteral("Gum fill built ahead"), [&] {
-    const BaseFill fill = baseFill(begin);
+    const BaseFill fill = baseFill(rows, begin);
     m_fixedSurfaceStore->piece(fill.name, boundaryPoints(fill.rows), { fill.cut }, [&] {
-      return osg::ref_ptr<osg::Node>(surface(fill.rows, { fill.cut }));
+      return osg::ref_ptr<osg::Node>(surface(rows, fill.rows, { fill.cut }));
     });
   });
 }
 
-void PrintGum::buildEnds() const
+void PrintGum::buildEnds(const Rows& rows) const
 {
-  osg::Group* group = m_rows.surfaceGroup();
-  const std::vector<BorderPointSet*>& sets = m_rows.borderSets();
-  const BoundaryList& beginCap = m_rows.beginCapBoundaries();
-  const BoundaryList& endCap = m_rows.endCapBoundaries();
-  const BaseFill beginFill = baseFill(true);
-  const BaseFill endFill = baseFill(false);
-  const osg::Vec4f base = basePlane(*m_rows.beginCapCurve());
+  osg::Group* group = rows.surfaceGroup;
+  const std::vector<BorderPointSet*>& sets = rows.borderSets;
+  const BoundaryList& beginCap = rows.beginCapBoundaries;
+  const BoundaryList& endCap = rows.endCapBoundaries;
+  const BaseFill beginFill = baseFill(rows, true);
+  const BaseFill endFill = baseFill(rows, false);
+  const osg::Vec4f base = basePlane(*rows.beginCapCurve);
 
-  placePiece(QStringLiteral("gumsurfaceBE_") + sets.front()->code, beginCap,
+  placePiece(rows, QStringLiteral("gumsurfaceBE_") + sets.front()->code, beginCap,
              { beginFill.cut, base });
-  placePiece(QStringLiteral("gumsurfaceBE_") + sets.back()->code, endCap, { endFill.cut, base });
-  placePiece(beginFill.name, beginFill.rows, { beginFill.cut }, true);
-  placePiece(endFill.name, endFill.rows, { endFill.cut }, true);
+  placePiece(rows, QStringLiteral("gumsurfaceBE_") + sets.back()->code, endCap,
+             { endFill.cut, base });
+  placePiece(rows, beginFill.name, beginFill.rows, { beginFill.cut }, true);
+  placePiece(rows, endFill.name, endFill.rows, { endFill.cut }, true);
 
   // The end cuts close the printable gum between the cap piece and the base fill: the sections
   // of both with the cut plane bound the cut face.
-  const auto section = [this](const BoundaryList& boundaries, const osg::Vec4f& plane) {
+  const auto section = [&rows](const BoundaryList& boundaries, const osg::Vec4f& plane) {
     const osg::ref_ptr<osg::Geode> spanned = geometry::createGumFillSurface(
-      geometry::makeSurfaceFromBoundaries(boundaries, &m_rows.boundaryCurves()), QString(),
+      geometry::makeSurfaceFromBoundaries(boundaries, &rows.boundaryCurves), QString(),
       geometry::designGumGrid);
     return geometry::capSectionPolyline(spanned.get(), plane);
   };
@@ -211,7 +210,8 @@ void PrintGum::buildEnds() const
       if (geometry::angleDegrees(rowDirection(*capSection), rowDirection(*fillSection)) >
           sameDirectionMaxDeg)
         capSection = geometry::reversePoints(capSection.get());
-      geometry::replaceNamedChild(name, surface({ capSection, fillSection }, {}).get(), group);
+      geometry::replaceNamedChild(name, surface(rows, { capSection, fillSection }, {}).get(),
+                                  group);
     });
   };
   cutPiece(QStringLiteral("gumsurfaceCut1"), beginCap, beginFill.rows, beginFill.cut);

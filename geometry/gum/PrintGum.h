@@ -2,6 +2,7 @@
 
 #include "geometry/BoundaryList.h"
 
+#include <osg/Array>
 #include <osg/Vec4f>
 #include <osg/ref_ptr>
 
@@ -12,14 +13,16 @@
 #include <optional>
 #include <vector>
 
-class SurfaceArrayUpdate;
+class BorderPointSet;
 
 namespace geometry {
+class BoundaryCurveCache;
 class FixedGumSurfaceStore;
 } // namespace geometry
 
 namespace osg {
 class Geode;
+class Group;
 } // namespace osg
 
 // The printable gum of one jaw over the rows of its gum updater's last update: every piece closed
@@ -29,14 +32,31 @@ class Geode;
 class PrintGum
 {
 public:
+  // What a build reads of the updater (see `SurfaceArrayUpdate` for each): the border sets in
+  // arch order, the group the pieces go to, the fixed base and cap curves, the boundaries of the
+  // last update and the curves spanned lately. Every member refers to the updater's own, so the
+  // rows live no longer than the call they are handed to.
+  struct Rows
+  {
+    const std::vector<BorderPointSet*>& borderSets;
+    osg::Group* surfaceGroup;
+    const osg::Vec3dArray* frontBaseCurve;
+    const osg::ref_ptr<osg::Vec3dArray>& beginCapCurve;
+    const osg::ref_ptr<osg::Vec3dArray>& endCapCurve;
+    const std::vector<geometry::BoundaryList>& frontPairBoundaries;
+    const std::vector<geometry::BoundaryList>& backPairBoundaries;
+    const geometry::BoundaryList& beginCapBoundaries;
+    const geometry::BoundaryList& endCapBoundaries;
+    geometry::BoundaryCurveCache& boundaryCurves;
+  };
+
   // Builds a piece (`geometry::createPrintGumSurface` of its rows and cuts) elsewhere, such as
   // in a helper process; nothing when it did not, and the piece is then built here.
   using PieceBuild = std::function<std::optional<osg::ref_ptr<osg::Geode>>(
     const geometry::BoundaryList&, const std::vector<osg::Vec4f>&)>;
 
-  // Over the rows of `rows` (not owned; it must outlive the print gum), with a fixed store of
-  // its own and every piece built here.
-  explicit PrintGum(const SurfaceArrayUpdate& rows);
+  // With a fixed store of its own and every piece built here.
+  PrintGum();
   ~PrintGum();
   PrintGum(const PrintGum&) = delete;
   PrintGum& operator=(const PrintGum&) = delete;
@@ -49,14 +69,14 @@ public:
   // Pieces are handed to `build` first.
   void setPieceBuild(PieceBuild build) { m_pieceBuild = std::move(build); }
 
-  // Builds every piece from the rows; a failing piece is logged and skipped, the others are
+  // Builds every piece from `rows`; a failing piece is logged and skipped, the others are
   // still built.
-  void build() const;
+  void build(const Rows& rows) const;
 
   // Builds the base fill at the beginning or end of the arch into the fixed store ahead of the
   // builds that take it from there. A failure is logged, and the build that needs the piece
   // builds it again.
-  void prebuildBaseFill(bool begin) const;
+  void prebuildBaseFill(const Rows& rows, bool begin) const;
 
 private:
   // The base fill at one end of the arch: its name, rows and the end's cut.
@@ -66,14 +86,13 @@ private:
     geometry::BoundaryList rows;
     osg::Vec4f cut;
   };
-  BaseFill baseFill(bool begin) const;
-  void buildEnds() const;
-  osg::ref_ptr<osg::Geode> surface(const geometry::BoundaryList& boundaries,
+  static BaseFill baseFill(const Rows& rows, bool begin);
+  void buildEnds(const Rows& rows) const;
+  osg::ref_ptr<osg::Geode> surface(const Rows& rows, const geometry::BoundaryList& boundaries,
                                    const std::vector<osg::Vec4f>& cuts) const;
-  void placePiece(const QString& name, const geometry::BoundaryList& boundaries,
+  void placePiece(const Rows& rows, const QString& name, const geometry::BoundaryList& boundaries,
                   const std::vector<osg::Vec4f>& cuts, bool overFixedCurves = false) const;
 
-  const SurfaceArrayUpdate& m_rows;
   double m_crestHeight = 0.0;
   // The bottoms and base fills. They span only the fixed base and cap curves, so every printable
   // gum of the jaw has them alike, and building them was a good part of an update.

@@ -426,7 +426,14 @@ void SurfaceArrayUpdate::setPrintBase(double h, double d)
 void SurfaceArrayUpdate::prebuildBaseFill(bool begin)
 {
   if (m_valid)
-    m_printGum.prebuildBaseFill(begin);
+    m_printGum.prebuildBaseFill(printRows(), begin);
+}
+
+PrintGum::Rows SurfaceArrayUpdate::printRows() const
+{
+  return { m_borderSets,       m_surfaceGroup,        m_frontBaseCurve.get(), m_beginCapCurve,
+           m_endCapCurve,      m_frontPairBoundaries, m_backPairBoundaries,   m_beginCapBoundaries,
+           m_endCapBoundaries, *m_boundaryCurves };
 }
 
 void SurfaceArrayUpdate::update()
@@ -716,7 +723,7 @@ void SurfaceArrayUpdate::buildSurfaces()
   if (m_refresh == RefreshNone)
     return;
   if (m_updateMode == ModelOutput)
-    m_printGum.build();
+    m_printGum.build(printRows());
   else
     buildFillPieces();
 }

@@ -148,6 +148,8 @@ public:
   const GumMesh* backGumMesh() const { return m_backGumMesh.get(); }
 
 private:
+  // The rows of the last update as the print gum reads them.
+  PrintGum::Rows printRows() const;
   // What the last deformation changed, so what the surface building refreshes.
   enum Refresh
   {
@@ -202,5 +204,5 @@ private:
   // Many rows come back unchanged from update to update; pieces are spanned on worker threads.
   std::unique_ptr<geometry::BoundaryCurveCache> m_boundaryCurves;
   // The pieces of mode `ModelOutput`, over this updater's rows.
-  PrintGum m_printGum{ *this };
+  PrintGum m_printGum;
 };
