@@ -1,20 +1,19 @@
 #include "design/WorkingStage.h"
 
-#include "design/OSGDesignModel.h"
 #include "design/captureStage.h"
 #include "design/renameToothInStages.h"
 
 WorkingStage::WorkingStage(StageMatrices* stageMatrices, StageAttachments* stageAttachments,
-                           OSGDesignModel* designModel)
+                           const MatrixTransformList* designTeeth)
   : m_stageMatrices(stageMatrices)
   , m_stageAttachments(stageAttachments)
-  , m_designModel(designModel)
+  , m_designTeeth(designTeeth)
 {}
 
 void WorkingStage::captureCurrentStage()
 {
-  if (m_designModel)
-    stages::captureStage(m_designModel->teeth(), workingMatrices, workingAttachments);
+  if (m_designTeeth)
+    stages::captureStage(*m_designTeeth, workingMatrices, workingAttachments);
 }
 
 void WorkingStage::commitCurrentStage(const QString& lastKey, bool add)

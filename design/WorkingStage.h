@@ -1,8 +1,7 @@
 #pragma once
 
 #include "design/StageMaps.h"
-
-class OSGDesignModel;
+#include "geometry/MatrixTransformList.h"
 
 // The last stage of the open case, the one being edited, kept apart from the stored stages: the
 // stage maps hold every stage but the last, whose poses and attachments live only here until a
@@ -11,12 +10,13 @@ class OSGDesignModel;
 class WorkingStage
 {
 public:
-  // The maps (owned by the main window) and the design model must outlive this object.
+  // Records the teeth of `designTeeth` (the design model's list, or null for none). The maps
+  // (owned by the main window) and the list must outlive this object.
   WorkingStage(StageMatrices* stageMatrices, StageAttachments* stageAttachments,
-               OSGDesignModel* designModel);
+               const MatrixTransformList* designTeeth);
 
-  // Copies the design model's teeth as they stand into the working copy: every tooth's matrix
-  // and the names of its shown attachments. Entries of teeth no longer in the model stay.
+  // Copies the design's teeth as they stand into the working copy: every tooth's matrix and the
+  // names of its shown attachments. Entries of teeth no longer in the design stay.
   void captureCurrentStage();
 
   // With `add`, puts the working copy into both stage maps under `lastKey` (the key of the last
@@ -45,5 +45,5 @@ public:
 private:
   StageMatrices* m_stageMatrices = nullptr;
   StageAttachments* m_stageAttachments = nullptr;
-  OSGDesignModel* m_designModel = nullptr;
+  const MatrixTransformList* m_designTeeth = nullptr;
 };

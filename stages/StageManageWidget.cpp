@@ -158,7 +158,8 @@ StageManageWidget::StageManageWidget(StageMatrices* stageMatrices,
   , m_dialogPrompts(std::make_unique<DialogStagePrompts>())
   , m_prompts(m_dialogPrompts.get())
 {
-  m_working = std::make_unique<WorkingStage>(stageMatrices, stageAttachments, m_designModel.data());
+  m_working = std::make_unique<WorkingStage>(stageMatrices, stageAttachments,
+                                             m_designModel ? &m_designModel->teeth() : nullptr);
   if (m_designModel) {
     m_designModel->setWorkingStage(m_working.get());
     connect(m_designModel, &OSGDesignModel::currentStageChanged, this,

@@ -36,7 +36,7 @@ protected:
     m_model = testcase::loadedModel(testcase::caseScene("sample"), false);
     ASSERT_NE(m_model, nullptr);
     m_model->setPrompts(&m_prompts);
-    m_working = std::make_unique<WorkingStage>(&m_matrices, &m_attachments, m_model.get());
+    m_working = std::make_unique<WorkingStage>(&m_matrices, &m_attachments, &m_model->teeth());
     m_model->setWorkingStage(m_working.get());
     m_working->captureCurrentStage();
     QObject::connect(m_model.get(), &OSGDesignModel::currentStageChanged,

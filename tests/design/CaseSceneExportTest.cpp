@@ -67,7 +67,7 @@ TEST(CaseSceneExport, normalSaveWritesTheWorkingStageAndReloads)
 
   StageMatrices stageMatrices;
   StageAttachments stageAttachments;
-  WorkingStage working(&stageMatrices, &stageAttachments, model.get());
+  WorkingStage working(&stageMatrices, &stageAttachments, &model->teeth());
   working.captureCurrentStage();
   model->setWorkingStage(&working);
   // A display label on a tooth never reaches the file.
@@ -128,7 +128,7 @@ TEST(CaseSceneExport, attachmentsLeftOutOfTheWorkingStageAreStoredHidden)
   ASSERT_NE(model, nullptr);
   StageMatrices stageMatrices;
   StageAttachments stageAttachments;
-  WorkingStage working(&stageMatrices, &stageAttachments, model.get());
+  WorkingStage working(&stageMatrices, &stageAttachments, &model->teeth());
   working.captureCurrentStage();
   ASSERT_EQ(working.workingAttachments.value("teeth_UL3"), QStringList{ "teeth_UL3_attach1" });
   working.workingAttachments["teeth_UL3"].clear();

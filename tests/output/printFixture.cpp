@@ -34,7 +34,7 @@ PrintCase loadPrintCase(const QString& path, const QVector<double>& stepCounts,
     loaded.stages.attachments << StageAttachmentMap();
     return loaded;
   }
-  WorkingStage working(&matrices, &attachments, loaded.model.get());
+  WorkingStage working(&matrices, &attachments, &loaded.model->teeth());
   working.commitEmptyStage(keys.last(), false);
   working.captureCurrentStage();
   for (const QString& key : stages::stageKeysInOrder(matrices.keys())) {

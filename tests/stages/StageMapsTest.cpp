@@ -184,7 +184,7 @@ TEST(WorkingStage, switchesTheDesignBetweenAStoredStageAndTheWorkingStage)
   // A loaded case keeps its last stage only in the working copy.
   ASSERT_EQ(stages::stageKeysInOrder(stageMatrices.keys()),
             (QStringList{ "1-P1", "2-P2", "3-P3" }));
-  WorkingStage working(&stageMatrices, &stageAttachments, model.get());
+  WorkingStage working(&stageMatrices, &stageAttachments, &model->teeth());
   working.commitEmptyStage("3-P3", false);
   working.captureCurrentStage();
   ASSERT_EQ(working.workingMatrices.size(), 28);
