@@ -15,10 +15,15 @@ AttachEditCommand::AttachEditCommand(OSGAttachmentModel* movedGeode, osg::Matrix
   }
 }
 
+QString AttachEditCommand::textFor(const std::string& attachmentName)
+{
+  return QStringLiteral("调整") + geometry::toothPositionText(attachmentName) +
+         QStringLiteral("附件");
+}
+
 void AttachEditCommand::setCommandText()
 {
-  setText(QStringLiteral("调整") + geometry::toothPositionText(m_attachment->getName()) +
-          QStringLiteral("附件"));
+  setText(textFor(m_attachment->getName()));
 }
 
 void AttachEditCommand::redo()

@@ -7,7 +7,10 @@
 #include <osg/ref_ptr>
 
 #include <QObject>
+#include <QString>
 #include <QUndoCommand>
+
+#include <string>
 
 // One change of an attachment's place or size (a drag, a reset, an edit in the size editor) as
 // an undo step. The change has already happened when the command is made: it reads the
@@ -25,6 +28,9 @@ class AttachEditCommand
 public:
   AttachEditCommand(OSGAttachmentModel* movedGeode, osg::Matrixd& movedFromMatrix,
                     AttachmentModelPar& editFromPar, QUndoCommand* parent);
+
+  // The undo text of an edit of the attachment named `attachmentName`, "调整<tooth>附件".
+  static QString textFor(const std::string& attachmentName);
 
   void undo() override;
   void redo() override;

@@ -16,4 +16,12 @@ struct AttachmentModelPar
   double depth = 0.0;
   double horSplit = 0.5;
   double verSplit = 0.5;
+
+  bool operator==(const AttachmentModelPar& other) const
+  {
+    return halfLength == other.halfLength && halfLength2 == other.halfLength2 &&
+           halfWidth == other.halfWidth && depth == other.depth && horSplit == other.horSplit &&
+           verSplit == other.verSplit;
+  }
+  bool operator!=(const AttachmentModelPar& other) const { return !(*this == other); }
 };

@@ -271,12 +271,7 @@ OSGAttachmentModel::~OSGAttachmentModel() = default;
 
 bool OSGAttachmentModel::State::operator==(const State& other) const
 {
-  const auto sameSizes = [](const AttachmentModelPar& a, const AttachmentModelPar& b) {
-    return a.halfLength == b.halfLength && a.halfLength2 == b.halfLength2 &&
-           a.halfWidth == b.halfWidth && a.depth == b.depth && a.horSplit == b.horSplit &&
-           a.verSplit == b.verSplit;
-  };
-  return matrix == other.matrix && body == other.body && sameSizes(parameters, other.parameters) &&
+  return matrix == other.matrix && body == other.body && parameters == other.parameters &&
          optimized == other.optimized;
 }
 

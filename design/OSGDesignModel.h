@@ -61,8 +61,8 @@ public:
                                                               -5, -5, -6, -3, -4, 0 };
 
   // An empty design that asks its questions through `prompts` (see `setPrompts`; may be null).
-  // Its own edits set `*modifiedFlag` (the open case's flag) to true; both must outlive the
-  // model.
+  // Its own edits set `*modifiedFlag` (the view's unsaved-changes flag) to true; both must
+  // outlive the model.
   OSGDesignModel(DesignPrompts* prompts, bool* modifiedFlag);
 
   // Empties the model so that the next case can be loaded: children, teeth, quadrants, gum

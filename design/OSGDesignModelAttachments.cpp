@@ -2,6 +2,7 @@
 // checking a drag, resetting and deleting them.
 #include "design/OSGDesignModel.h"
 
+#include "design/AttachEditCommand.h"
 #include "design/AttachmentFilletRace.h"
 #include "design/AttachmentShape.h"
 #include "design/DesignPrompts.h"
@@ -22,7 +23,6 @@
 #include "geometry/quatToEuler.h"
 #include "geometry/toothFacePlacement.h"
 #include "geometry/toothNameLayout.h"
-#include "geometry/toothPositionText.h"
 
 #include <osg/ComputeBoundsVisitor>
 #include <osg/Math>
@@ -623,10 +623,7 @@ OSGDesignModel::AttachmentEdit OSGDesignModel::editAttachment(OSGAttachmentModel
     return AttachmentEdit::Failed;
   }
   emit currentStageChanged();
-  announceAttachmentChange(QStringLiteral("调整") +
-                             geometry::toothPositionText(attachment.getName()) +
-                             QStringLiteral("附件"),
-                           before);
+  announceAttachmentChange(AttachEditCommand::textFor(attachment.getName()), before);
   return AttachmentEdit::OwnCopyEdited;
 }
 
