@@ -564,7 +564,9 @@ CaseFile::Error CaseFile::writeFile(const QString& path, const QByteArray& fileB
 {
   if (fileBytes.isEmpty())
     return Error::CannotWrite;
-  return platform::OwnFileWriter::write(platform::followedUserFile(path), fileBytes) ? Error::None : Error::CannotWrite;
+  return platform::OwnFileWriter::write(platform::followedUserFile(path), fileBytes)
+           ? Error::None
+           : Error::CannotWrite;
 }
 
 const char* CaseFile::errorText(Error error)

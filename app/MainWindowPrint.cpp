@@ -40,7 +40,7 @@ void MainWindow::on_actionPrint_triggered()
   StageManageWidget* stages = stageWidget();
   QtOSGScene* view = m_ui->sceneView;
   OSGDesignModel* model = m_openCase->designModel();
-  if (!stages || !model)
+  if (!stages)
     return;
   double total = 0.0;
   for (double count : stages->stepCounts(true))

@@ -90,7 +90,7 @@ void MainWindow::on_actionScreenshot_triggered()
   // The hook fills the image at each frame drawn while the save dialog is open.
   osg::ref_ptr<osg::Image> image = view->captureScreen();
   std::vector<std::string> descriptions;
-  if ((view->hasModel("ANIMATIONMODEL") || view->hasModel("DESIGNMODEL")) && m_openCase->designModel())
+  if (view->hasModel("ANIMATIONMODEL") || view->hasModel("DESIGNMODEL"))
     descriptions = m_openCase->designModel()->getDescriptions();
   if (descriptions.empty()) {
     view->removeCaptureCallback();

@@ -51,9 +51,9 @@ void QtOSGSceneSink::clearCase()
 osg::ref_ptr<osg::Node> QtOSGSceneSink::sceneToStore(bool reset)
 {
   // An empty design model would give an empty scene; writing it would wipe the case's file.
-  OSGDesignModel* design = m_openCase->designModel();
-  if (!hasCase() || !design)
+  if (!hasCase())
     return {};
+  const OSGDesignModel* design = m_openCase->designModel();
   return reset ? design->buildResetCopyScene() : design->buildSaveScene();
 }
 

@@ -110,7 +110,7 @@ AttachmentWidget::AttachmentWidget(int shape, QWidget* parent)
   for (QSlider* slider : { ui.height_Slider, ui.length2_Slider, ui.length_Slider, ui.width_Slider,
                            ui.hor_split_Slider, ui.ver_split_Slider })
     styles::setSliderStyle(slider, QStringLiteral("#E8EDF2"), QStringLiteral("#393"),
-                          QStringLiteral("#393"));
+                           QStringLiteral("#393"));
 
   loadOptions();
 

@@ -281,8 +281,8 @@ bool OSGDesignModel::detectOcclusalContacts(bool show)
   if (contacts.empty()) {
     if (progress)
       progress->close();
-    ask(QMessageBox::Information, QStringLiteral("提示"), QStringLiteral("未检测到咬合接触"), QMessageBox::Ok,
-        QMessageBox::Ok);
+    ask(QMessageBox::Information, QStringLiteral("提示"), QStringLiteral("未检测到咬合接触"),
+        QMessageBox::Ok, QMessageBox::Ok);
     emit occlusalAnalysisShown(false);
     return false;
   }

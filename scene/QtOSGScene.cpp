@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 
 #include "scene/AnimationModelPort.h"
-#include "scene/BaseDragger.h"
 #include "scene/BackFaceCullVisitor.h"
+#include "scene/BaseDragger.h"
 #include "scene/CaptureDrawCallback.h"
 #include "scene/ClosedSurfaces.h"
 #include "scene/DesignModelPort.h"

@@ -39,7 +39,7 @@ AnimationWidget::AnimationWidget(QWidget* parent)
   m_ui->setupUi(this);
   m_ui->playSlider->setMaximum(defaultPlayLengthMs);
   styles::setSliderStyle(m_ui->playSlider, QStringLiteral("#E8EDF2"), QStringLiteral("#393"),
-                        QStringLiteral("#393"));
+                         QStringLiteral("#393"));
 
   m_speedMenu = new QMenu(this);
   const std::pair<const char*, void (AnimationWidget::*)()> speeds[] = {

@@ -123,7 +123,7 @@ osg::ref_ptr<osg::Geode> mergeGumGroup(osg::Group* state, QProgressDialog* progr
   for (osg::Node* piece : pieces) {
     const bool turnOver = nameHas(piece, "gumsurfaceB_") || nameHas(piece, "gumsurfaceC_T_");
     geometry::appendWeldedMesh(merged, geometry::nodeToPolyMesh(piece, osg::Matrixd::identity()),
-                                turnOver);
+                               turnOver);
   }
   geometry::repeatMeshCleanup(merged);
   osg::ref_ptr<osg::Geode> geode = geometry::polyMeshToGeode(merged, osg::Matrixd::identity());

@@ -12,6 +12,7 @@
 #include "stages/stageKey.h"
 
 #include "app/CaseFile.h"
+#include "app/OpenCase.h"
 #include "design/AttachEditCommand.h"
 #include "design/AttachmentSetCommand.h"
 #include "design/AttachmentWidget.h"
@@ -21,7 +22,6 @@
 #include "output/print/PrintExport.h"
 #include "output/print/printModels.h"
 #include "output/print/printSteps.h"
-#include "app/OpenCase.h"
 #include "scene/QtOSGScene.h"
 #include "tools/sampleCase/writeIveBytes.h"
 

@@ -46,7 +46,7 @@ TEST(stylesTest, SliderTemplatesAreFilledInPlaceholderOrder)
 {
   QWidget slider;
   styles::setSliderStyle(&slider, QStringLiteral("red"), QStringLiteral("#00ff00"),
-                        QStringLiteral("blue"));
+                         QStringLiteral("blue"));
   EXPECT_EQ(
     slider.styleSheet(),
     QStringLiteral(
