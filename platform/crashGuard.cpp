@@ -52,8 +52,9 @@ struct GuardState
   sem_t reportStarted;
   std::atomic<bool> reportArmed{ false };
   std::atomic<unsigned> signsOfLife{ 0 };
-  // The fresh process, started with the error code and address; none without a program.
-  std::unique_ptr<ProcessLaunch> freshProcess;
+  // The fresh process, started with the error code and address; none without a program. Never
+  // freed, so that a fault while the program's static objects are destroyed still finds it.
+  ProcessLaunch* freshProcess = nullptr;
   std::atomic<bool> freshStarted{ false };
 };
 
@@ -308,7 +309,7 @@ void prepareFreshProcess(const QString& program)
   fresh->useArgumentBuffer(2, guard.errorCode);
   fresh->useArgumentBuffer(3, guard.errorAddress);
   if (fresh->isReady())
-    guard.freshProcess = std::move(fresh);
+    guard.freshProcess = fresh.release();
 }
 
 bool installHandlerStack()

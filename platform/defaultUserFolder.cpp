@@ -15,11 +15,6 @@ bool isWritableFolder(const QString& path)
 
 } // namespace
 
-QString defaultUserFolder(const QString& programFolder)
-{
-  return defaultUserFolder(programFolder, QString());
-}
-
 QString defaultUserFolder(const QString& programFolder, const QString& caseFolder)
 {
   for (const QString& folder : { programFolder, caseFolder })
