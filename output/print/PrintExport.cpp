@@ -50,11 +50,6 @@ bool storedPose(const StageMatrixMap& map, const std::string& tooth, osg::Matrix
   return true;
 }
 
-std::string descriptionText(const OSGDesignModel& design, unsigned int index)
-{
-  return index < design.getDescriptions().size() ? design.getDescriptions()[index] : std::string();
-}
-
 // The index of the tooth that carries the label; -1 when it hangs on none of them.
 int toothOfLabel(const MatrixTransformList& teeth, const SurfaceText* label)
 {
@@ -392,9 +387,7 @@ PrintExport::Result PrintExport::run(const PrintRange& range, PrintProgress& pro
   m_failedStep = -1;
   const int steps = std::max(0, range.endStep - range.startStep + 1);
   progress.setRange(3 * steps * ((range.upper ? 1 : 0) + (range.lower ? 1 : 0)));
-  const QString prefix =
-    output::printFilePrefix(QString::fromUtf8(descriptionText(m_design, 0).c_str()),
-                            QString::fromUtf8(descriptionText(m_design, 1).c_str()));
+  const QString prefix = output::printFilePrefix(m_design);
   m_result = clearTheWay(range, prefix);
   if (m_result != Result::Finished)
     return m_result;

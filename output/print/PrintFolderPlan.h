@@ -18,9 +18,7 @@ class PrintFolderPlan
 public:
   PrintFolderPlan(QString folder, const QString& prefix, const PrintRange& range);
 
-  // In writing order: step by step, the upper jaw first.
-  const QStringList& writes() const { return m_writes; }
-  // Whatever stands under such a name, in name order.
+  // The earlier step files it removes, whatever stands under such a name, in name order.
   const QStringList& removals() const { return m_removals; }
 
   // The folder, when it is there but no folder of its own, else the first name to be written
@@ -33,7 +31,7 @@ public:
 
 private:
   QString m_folder;
-  QStringList m_writes;
+  QStringList m_writes; // the step files of the range, checked by foreignEntry()
   QStringList m_removals;
 };
 

@@ -8,7 +8,6 @@
 #include "output/print/SurfaceText.h"
 #include "output/print/printSteps.h"
 
-#include "design/OSGDesignModel.h"
 #include "platform/openFolderInFileManager.h"
 #include "scene/PickNode.h"
 #include "scene/QtOSGScene.h"
@@ -101,12 +100,6 @@ osg::MatrixTransform* toothUnder(QtOSGScene& scene, int x, int y, osg::Vec3d& po
   if (tooth)
     point = hits.begin()->getWorldIntersectPoint();
   return tooth;
-}
-
-QString descriptionText(const OSGDesignModel& design, unsigned int index)
-{
-  const std::vector<std::string>& descriptions = design.getDescriptions();
-  return index < descriptions.size() ? QString::fromUtf8(descriptions[index].c_str()) : QString();
 }
 
 } // namespace
@@ -393,10 +386,7 @@ void PrintModelDialog::startOutput()
   PrintRange range;
   if (!readRange(range))
     return;
-  const OSGDesignModel& design = *m_owner.designModel;
-  const PrintFolderPlan plan(
-    m_outputDir, output::printFilePrefix(descriptionText(design, 0), descriptionText(design, 1)),
-    range);
+  const PrintFolderPlan plan(m_outputDir, output::printFilePrefix(*m_owner.designModel), range);
   // Told before anything else happens: no answer to the question below would change it.
   const QString foreign = plan.foreignEntry();
   if (!foreign.isEmpty()) {

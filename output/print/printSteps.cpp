@@ -1,5 +1,6 @@
 #include "output/print/printSteps.h"
 
+#include "design/OSGDesignModel.h"
 #include "geometry/pinyinInitials.h"
 #include "stages/stageFractions.h"
 
@@ -45,6 +46,15 @@ QString printFilePrefix(const QString& patientName, const QString& filingDate)
       if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
         digits += c;
   return QStringLiteral("OB-XAL-%1-%2-").arg(digits, geometry::pinyinInitials(patientName));
+}
+
+QString printFilePrefix(const OSGDesignModel& design)
+{
+  const std::vector<std::string>& descriptions = design.getDescriptions();
+  const auto text = [&](std::size_t index) {
+    return index < descriptions.size() ? QString::fromUtf8(descriptions[index].c_str()) : QString();
+  };
+  return printFilePrefix(text(0), text(1));
 }
 
 QString printFilePath(const QString& folder, const QString& prefix, const QString& jaw, int step)

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVector>
 
+class OSGDesignModel;
+
 // Where the stages fall among the printed steps, and what the files of a step are called.
 namespace output {
 
@@ -23,6 +25,9 @@ QString printStepText(int step);
 // contributes its first three "-"-separated parts, digits only, and the initials are latin
 // capitals only, so nothing from a case file can put a separator or ".." into a path.
 QString printFilePrefix(const QString& patientName, const QString& filingDate);
+// The same of the case's first two descriptions, its patient name and filing date; one it lacks
+// counts as empty.
+QString printFilePrefix(const OSGDesignModel& design);
 
 // The file of one jaw ("U" or "L") and step in `folder`.
 QString printFilePath(const QString& folder, const QString& prefix, const QString& jaw, int step);

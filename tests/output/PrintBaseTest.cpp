@@ -1,6 +1,7 @@
 // The gum base of the print files over cases crafted from the staged fixture whose gum is cut
 // short, runs the wrong way round or is not there: no step is reported finished without a
 // closed, outward base under its teeth.
+#include "SilentProgress.h"
 #include "StlChecker.h"
 #include "printFixture.h"
 
@@ -18,15 +19,6 @@
 #include <algorithm>
 
 namespace {
-
-class QuietProgress : public PrintProgress
-{
-public:
-  void setRange(int) override {}
-  void setText(const QString&) override {}
-  void advance() override {}
-  bool cancelRequested() const override { return false; }
-};
 
 QByteArray baseFileBytes(const QString& path)
 {
@@ -105,7 +97,7 @@ TEST(PrintBase, noStepIsFinishedWithoutAClosedOutwardBase)
     range.endStep = range.printCount = 10;
     range.upper = c.upper;
     range.lower = !c.upper;
-    QuietProgress progress;
+    SilentProgress progress;
     EXPECT_EQ(exporter.run(range, progress), c.result);
     const QString jaw = c.upper ? QStringLiteral("上颌") : QStringLiteral("下颌");
     if (c.result == PrintExport::Result::Finished) {

@@ -2,6 +2,7 @@
 // the folder itself, never through a link or into a pipe, refusing before it changes anything,
 // and a new export takes the earlier set's steps beyond its last one out of the way, leaving
 // everything else there.
+#include "SilentProgress.h"
 #include "printFixture.h"
 
 #include "output/print/PrintExport.h"
@@ -22,15 +23,6 @@
 #include <utility>
 
 namespace {
-
-class SilentProgress : public PrintProgress
-{
-public:
-  void setRange(int) override {}
-  void setText(const QString&) override {}
-  void advance() override {}
-  bool cancelRequested() const override { return false; }
-};
 
 QByteArray folderFileBytes(const QString& path)
 {
