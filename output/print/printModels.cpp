@@ -63,7 +63,7 @@ PolyMesh buildGumBaseMesh(osg::Group* group, const osg::Matrixd& matrix, bool re
   for (unsigned int i = 0; group && i < group->getNumChildren(); ++i) {
     osg::Node* piece = group->getChild(i);
     geometry::appendWeldedMesh(mesh, geometry::nodeToPolyMesh(piece, matrix),
-                                facesTheOtherWay(piece->getName()));
+                               facesTheOtherWay(piece->getName()));
   }
   if (repair) {
     geometry::repeatMeshCleanup(mesh);

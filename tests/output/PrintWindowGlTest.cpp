@@ -136,9 +136,8 @@ protected:
       return nullptr;
     capture(); // the front view is drawn once before it is clicked in
     EXPECT_TRUE(besidePanel(scene, panel));
-    QTest::mouseClick(
-      overlay, Qt::LeftButton, {},
-      widgetPoint(scene, toothOfCode(designModel(), "UR1")->getBound().center()));
+    QTest::mouseClick(overlay, Qt::LeftButton, {},
+                      widgetPoint(scene, toothOfCode(designModel(), "UR1")->getBound().center()));
     if (!QTest::qWaitFor([&] { return panel->isEnabled(); }, 10000))
       return nullptr;
     panel->findChild<QRadioButton*>(QStringLiteral("customprint"))->click();
